@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QString>
+#include <exception>
+#include <functional>
+#include <string>
+
+namespace corvane {
+
+// A failure with a description a user can read. Everything that fails in the
+// program travels as one of these (or another std::exception) up to the
+// handler that reports it.
+class AppError : public std::exception {
+public:
+    enum class Kind {
+        General,
+        DuplicateStudentId, // the unique rule on Students.[Student ID] refused a value
+        RowChanged,         // optimistic lock: someone else changed the row since it was read
+        NoCurrentRecord,
+    };
+
+    explicit AppError(QString description, Kind kind = Kind::General);
+
+    const QString& description() const { return m_description; }
+    Kind kind() const { return m_kind; }
+    const char* what() const noexcept override { return m_utf8.c_str(); }
+
+private:
+    QString m_description;
+    Kind m_kind;
+    std::string m_utf8;
+};
+
+// The description of any exception, for the error message.
+QString describe(const std::exception& e);
+
+// The standard "Application Error" message box.
+QString formatErrorMessage(const QString& description, const QString& module,
+                           const QString& procedure, int line);
+void reportError(const QString& description, const QString& module, const QString& procedure,
+                 int line);
+
+// Runs a procedure as numbered steps (100, 102, 104, ...). A step that throws
+// is reported with its number and the procedure goes on with the next step.
+class ErrorTrap {
+public:
+    ErrorTrap(QString module, QString procedure);
+
+    // Runs one step; true when it succeeded.
+    bool step(const std::function<void()>& body);
+    // Runs a step with an explicit statement number; later steps continue from it.
+    bool stepAt(int line, const std::function<void()>& body);
+
+    bool anyFailed() const { return m_failed; }
+    int nextLine() const { return m_line; }
+
+private:
+    QString m_module;
+    QString m_procedure;
+    int m_line = 100;
+    bool m_failed = false;
+};
+
+} // namespace corvane

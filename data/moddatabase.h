@@ -1,0 +1,63 @@
+#pragma once
+
+#include "recordset.h"
+
+#include <QString>
+#include <memory>
+
+namespace corvane {
+
+using ConnectionPtr = std::shared_ptr<Connection>;
+
+// The shared connection of the running program (null until start-up opens it).
+extern ConnectionPtr DbConnection;
+
+// Opens the database named in the connection text. Kinds 0, 1 and 6 all open
+// the SQLite file named after "Data Source=" / "Filename="; any other kind shows
+// "Invalid Database or database is not yet supported with the code!" and
+// returns null. Throws AppError when the file is missing or not a database.
+ConnectionPtr OpenConnection(const QString& dataSource, const QString& password, int providerKind,
+                             int cursorLocation);
+
+// A record set over a complete SELECT statement.
+RecordsetPtr OpenRecordset(const QString& source, const ConnectionPtr& conn, int cursorLocation,
+                           int cursorType, int lockType);
+// The same with bound parameters (for values a user typed or picked).
+RecordsetPtr OpenRecordset(const QString& source, const QVector<QVariant>& params,
+                           const ConnectionPtr& conn, int cursorLocation, int cursorType,
+                           int lockType);
+
+// "SELECT <fields> FROM <table> <clause>". Record identifiers put into the
+// clause must be whole numbers; see checkedId().
+RecordsetPtr SelectRecords(const QString& table, const ConnectionPtr& conn, const QString& clause,
+                           const QString& fields, int cursorLocation, int cursorType,
+                           int lockType);
+
+// True when no row matches or the first row's column is null.
+bool IsFieldEmpty(const QString& table, const QString& field, const QString& clause,
+                  const ConnectionPtr& conn);
+
+// Runs one statement inside a transaction; the number of rows changed, or 0 on
+// any failure (rolled back, nothing reported).
+int ExecuteSql(const QString& sql, const ConnectionPtr& conn);
+
+// Makes the first row that passes `condition` the current row of `rs`; the
+// first row when none does. Reports its own failures.
+void MoveRecordsetToCondition(const QString& condition, Recordset* rs);
+
+// Rewrites the saved query [Students Extended] (and its triggers) when its
+// stored definition lacks DOBStr. Throws AppError when the query is missing.
+void UpgradeDatabase(const QString& databasePath);
+
+// A record identifier checked to be a whole number before it goes into SQL
+// text; throws AppError otherwise. The empty text counts as 0.
+QString checkedId(const QString& id);
+
+// The schema the template is made from, and the definition of the saved query
+// [Students Extended] with its triggers.
+QString schemaSql();
+QString studentsExtendedSql();
+// Creates a new database file from the schema (used for the template).
+void createDatabaseFile(const QString& path);
+
+} // namespace corvane

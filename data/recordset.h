@@ -1,0 +1,149 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVector>
+#include <memory>
+#include <vector>
+
+namespace corvane {
+
+class Connection;
+class FilterExpression;
+
+// Opening settings, as the callers pass them.
+enum CursorLocation { adUseClient = 3 };
+enum CursorType { adOpenForwardOnly = 0, adOpenStatic = 3 };
+enum LockType { adLockReadOnly = 1, adLockOptimistic = 3 };
+
+// How a column's stored value is turned into a QVariant and back.
+enum class ColumnKind { Text, Integer, Real, Date, Blob };
+
+// The rows shared by a record set and its clones. Rows are never removed from
+// the vector (a deleted row is flagged), so a row's index is a stable bookmark.
+class RecordsetRows : public QObject {
+    Q_OBJECT
+public:
+    struct Row {
+        QVector<QVariant> values;
+        bool deleted = false;
+    };
+
+    QStringList columns;
+    QVector<ColumnKind> kinds;
+    std::vector<Row> rows;
+
+    // Where changed rows are written; empty table means the set cannot be written.
+    std::shared_ptr<Connection> connection;
+    QString table;         // unbracketed table or view name
+    QStringList keyColumns; // columns that identify a row of `table`
+    bool readOnly = true;
+
+    int columnIndex(const QString& name) const; // case-insensitive, brackets allowed; -1
+    int appendRow(QVector<QVariant> values);
+
+signals:
+    void rowAppended(int rowIndex);
+    void rowUpdated(int rowIndex);
+    void rowDeleted(int rowIndex);
+};
+
+// A client-side record set: all rows in memory, a current row, a filter,
+// clones sharing the rows, bookmarks, and changes written through to the
+// database with bound parameters.
+class Recordset : public QObject {
+    Q_OBJECT
+public:
+    using Bookmark = int;
+    enum class EditMode { None, Editing, Adding };
+
+    explicit Recordset(std::shared_ptr<RecordsetRows> rows, CursorType cursor = adOpenStatic,
+                       LockType lock = adLockOptimistic, QObject* parent = nullptr);
+    ~Recordset() override;
+
+    // A further record set over the same rows, with its own position and no
+    // filter, starting on the first row.
+    std::unique_ptr<Recordset> clone() const;
+    bool isOpen() const { return m_rows != nullptr; }
+    void close();
+
+    // Columns.
+    int fieldCount() const;
+    QString fieldName(int column) const;
+    ColumnKind fieldKind(int column) const;
+    int fieldIndex(const QString& name) const; // -1 when absent
+    QStringList fieldNames() const;
+
+    // Position. Positions count the rows the filter lets through, from 0.
+    int recordCount() const { return int(m_visible.size()); }
+    bool bof() const;
+    bool eof() const;
+    bool hasCurrent() const { return !bof() && !eof(); }
+    int position() const { return m_pos; } // -1 before first, recordCount() after last
+    void moveFirst();
+    void moveLast();
+    void moveNext();
+    void movePrevious();
+    void moveTo(int position);
+    Bookmark bookmark() const;     // throws when there is no current row
+    void setBookmark(Bookmark b);  // throws when the row is gone or hidden
+    int positionOfBookmark(Bookmark b) const; // -1 when hidden
+
+    // Values of the current row (while editing: the pending values).
+    QVariant value(const QString& field) const;
+    QVariant value(int column) const;
+    void setValue(const QString& field, const QVariant& v);
+    void setValue(int column, const QVariant& v);
+    // Any shown row, for grids.
+    QVariant valueAt(int position, int column) const;
+
+    // Changes.
+    bool isUpdatable() const;
+    EditMode editMode() const { return m_editMode; }
+    void addNew();
+    void update();       // writes the pending change; throws AppError
+    void cancelUpdate(); // drops the pending change
+    void deleteCurrent(); // deletes the current row from the database at once
+
+    // Filter; the empty text shows every row. A malformed filter throws and
+    // leaves the previous filter in place.
+    QString filter() const { return m_filterText; }
+    void setFilter(const QString& expression);
+
+    std::shared_ptr<RecordsetRows> rows() const { return m_rows; }
+
+signals:
+    void reset();                  // the shown rows changed wholesale
+    void currentChanged(int position);
+    void rowChanged(int position);
+    void rowInserted(int position);
+    void rowRemoved(int position);
+
+private:
+    void requireCurrent() const;
+    void requireWritable() const;
+    void rebuildVisible();
+    bool passes(int rowIndex) const;
+    void setPos(int pos);
+    void commitPendingIfAny();
+    void connectRows();
+
+    std::shared_ptr<RecordsetRows> m_rows;
+    CursorType m_cursor;
+    LockType m_lock;
+    std::vector<int> m_visible; // indexes into m_rows->rows
+    int m_pos = -1;
+    QString m_filterText;
+    std::unique_ptr<FilterExpression> m_filter;
+
+    EditMode m_editMode = EditMode::None;
+    QVector<QVariant> m_pending;
+    QVector<bool> m_touched;
+    int m_posBeforeAdd = -1;
+};
+
+using RecordsetPtr = std::shared_ptr<Recordset>;
+
+} // namespace corvane

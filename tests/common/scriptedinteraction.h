@@ -1,0 +1,61 @@
+#pragma once
+
+#include "interaction.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <deque>
+#include <functional>
+
+class QWidget;
+
+namespace corvane::test {
+
+// A prompt the program showed, as the test sees it.
+struct Prompt {
+    enum class Kind { Message, Input, OpenFile, SaveFile, Modal, Modeless, Url };
+    Kind kind;
+    QString text;  // message text, input prompt, dialog title, window class or address
+    QString title; // box title as shown (the application title when none was given)
+    QString preset;
+    MsgButtons buttons = MsgButtons::Ok;
+    MsgIcon icon = MsgIcon::None;
+};
+
+// Records every prompt and answers from queues. A modal window is shown
+// (offscreen), handed to the next queued handler, and closed afterwards if the
+// handler left it open, the way the close box would.
+class ScriptedInteraction : public Interaction {
+public:
+    ScriptedInteraction();
+    ~ScriptedInteraction() override;
+
+    std::deque<MsgResult> messageAnswers; // default when empty: Ok / No
+    std::deque<QString> inputAnswers;     // default when empty: "" (cancel)
+    std::deque<QString> fileAnswers;      // default when empty: "" (cancel)
+    std::deque<std::function<void(QWidget*)>> modalHandlers; // default: close at once
+
+    QList<Prompt> prompts;
+
+    // Only the message boxes, in order; their texts.
+    QStringList messages() const;
+    // The "Application Error" messages.
+    QStringList errors() const;
+    void clear();
+
+    MsgResult messageBox(const QString& text, const QString& title, MsgButtons buttons,
+                         MsgIcon icon) override;
+    QString inputBox(const QString& prompt, const QString& title, const QString& preset) override;
+    QString openFileName(const QString& title, const QString& filter) override;
+    QString saveFileName(const QString& title, const QString& filter,
+                         const QString& suggested) override;
+    void showModal(QWidget* window, QWidget* owner) override;
+    void showModeless(QWidget* window) override;
+    void openUrl(const QString& url) override;
+
+private:
+    Interaction* m_previous;
+};
+
+} // namespace corvane::test
