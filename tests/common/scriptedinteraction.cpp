@@ -58,7 +58,7 @@ QString ScriptedInteraction::inputBox(const QString& prompt, const QString& titl
                                       const QString& preset)
 {
     prompts << Prompt{Prompt::Kind::Input, prompt, title.isEmpty() ? applicationTitle() : title,
-                      preset};
+                      preset, MsgButtons::Ok, MsgIcon::None};
     if (inputAnswers.empty())
         return QString();
     QString r = inputAnswers.front();
@@ -68,7 +68,7 @@ QString ScriptedInteraction::inputBox(const QString& prompt, const QString& titl
 
 QString ScriptedInteraction::openFileName(const QString& title, const QString& filter)
 {
-    prompts << Prompt{Prompt::Kind::OpenFile, title, title, filter};
+    prompts << Prompt{Prompt::Kind::OpenFile, title, title, filter, MsgButtons::Ok, MsgIcon::None};
     if (fileAnswers.empty())
         return QString();
     QString r = fileAnswers.front();
@@ -79,7 +79,8 @@ QString ScriptedInteraction::openFileName(const QString& title, const QString& f
 QString ScriptedInteraction::saveFileName(const QString& title, const QString& filter,
                                           const QString& suggested)
 {
-    prompts << Prompt{Prompt::Kind::SaveFile, title, title, suggested};
+    prompts << Prompt{Prompt::Kind::SaveFile, title, title, suggested, MsgButtons::Ok,
+                      MsgIcon::None};
     Q_UNUSED(filter);
     if (fileAnswers.empty())
         return QString();
@@ -92,7 +93,7 @@ void ScriptedInteraction::showModal(QWidget* window, QWidget* owner)
 {
     Q_UNUSED(owner);
     prompts << Prompt{Prompt::Kind::Modal, QString::fromLatin1(window->metaObject()->className()),
-                      window->windowTitle()};
+                      window->windowTitle(), QString(), MsgButtons::Ok, MsgIcon::None};
     window->show();
     QApplication::processEvents();
     if (!modalHandlers.empty()) {
@@ -109,13 +110,13 @@ void ScriptedInteraction::showModeless(QWidget* window)
 {
     prompts << Prompt{Prompt::Kind::Modeless,
                       QString::fromLatin1(window->metaObject()->className()),
-                      window->windowTitle()};
+                      window->windowTitle(), QString(), MsgButtons::Ok, MsgIcon::None};
     window->show();
 }
 
 void ScriptedInteraction::openUrl(const QString& url)
 {
-    prompts << Prompt{Prompt::Kind::Url, url, QString()};
+    prompts << Prompt{Prompt::Kind::Url, url, QString(), QString(), MsgButtons::Ok, MsgIcon::None};
 }
 
 } // namespace corvane::test

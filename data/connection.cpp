@@ -1,0 +1,252 @@
+#include "connection.h"
+
+#include "apperror.h"
+
+#include <QAtomicInt>
+#include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <sqlite3.h>
+
+namespace corvane {
+
+namespace {
+QAtomicInt g_connectionCounter;
+
+sqlite3* sqliteHandle(const QSqlDatabase& db)
+{
+    QVariant v = db.driver()->handle();
+    if (v.isValid() && qstrcmp(v.typeName(), "sqlite3*") == 0)
+        return *static_cast<sqlite3* const*>(v.constData());
+    return nullptr;
+}
+} // namespace
+
+[[noreturn]] void throwSqliteError(sqlite3* db, const QString& context)
+{
+    const int code = db ? sqlite3_extended_errcode(db) : SQLITE_ERROR;
+    QString message = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("no database");
+    AppError::Kind kind = AppError::Kind::General;
+    if (code == SQLITE_CONSTRAINT_UNIQUE &&
+        message.contains(QLatin1String("Students.Student ID"), Qt::CaseInsensitive))
+        kind = AppError::Kind::DuplicateStudentId;
+    if (!context.isEmpty())
+        message = context + QStringLiteral(": ") + message;
+    throw AppError(message, kind);
+}
+
+QString unbracket(QString name)
+{
+    name = name.trimmed();
+    if (name.size() >= 2 && ((name.startsWith('[') && name.endsWith(']')) ||
+                             (name.startsWith('"') && name.endsWith('"'))))
+        name = name.mid(1, name.size() - 2);
+    return name;
+}
+
+QString quoteIdentifier(QString name)
+{
+    name = unbracket(std::move(name));
+    name.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + name + QLatin1Char('"');
+}
+
+std::shared_ptr<Connection> Connection::open(const QString& path)
+{
+    QFileInfo info(path);
+    if (!info.exists() || !info.isFile())
+        throw AppError(QStringLiteral("Could not find file '%1'.").arg(path));
+
+    std::shared_ptr<Connection> conn(new Connection());
+    conn->m_path = path;
+    conn->m_qtName = QStringLiteral("corvane-%1").arg(g_connectionCounter.fetchAndAddRelaxed(1));
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), conn->m_qtName);
+        db.setDatabaseName(path);
+        if (!db.open())
+            throw AppError(QStringLiteral("The database '%1' cannot be opened: %2")
+                               .arg(path, db.lastError().text()));
+        conn->m_db = sqliteHandle(db);
+    }
+    if (!conn->m_db)
+        throw AppError(QStringLiteral("The database driver gave no SQLite handle."));
+    sqlite3_busy_timeout(conn->m_db, 5000);
+    try {
+        conn->scalar(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+    } catch (const AppError& e) {
+        throw AppError(QStringLiteral("The file '%1' is not a Corvane database (%2).")
+                           .arg(path, e.description()));
+    }
+    return conn;
+}
+
+Connection::~Connection()
+{
+    m_db = nullptr;
+    {
+        QSqlDatabase db = QSqlDatabase::database(m_qtName, false);
+        if (db.isValid())
+            db.close();
+    }
+    QSqlDatabase::removeDatabase(m_qtName);
+}
+
+int Connection::exec(const QString& sql, const QVector<QVariant>& params)
+{
+    Statement st(*this, sql);
+    st.bindAll(params);
+    while (st.step()) {
+    }
+    return sqlite3_changes(m_db);
+}
+
+void Connection::execScript(const QString& sql)
+{
+    char* err = nullptr;
+    if (sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, &err) != SQLITE_OK) {
+        QString message = err ? QString::fromUtf8(err) : QStringLiteral("script failed");
+        sqlite3_free(err);
+        throw AppError(message);
+    }
+}
+
+QVariant Connection::scalar(const QString& sql, const QVector<QVariant>& params)
+{
+    Statement st(*this, sql);
+    st.bindAll(params);
+    if (st.step())
+        return st.column(0);
+    return QVariant();
+}
+
+void Connection::begin() { exec(QStringLiteral("BEGIN")); }
+void Connection::commit() { exec(QStringLiteral("COMMIT")); }
+
+void Connection::rollback() noexcept
+{
+    if (inTransaction())
+        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
+bool Connection::inTransaction() const { return m_db && sqlite3_get_autocommit(m_db) == 0; }
+
+qint64 Connection::lastInsertRowId() const { return sqlite3_last_insert_rowid(m_db); }
+
+Statement::Statement(const Connection& conn, const QString& sql) : m_conn(conn)
+{
+    if (!conn.handle())
+        throw AppError(QStringLiteral("The connection is not open."));
+    const QByteArray utf8 = sql.toUtf8();
+    if (sqlite3_prepare_v2(conn.handle(), utf8.constData(), int(utf8.size()), &m_stmt,
+                           nullptr) != SQLITE_OK) {
+        sqlite3_finalize(m_stmt);
+        m_stmt = nullptr;
+        throwSqliteError(conn.handle());
+    }
+    if (!m_stmt)
+        throw AppError(QStringLiteral("The statement is empty."));
+}
+
+Statement::~Statement() { sqlite3_finalize(m_stmt); }
+
+void Statement::bindAll(const QVector<QVariant>& params)
+{
+    if (params.size() != sqlite3_bind_parameter_count(m_stmt))
+        throw AppError(QStringLiteral("The statement expects %1 values but was given %2.")
+                           .arg(sqlite3_bind_parameter_count(m_stmt))
+                           .arg(params.size()));
+    for (int i = 0; i < params.size(); ++i) {
+        const QVariant& v = params[i];
+        const int index = i + 1;
+        int rc = SQLITE_OK;
+        // Only an invalid QVariant is NULL: an empty (even null) QString is the
+        // empty text, which is what an empty edit box stores.
+        if (!v.isValid()) {
+            rc = sqlite3_bind_null(m_stmt, index);
+        } else {
+            switch (v.typeId()) {
+            case QMetaType::Bool:
+            case QMetaType::Int:
+            case QMetaType::UInt:
+            case QMetaType::Long:
+            case QMetaType::LongLong:
+            case QMetaType::Short:
+                rc = sqlite3_bind_int64(m_stmt, index, v.toLongLong());
+                break;
+            case QMetaType::Double:
+            case QMetaType::Float:
+                rc = sqlite3_bind_double(m_stmt, index, v.toDouble());
+                break;
+            case QMetaType::QByteArray: {
+                const QByteArray bytes = v.toByteArray();
+                rc = sqlite3_bind_blob64(m_stmt, index, bytes.constData(),
+                                         sqlite3_uint64(bytes.size()), SQLITE_TRANSIENT);
+                break;
+            }
+            case QMetaType::QDate:
+                rc = sqlite3_bind_text(m_stmt, index,
+                                       v.toDate().toString(Qt::ISODate).toUtf8().constData(), -1,
+                                       SQLITE_TRANSIENT);
+                break;
+            default: {
+                const QByteArray text = v.toString().toUtf8();
+                rc = sqlite3_bind_text64(m_stmt, index, text.isNull() ? "" : text.constData(),
+                                         sqlite3_uint64(text.size()), SQLITE_TRANSIENT,
+                                         SQLITE_UTF8);
+                break;
+            }
+            }
+        }
+        if (rc != SQLITE_OK)
+            throwSqliteError(m_conn.handle());
+    }
+}
+
+bool Statement::step()
+{
+    const int rc = sqlite3_step(m_stmt);
+    if (rc == SQLITE_ROW)
+        return true;
+    if (rc == SQLITE_DONE)
+        return false;
+    throwSqliteError(m_conn.handle());
+}
+
+int Statement::columnCount() const { return sqlite3_column_count(m_stmt); }
+
+QString Statement::columnName(int i) const
+{
+    return QString::fromUtf8(sqlite3_column_name(m_stmt, i));
+}
+
+QString Statement::columnDeclType(int i) const
+{
+    const char* t = sqlite3_column_decltype(m_stmt, i);
+    return t ? QString::fromUtf8(t) : QString();
+}
+
+QVariant Statement::column(int i) const
+{
+    switch (sqlite3_column_type(m_stmt, i)) {
+    case SQLITE_INTEGER:
+        return QVariant(qint64(sqlite3_column_int64(m_stmt, i)));
+    case SQLITE_FLOAT:
+        return QVariant(sqlite3_column_double(m_stmt, i));
+    case SQLITE_TEXT:
+        return QVariant(
+            QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, i)),
+                              sqlite3_column_bytes(m_stmt, i)));
+    case SQLITE_BLOB: {
+        const void* data = sqlite3_column_blob(m_stmt, i);
+        const int size = sqlite3_column_bytes(m_stmt, i);
+        // A zero-length blob is not NULL: keep it as an empty, non-null array.
+        return QVariant(size > 0 ? QByteArray(static_cast<const char*>(data), size)
+                                 : QByteArray("", 0));
+    }
+    default:
+        return QVariant();
+    }
+}
+
+} // namespace corvane

@@ -1,0 +1,813 @@
+#include "filterexpression.h"
+
+#include "apperror.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QStringView>
+#include <array>
+#include <cmath>
+#include <vector>
+
+namespace corvane {
+
+namespace {
+
+// ---------------------------------------------------------------------------
+// Case folding. Needles are folded once when the filter is parsed; row text is
+// folded one code unit at a time while it is scanned, so a row never costs an
+// allocation. Simple (one-to-one) case folding keeps the folded text exactly
+// as long as the original, which the matchers rely on.
+
+constexpr std::array<char16_t, 128> makeAsciiFold()
+{
+    std::array<char16_t, 128> table{};
+    for (char16_t c = 0; c < 128; ++c)
+        table[c] = (c >= u'A' && c <= u'Z') ? char16_t(c + (u'a' - u'A')) : c;
+    return table;
+}
+constexpr std::array<char16_t, 128> asciiFold = makeAsciiFold();
+
+// The folded code unit at `i`. A low surrogate is folded together with the
+// high surrogate before it (the cased scripts outside the BMP fold within the
+// same high-surrogate block, so the high surrogate folds to itself).
+inline char16_t foldedAt(const char16_t* text, qsizetype i)
+{
+    const char16_t c = text[i];
+    if (c < 128)
+        return asciiFold[c];
+    if (QChar::isLowSurrogate(c) && i > 0 && QChar::isHighSurrogate(text[i - 1])) {
+        const char32_t folded = QChar::toCaseFolded(QChar::surrogateToUcs4(text[i - 1], c));
+        return QChar::requiresSurrogates(folded) ? QChar::lowSurrogate(folded) : char16_t(folded);
+    }
+    return char16_t(QChar::toCaseFolded(char32_t(c)));
+}
+
+QString foldCase(QStringView text)
+{
+    QString folded(text.size(), Qt::Uninitialized);
+    char16_t* out = reinterpret_cast<char16_t*>(folded.data());
+    for (qsizetype i = 0; i < text.size(); ++i)
+        out[i] = foldedAt(text.utf16(), i);
+    return folded;
+}
+
+// `text` (raw) equals `needle` (folded) from position `at` on, for needle's length.
+inline bool foldedEqualAt(const char16_t* text, qsizetype at, const char16_t* needle,
+                          qsizetype length)
+{
+    for (qsizetype k = 0; k < length; ++k) {
+        if (foldedAt(text, at + k) != needle[k])
+            return false;
+    }
+    return true;
+}
+
+bool containsFolded(QStringView text, QStringView needle)
+{
+    const qsizetype n = needle.size();
+    const qsizetype h = text.size();
+    if (n == 0)
+        return true;
+    if (n > h)
+        return false;
+    const char16_t* t = text.utf16();
+    const char16_t* nd = needle.utf16();
+    const char16_t first = nd[0];
+    for (qsizetype i = 0, last = h - n; i <= last; ++i) {
+        if (foldedAt(t, i) == first && foldedEqualAt(t, i + 1, nd + 1, n - 1))
+            return true;
+    }
+    return false;
+}
+
+inline qsizetype codePointLength(const char16_t* text, qsizetype i, qsizetype size)
+{
+    return (QChar::isHighSurrogate(text[i]) && i + 1 < size && QChar::isLowSurrogate(text[i + 1]))
+               ? 2
+               : 1;
+}
+
+// The general LIKE matcher for patterns with inner wildcards: '*' is any run,
+// '?' one character (a surrogate pair counts as one). Greedy with backtracking
+// to the last '*', which keeps it linear for the patterns people write.
+bool wildcardMatch(QStringView text, QStringView pattern)
+{
+    const char16_t* t = text.utf16();
+    const char16_t* p = pattern.utf16();
+    const qsizetype ts = text.size();
+    const qsizetype ps = pattern.size();
+    qsizetype ti = 0, pi = 0;
+    qsizetype starPi = -1, starTi = 0;
+    while (ti < ts) {
+        if (pi < ps && p[pi] == u'*') {
+            starPi = pi++;
+            starTi = ti;
+        } else if (pi < ps && p[pi] == u'?') {
+            ti += codePointLength(t, ti, ts);
+            ++pi;
+        } else if (pi < ps && foldedAt(t, ti) == p[pi]) {
+            ++ti;
+            ++pi;
+        } else if (starPi >= 0) {
+            pi = starPi + 1;
+            starTi += codePointLength(t, starTi, ts);
+            ti = starTi;
+        } else {
+            return false;
+        }
+    }
+    while (pi < ps && p[pi] == u'*')
+        ++pi;
+    return pi == ps;
+}
+
+// A LIKE pattern reduced, when it can be, to one of the cheap forms the
+// searches use ('*x*', 'x*', '*x', 'x').
+class LikePattern {
+public:
+    explicit LikePattern(const QString& pattern)
+    {
+        const QString folded = foldCase(pattern);
+        qsizetype begin = 0, end = folded.size();
+        const bool leadingStar = begin < end && folded[begin] == u'*';
+        while (begin < end && folded[begin] == u'*')
+            ++begin;
+        const bool trailingStar = begin < end && folded[end - 1] == u'*';
+        while (begin < end && folded[end - 1] == u'*')
+            --end;
+        const QStringView core = QStringView(folded).mid(begin, end - begin);
+        if (core.contains(u'*') || core.contains(u'?')) {
+            m_kind = Kind::General;
+            m_needle = folded;
+        } else if (core.isEmpty()) {
+            m_kind = leadingStar ? Kind::Any : Kind::Equals;
+        } else {
+            m_needle = core.toString();
+            m_kind = leadingStar ? (trailingStar ? Kind::Contains : Kind::EndsWith)
+                                 : (trailingStar ? Kind::StartsWith : Kind::Equals);
+        }
+    }
+
+    bool matches(QStringView text) const
+    {
+        const qsizetype n = m_needle.size();
+        switch (m_kind) {
+        case Kind::Any:
+            return true;
+        case Kind::Contains:
+            return containsFolded(text, m_needle);
+        case Kind::StartsWith:
+            return text.size() >= n && foldedEqualAt(text.utf16(), 0, QStringView(m_needle).utf16(), n);
+        case Kind::EndsWith:
+            return text.size() >= n &&
+                   foldedEqualAt(text.utf16(), text.size() - n, QStringView(m_needle).utf16(), n);
+        case Kind::Equals:
+            return text.size() == n && foldedEqualAt(text.utf16(), 0, QStringView(m_needle).utf16(), n);
+        case Kind::General:
+            return wildcardMatch(text, m_needle);
+        }
+        return false;
+    }
+
+private:
+    enum class Kind { Any, Contains, StartsWith, EndsWith, Equals, General };
+    Kind m_kind = Kind::Equals;
+    QString m_needle; // folded; the whole pattern for General
+};
+
+// ---------------------------------------------------------------------------
+// Values.
+
+bool isNullValue(const QVariant& v)
+{
+    return !v.isValid() || v.isNull();
+}
+
+struct Number {
+    bool isInteger = false;
+    qint64 integer = 0;
+    double real = 0;
+};
+
+bool numberFromText(QStringView text, Number& out)
+{
+    text = text.trimmed();
+    if (text.isEmpty())
+        return false;
+    bool ok = false;
+    const qint64 i = text.toLongLong(&ok);
+    if (ok) {
+        out = {true, i, double(i)};
+        return true;
+    }
+    const double d = text.toDouble(&ok);
+    if (ok && std::isfinite(d)) {
+        out = {false, 0, d};
+        return true;
+    }
+    return false;
+}
+
+const QString* textOf(const QVariant& v)
+{
+    return v.typeId() == QMetaType::QString ? static_cast<const QString*>(v.constData())
+                                            : nullptr;
+}
+
+// Numbers proper; text only when `acceptText` (text reads as a number only
+// when compared with a number).
+bool numberOf(const QVariant& v, bool acceptText, Number& out)
+{
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::Short:
+    case QMetaType::Long:
+    case QMetaType::UInt:
+    case QMetaType::UShort:
+    case QMetaType::ULong: {
+        const qint64 i = v.toLongLong();
+        out = {true, i, double(i)};
+        return true;
+    }
+    case QMetaType::ULongLong: {
+        const qulonglong u = v.toULongLong();
+        if (u > qulonglong(std::numeric_limits<qint64>::max()))
+            out = {false, 0, double(u)};
+        else
+            out = {true, qint64(u), double(u)};
+        return true;
+    }
+    case QMetaType::Double:
+    case QMetaType::Float:
+        out = {false, 0, v.toDouble()};
+        return true;
+    case QMetaType::QString:
+        return acceptText && numberFromText(*textOf(v), out);
+    default:
+        return false;
+    }
+}
+
+bool isNumberType(const QVariant& v)
+{
+    Number ignored;
+    return numberOf(v, false, ignored);
+}
+
+QDate dateFromText(QStringView text)
+{
+    text = text.trimmed();
+    QDate d = QDate::fromString(text.toString(), Qt::ISODate);
+    if (!d.isValid())
+        d = QDate::fromString(text.toString(), QStringLiteral("M/d/yyyy"));
+    return d;
+}
+
+bool isDateType(const QVariant& v)
+{
+    return v.typeId() == QMetaType::QDate || v.typeId() == QMetaType::QDateTime;
+}
+
+QDate dateOf(const QVariant& v)
+{
+    switch (v.typeId()) {
+    case QMetaType::QDate:
+        return *static_cast<const QDate*>(v.constData());
+    case QMetaType::QDateTime:
+        return static_cast<const QDateTime*>(v.constData())->date();
+    case QMetaType::QString:
+        return dateFromText(*textOf(v));
+    default:
+        return {};
+    }
+}
+
+// The text a value shows to LIKE and to text comparison. Text is viewed in
+// place; anything else is written into `scratch`.
+QStringView textForm(const QVariant& v, QString& scratch)
+{
+    if (const QString* s = textOf(v))
+        return *s;
+    switch (v.typeId()) {
+    case QMetaType::QDate:
+        scratch = static_cast<const QDate*>(v.constData())->toString(Qt::ISODate);
+        break;
+    case QMetaType::QDateTime:
+        scratch = static_cast<const QDateTime*>(v.constData())->toString(Qt::ISODate);
+        break;
+    case QMetaType::Double:
+    case QMetaType::Float:
+        scratch = QString::number(v.toDouble(), 'g', 15);
+        break;
+    case QMetaType::QByteArray:
+        scratch = QString::fromUtf8(*static_cast<const QByteArray*>(v.constData()));
+        break;
+    default:
+        scratch = v.toString();
+        break;
+    }
+    return scratch;
+}
+
+enum class CompareOp { Equal, NotEqual, Less, Greater, LessEqual, GreaterEqual };
+
+template <typename T> int threeWay(const T& a, const T& b)
+{
+    return a < b ? -1 : (b < a ? 1 : 0);
+}
+
+bool holds(CompareOp op, int order)
+{
+    switch (op) {
+    case CompareOp::Equal:
+        return order == 0;
+    case CompareOp::NotEqual:
+        return order != 0;
+    case CompareOp::Less:
+        return order < 0;
+    case CompareOp::Greater:
+        return order > 0;
+    case CompareOp::LessEqual:
+        return order <= 0;
+    case CompareOp::GreaterEqual:
+        return order >= 0;
+    }
+    return false;
+}
+
+// Compares two non-null values: numerically when either is a number and the
+// other is or reads as one, as dates when either is a date and the other is
+// or reads as one, otherwise as text without regard to letter case.
+bool compareValues(const QVariant& a, const QVariant& b, CompareOp op)
+{
+    if (isNumberType(a) || isNumberType(b)) {
+        Number x, y;
+        if (numberOf(a, true, x) && numberOf(b, true, y)) {
+            const int order = (x.isInteger && y.isInteger) ? threeWay(x.integer, y.integer)
+                                                           : threeWay(x.real, y.real);
+            return holds(op, order);
+        }
+    } else if (isDateType(a) || isDateType(b)) {
+        const QDate x = dateOf(a), y = dateOf(b);
+        if (x.isValid() && y.isValid())
+            return holds(op, threeWay(x, y));
+    }
+    QString scratchA, scratchB;
+    const QStringView x = textForm(a, scratchA);
+    const QStringView y = textForm(b, scratchB);
+    return holds(op, x.compare(y, Qt::CaseInsensitive));
+}
+
+// ---------------------------------------------------------------------------
+// Tokens.
+
+enum class TokenKind {
+    End,
+    Field, // bracketed or plain name
+    Number,
+    Text,
+    Date,
+    Compare,
+    Like,
+    And,
+    Or,
+    Not,
+    Open,
+    Close
+};
+
+struct Token {
+    TokenKind kind = TokenKind::End;
+    qsizetype pos = 0; // 0-based; messages show it 1-based
+    QString source;    // as written, for messages
+    QString name;      // Field: the name without brackets
+    QVariant value;    // Number, Text, Date
+    CompareOp op = CompareOp::Equal;
+};
+
+[[noreturn]] void fail(const QString& detail)
+{
+    throw AppError(QStringLiteral("The filter is not valid: %1.").arg(detail));
+}
+
+QString position(qsizetype pos)
+{
+    return QString::number(pos + 1);
+}
+
+bool isNameStart(QChar c)
+{
+    return c.isLetter() || c == u'_';
+}
+
+bool isNamePart(QChar c)
+{
+    return c.isLetterOrNumber() || c == u'_';
+}
+
+// Reads tokens on demand, so that a filter is reported at its first fault
+// from the left.
+class Lexer {
+public:
+    explicit Lexer(const QString& text) : m_text(text) {}
+    Token next();
+
+private:
+    const QString& m_text;
+    qsizetype m_pos = 0;
+};
+
+Token Lexer::next()
+{
+    const QString& text = m_text;
+    const qsizetype size = text.size();
+    qsizetype& i = m_pos;
+    while (i < size && text[i].isSpace())
+        ++i;
+    Token t;
+    t.pos = i;
+    if (i >= size)
+        return t;
+    {
+        const QChar c = text[i];
+        if (c == u'\'') {
+            QString value;
+            qsizetype j = i + 1;
+            for (;;) {
+                if (j >= size)
+                    fail(QStringLiteral("the quoted text starting at position %1 is not closed")
+                             .arg(position(i)));
+                if (text[j] == u'\'') {
+                    if (j + 1 < size && text[j + 1] == u'\'') {
+                        value += u'\'';
+                        j += 2;
+                        continue;
+                    }
+                    ++j;
+                    break;
+                }
+                value += text[j++];
+            }
+            t.kind = TokenKind::Text;
+            t.value = value;
+            i = j;
+        } else if (c == u'[') {
+            const qsizetype close = text.indexOf(u']', i + 1);
+            if (close < 0)
+                fail(QStringLiteral("the field name in brackets starting at position %1 is not "
+                                    "closed")
+                         .arg(position(i)));
+            if (close == i + 1)
+                fail(QStringLiteral("the field name in brackets at position %1 is empty")
+                         .arg(position(i)));
+            t.kind = TokenKind::Field;
+            t.name = text.mid(i + 1, close - i - 1);
+            i = close + 1;
+        } else if (c == u'#') {
+            const qsizetype close = text.indexOf(u'#', i + 1);
+            if (close < 0)
+                fail(QStringLiteral("the date starting at position %1 is not closed")
+                         .arg(position(i)));
+            const QDate date = dateFromText(QStringView(text).mid(i + 1, close - i - 1));
+            if (!date.isValid())
+                fail(QStringLiteral("%1 at position %2 is not a valid date")
+                         .arg(text.mid(i, close - i + 1), position(i)));
+            t.kind = TokenKind::Date;
+            t.value = date;
+            i = close + 1;
+        } else if (c.isDigit() || c == u'.' ||
+                   (c == u'-' && i + 1 < size && (text[i + 1].isDigit() || text[i + 1] == u'.'))) {
+            qsizetype j = i + 1;
+            while (j < size && text[j].isDigit())
+                ++j;
+            if (c != u'.' && j + 1 < size && text[j] == u'.' && text[j + 1].isDigit())
+                ++j;
+            while (j < size && text[j].isDigit())
+                ++j;
+            Number n;
+            if (!numberFromText(QStringView(text).mid(i, j - i), n))
+                fail(QStringLiteral("the character '%1' at position %2 is not expected")
+                         .arg(c)
+                         .arg(position(i)));
+            t.kind = TokenKind::Number;
+            t.value = n.isInteger ? QVariant(n.integer) : QVariant(n.real);
+            i = j;
+        } else if (isNameStart(c)) {
+            qsizetype j = i + 1;
+            while (j < size && isNamePart(text[j]))
+                ++j;
+            const QString word = text.mid(i, j - i);
+            const auto is = [&](const char* keyword) {
+                return word.compare(QLatin1String(keyword), Qt::CaseInsensitive) == 0;
+            };
+            t.kind = is("AND")    ? TokenKind::And
+                     : is("OR")   ? TokenKind::Or
+                     : is("NOT")  ? TokenKind::Not
+                     : is("LIKE") ? TokenKind::Like
+                                  : TokenKind::Field;
+            t.name = word;
+            i = j;
+        } else if (c == u'(' || c == u')') {
+            t.kind = c == u'(' ? TokenKind::Open : TokenKind::Close;
+            ++i;
+        } else if (c == u'=' || c == u'<' || c == u'>') {
+            const QChar next = i + 1 < size ? text[i + 1] : QChar();
+            t.kind = TokenKind::Compare;
+            if (c == u'<' && next == u'>') {
+                t.op = CompareOp::NotEqual;
+                i += 2;
+            } else if (c != u'=' && next == u'=') {
+                t.op = c == u'<' ? CompareOp::LessEqual : CompareOp::GreaterEqual;
+                i += 2;
+            } else {
+                t.op = c == u'=' ? CompareOp::Equal
+                                 : (c == u'<' ? CompareOp::Less : CompareOp::Greater);
+                ++i;
+            }
+        } else {
+            fail(QStringLiteral("the character '%1' at position %2 is not expected")
+                     .arg(c)
+                     .arg(position(i)));
+        }
+    }
+    t.source = text.mid(t.pos, i - t.pos);
+    return t;
+}
+
+// ---------------------------------------------------------------------------
+// Evaluation tree.
+
+// A column of the row or a constant.
+struct Operand {
+    int column = -1;
+    QVariant constant;
+
+    const QVariant& value(const QVector<QVariant>& row) const
+    {
+        static const QVariant null;
+        if (column < 0)
+            return constant;
+        return column < row.size() ? row[column] : null;
+    }
+};
+
+} // namespace
+
+struct FilterExpression::Node {
+    virtual ~Node() = default;
+    virtual bool eval(const QVector<QVariant>& row) const = 0;
+};
+
+namespace {
+
+using NodePtr = std::unique_ptr<FilterExpression::Node>;
+
+struct OrNode final : FilterExpression::Node {
+    std::vector<NodePtr> terms;
+    bool eval(const QVector<QVariant>& row) const override
+    {
+        for (const NodePtr& t : terms) {
+            if (t->eval(row))
+                return true;
+        }
+        return false;
+    }
+};
+
+struct AndNode final : FilterExpression::Node {
+    std::vector<NodePtr> terms;
+    bool eval(const QVector<QVariant>& row) const override
+    {
+        for (const NodePtr& t : terms) {
+            if (!t->eval(row))
+                return false;
+        }
+        return true;
+    }
+};
+
+// Null comparisons are false, so NOT lets a null through: "NOT [X] Like '*a*'"
+// keeps the rows where X is null, as "the rows that do not contain a" reads.
+struct NotNode final : FilterExpression::Node {
+    NodePtr inner;
+    bool eval(const QVector<QVariant>& row) const override { return !inner->eval(row); }
+};
+
+struct LikeNode final : FilterExpression::Node {
+    Operand subject;
+    LikePattern pattern;
+    LikeNode(Operand s, const QString& p) : subject(std::move(s)), pattern(p) {}
+    bool eval(const QVector<QVariant>& row) const override
+    {
+        const QVariant& v = subject.value(row);
+        // Non-empty text cannot be a null value (a null QVariant of any type
+        // holds a default-constructed value), so the common case skips the
+        // out-of-line null test.
+        if (const QString* s = textOf(v); s && !s->isEmpty())
+            return pattern.matches(*s);
+        if (isNullValue(v))
+            return false;
+        QString scratch;
+        return pattern.matches(textForm(v, scratch));
+    }
+};
+
+struct CompareNode final : FilterExpression::Node {
+    Operand left, right;
+    CompareOp op = CompareOp::Equal;
+    bool eval(const QVector<QVariant>& row) const override
+    {
+        const QVariant& a = left.value(row);
+        const QVariant& b = right.value(row);
+        if (isNullValue(a) || isNullValue(b))
+            return false;
+        return compareValues(a, b, op);
+    }
+};
+
+// Recursive descent over the token list, following the grammar in the header.
+class Parser {
+public:
+    Parser(const std::vector<Token>& tokens, const QStringList& columns)
+        : m_tokens(tokens), m_columns(columns)
+    {
+    }
+
+    NodePtr parse()
+    {
+        if (peek().kind == TokenKind::End)
+            fail(QStringLiteral("it is empty"));
+        NodePtr root = orExpr();
+        const Token& t = peek();
+        if (t.kind == TokenKind::Close)
+            fail(QStringLiteral("the closing parenthesis at position %1 has no opening one")
+                     .arg(position(t.pos)));
+        if (t.kind != TokenKind::End)
+            fail(QStringLiteral("'%1' at position %2 is not expected here")
+                     .arg(t.source, position(t.pos)));
+        return root;
+    }
+
+private:
+    // Deep enough for any filter a person writes; shallow enough that a
+    // pathological one fails with a message instead of exhausting the stack.
+    static constexpr int maxDepth = 200;
+
+    const Token& peek() const { return m_tokens[m_next]; }
+    const Token& take() { return m_tokens[m_next++]; }
+
+    NodePtr orExpr()
+    {
+        NodePtr first = andExpr();
+        if (peek().kind != TokenKind::Or)
+            return first;
+        auto node = std::make_unique<OrNode>();
+        node->terms.push_back(std::move(first));
+        while (peek().kind == TokenKind::Or) {
+            take();
+            node->terms.push_back(andExpr());
+        }
+        return node;
+    }
+
+    NodePtr andExpr()
+    {
+        NodePtr first = unary();
+        if (peek().kind != TokenKind::And)
+            return first;
+        auto node = std::make_unique<AndNode>();
+        node->terms.push_back(std::move(first));
+        while (peek().kind == TokenKind::And) {
+            take();
+            node->terms.push_back(unary());
+        }
+        return node;
+    }
+
+    NodePtr unary()
+    {
+        if (++m_depth > maxDepth)
+            fail(QStringLiteral("it is nested too deeply"));
+        NodePtr result;
+        if (peek().kind == TokenKind::Not) {
+            take();
+            auto node = std::make_unique<NotNode>();
+            node->inner = unary();
+            result = std::move(node);
+        } else {
+            result = primary();
+        }
+        --m_depth;
+        return result;
+    }
+
+    NodePtr primary()
+    {
+        if (peek().kind == TokenKind::Open) {
+            const Token& open = take();
+            NodePtr inner = orExpr();
+            if (peek().kind != TokenKind::Close) {
+                if (peek().kind == TokenKind::End)
+                    fail(QStringLiteral("the parenthesis opened at position %1 is not closed")
+                             .arg(position(open.pos)));
+                fail(QStringLiteral("'%1' at position %2 is not expected here")
+                         .arg(peek().source, position(peek().pos)));
+            }
+            take();
+            return inner;
+        }
+        Operand left = operand();
+        const Token& cmp = peek();
+        if (cmp.kind == TokenKind::Like) {
+            take();
+            const Token& pattern = peek();
+            if (pattern.kind == TokenKind::End)
+                missingValue();
+            if (pattern.kind != TokenKind::Text)
+                fail(QStringLiteral("the pattern after Like at position %1 must be quoted text")
+                         .arg(position(pattern.pos)));
+            take();
+            return std::make_unique<LikeNode>(std::move(left), pattern.value.toString());
+        }
+        if (cmp.kind != TokenKind::Compare) {
+            const Token& previous = m_tokens[m_next - 1];
+            if (cmp.kind == TokenKind::End)
+                fail(QStringLiteral("a comparison is missing after '%1' at position %2")
+                         .arg(previous.source, position(previous.pos)));
+            fail(QStringLiteral("a comparison is expected at position %1, not '%2'")
+                     .arg(position(cmp.pos), cmp.source));
+        }
+        take();
+        auto node = std::make_unique<CompareNode>();
+        node->left = std::move(left);
+        node->op = cmp.op;
+        node->right = operand();
+        return node;
+    }
+
+    [[noreturn]] void missingValue() const
+    {
+        const Token& previous = m_tokens[m_next - 1];
+        fail(QStringLiteral("a value is missing after '%1' at position %2")
+                 .arg(previous.source, position(previous.pos)));
+    }
+
+    Operand operand()
+    {
+        const Token& t = peek();
+        Operand result;
+        switch (t.kind) {
+        case TokenKind::Field:
+            result.column = columnIndex(t.name);
+            break;
+        case TokenKind::Number:
+        case TokenKind::Text:
+        case TokenKind::Date:
+            result.constant = t.value;
+            break;
+        case TokenKind::End:
+            if (m_next == 0)
+                fail(QStringLiteral("it is empty"));
+            missingValue();
+        default:
+            fail(QStringLiteral("a value is expected at position %1, not '%2'")
+                     .arg(position(t.pos), t.source));
+        }
+        take();
+        return result;
+    }
+
+    int columnIndex(const QString& name) const
+    {
+        for (int i = 0; i < m_columns.size(); ++i) {
+            if (m_columns[i].compare(name, Qt::CaseInsensitive) == 0)
+                return i;
+        }
+        fail(QStringLiteral("unknown field '%1'").arg(name));
+    }
+
+    const std::vector<Token>& m_tokens;
+    const QStringList& m_columns;
+    size_t m_next = 0;
+    int m_depth = 0;
+};
+
+} // namespace
+
+FilterExpression::FilterExpression(const QString& text, const QStringList& columns)
+    : m_root(Parser(tokenize(text), columns).parse())
+{
+}
+
+FilterExpression::~FilterExpression() = default;
+FilterExpression::FilterExpression(FilterExpression&&) noexcept = default;
+FilterExpression& FilterExpression::operator=(FilterExpression&&) noexcept = default;
+
+bool FilterExpression::matches(const QVector<QVariant>& row) const
+{
+    return m_root && m_root->eval(row);
+}
+
+} // namespace corvane

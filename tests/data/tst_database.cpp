@@ -1,0 +1,486 @@
+// The schema, the database routines and the record set over a real SQLite file.
+#include "apperror.h"
+#include "connection.h"
+#include "moddatabase.h"
+#include "scriptedinteraction.h"
+#include "testdb.h"
+
+#include <QFile>
+#include <QtTest>
+
+using namespace corvane;
+using namespace corvane::test;
+
+class TestDatabase : public QObject {
+    Q_OBJECT
+
+private slots:
+    void studentNames_data();
+    void studentNames();
+    void dobStrJoinsDigitsWithoutZeros();
+    void nullNamesSortFirst();
+    void duplicateStudentIdIsRefused();
+    void emptyStudentIdsMayRepeat();
+    void deletingStudentLeavesItsOtherRows();
+    void emptySelectionTakesANewRow();
+    void executeSqlFailuresReturnZero_data();
+    void executeSqlFailuresReturnZero();
+    void moveToCondition_data();
+    void moveToCondition();
+    void upgradeRewritesOnlyOldDefinitions();
+    void upgradeWithoutTheQueryFails();
+    void openConnectionKinds();
+    void openRefusesMissingAndForeignFiles();
+    void checkedIdAcceptsOnlyWholeNumbers_data();
+    void checkedIdAcceptsOnlyWholeNumbers();
+    void textRoundTripsExactly_data();
+    void textRoundTripsExactly();
+    void optimisticLockRefusesLostUpdate();
+    void optimisticLockAllowsOtherColumns();
+    void clonesShareRowsButNotPositionOrFilter();
+    void linkWrittenThroughViewIsReadBack();
+    void relationshipTypedInListIsStored();
+    void dateColumnsRoundTripAndRefuseNonsense();
+};
+
+void TestDatabase::studentNames_data()
+{
+    QTest::addColumn<QVariant>("last");
+    QTest::addColumn<QVariant>("first");
+    QTest::addColumn<QVariant>("fileAs");
+    QTest::addColumn<QVariant>("studentName");
+    const QVariant null;
+    QTest::newRow("both") << QVariant("Smith") << QVariant("Ann") << QVariant("Smith, Ann")
+                          << QVariant("Ann Smith");
+    QTest::newRow("last only") << QVariant("Smith") << null << QVariant("Smith")
+                               << QVariant("Smith");
+    QTest::newRow("first only") << null << QVariant("Ann") << QVariant("Ann") << QVariant("Ann");
+    QTest::newRow("neither") << null << null << null << null;
+    QTest::newRow("empty last") << QVariant("") << QVariant("Ann") << QVariant(", Ann")
+                                << QVariant("Ann ");
+}
+
+void TestDatabase::studentNames()
+{
+    QFETCH(QVariant, last);
+    QFETCH(QVariant, first);
+    QFETCH(QVariant, fileAs);
+    QFETCH(QVariant, studentName);
+    TestDb db;
+    qint64 id = db.addStudent({{"Last Name", last}, {"First Name", first}});
+    auto rs = SelectRecords("[Students Extended]", db.conn(), "WHERE ID = " + QString::number(id),
+                            "*", 3, 3, 3);
+    QCOMPARE(rs->recordCount(), 1);
+    QCOMPARE(rs->value("File As").isValid(), fileAs.isValid());
+    QCOMPARE(rs->value("File As").toString(), fileAs.toString());
+    QCOMPARE(rs->value("Student Name").isValid(), studentName.isValid());
+    QCOMPARE(rs->value("Student Name").toString(), studentName.toString());
+}
+
+void TestDatabase::dobStrJoinsDigitsWithoutZeros()
+{
+    TestDb db;
+    db.addStudent({{"First Name", "Nov"}, {"Date of Birth", QDate(2001, 11, 1)}});
+    db.addStudent({{"First Name", "Jan"}, {"Date of Birth", QDate(2001, 1, 11)}});
+    db.addStudent({{"First Name", "None"}});
+    auto rs = SelectRecords("[Students Extended]", db.conn(), "ORDER BY [First Name]", "*", 3, 3,
+                            3);
+    QStringList got;
+    for (rs->moveFirst(); !rs->eof(); rs->moveNext())
+        got << rs->value("First Name").toString() + "=" + rs->value("DOBStr").toString();
+    QCOMPARE(got, QStringList({"Jan=2001111", "None=", "Nov=2001111"}));
+    // The birth date itself reads back as a date.
+    rs->moveFirst();
+    QCOMPARE(rs->value("Date of Birth").toDate(), QDate(2001, 1, 11));
+}
+
+void TestDatabase::nullNamesSortFirst()
+{
+    TestDb db;
+    db.addStudent({{"Last Name", "Adams"}, {"First Name", "Zoe"}});
+    db.addStudent({{"Student ID", "X1"}});
+    db.addStudent({{"Last Name", "baker"}, {"First Name", "Al"}});
+    auto rs = SelectRecords("[Students Extended]", db.conn(), "", "*", 3, 3, 3);
+    QCOMPARE(rs->recordCount(), 3);
+    QVERIFY(!rs->value("File As").isValid());
+    rs->moveNext();
+    QCOMPARE(rs->value("File As").toString(), QString("Adams, Zoe"));
+    rs->moveNext();
+    QCOMPARE(rs->value("File As").toString(), QString("baker, Al"));
+}
+
+void TestDatabase::duplicateStudentIdIsRefused()
+{
+    TestDb db;
+    db.addStudent({{"First Name", "Ann"}, {"Student ID", "S-1"}});
+    auto rs = SelectRecords("Students", db.conn(), "WHERE ID = 0", "*", 3, 3, 3);
+    rs->addNew();
+    rs->setValue("First Name", "Bob");
+    rs->setValue("Student ID", "S-1");
+    try {
+        rs->update();
+        QFAIL("a duplicate student number was stored");
+    } catch (const AppError& e) {
+        QCOMPARE(e.kind(), AppError::Kind::DuplicateStudentId);
+    }
+    QCOMPARE(db.count("Students"), 1);
+    QCOMPARE(db.scalar("SELECT [First Name] FROM Students WHERE [Student ID] = 'S-1'").toString(),
+             QString("Ann"));
+    // The typed values are still pending; dropping them leaves nothing behind.
+    QCOMPARE(rs->value("First Name").toString(), QString("Bob"));
+    rs->cancelUpdate();
+    QCOMPARE(rs->recordCount(), 0);
+    // Other unique failures are not mistaken for a duplicate student number.
+    try {
+        db.conn()->exec("INSERT INTO [Students and Guardians] (StudentID, GuardianID) VALUES (1,1)");
+        db.conn()->exec("INSERT INTO [Students and Guardians] (StudentID, GuardianID) VALUES (1,1)");
+        QFAIL("a duplicate link was stored");
+    } catch (const AppError& e) {
+        QCOMPARE(e.kind(), AppError::Kind::General);
+    }
+}
+
+void TestDatabase::emptyStudentIdsMayRepeat()
+{
+    TestDb db;
+    db.addStudent({{"First Name", "A"}, {"Student ID", ""}});
+    db.addStudent({{"First Name", "B"}, {"Student ID", ""}});
+    db.addStudent({{"First Name", "C"}});
+    db.addStudent({{"First Name", "D"}});
+    QCOMPARE(db.count("Students"), 4);
+}
+
+void TestDatabase::deletingStudentLeavesItsOtherRows()
+{
+    TestDb db;
+    qint64 s = db.addStudent({{"First Name", "Gone"}});
+    qint64 g = db.addGuardian({{"First Name", "Stays"}});
+    db.insert("Students and Guardians", {{"StudentID", s}, {"GuardianID", g}});
+    db.insert("Student Attendance", {{"Student", s}, {"Attendance Date", QDate(2024, 1, 2)}});
+    db.insert("Financial", {{"StudentID", s}, {"Description", "Fee"}});
+    auto rs = SelectRecords("[Students Extended]", db.conn(), "", "*", 3, 3, 3);
+    rs->deleteCurrent();
+    QCOMPARE(rs->recordCount(), 0);
+    QCOMPARE(db.count("Students"), 0);
+    QCOMPARE(db.count("Students and Guardians"), 1);
+    QCOMPARE(db.count("Student Attendance"), 1);
+    QCOMPARE(db.count("Financial"), 1);
+}
+
+void TestDatabase::emptySelectionTakesANewRow()
+{
+    TestDb db;
+    auto rs = SelectRecords("Students", db.conn(), "WHERE ID = 0", "*", 3, 3, 3);
+    QCOMPARE(rs->recordCount(), 0);
+    QVERIFY(rs->bof() && rs->eof());
+    rs->addNew();
+    rs->setValue("First Name", "New");
+    rs->update();
+    QCOMPARE(rs->recordCount(), 1);
+    const qint64 id = rs->value("ID").toLongLong();
+    QVERIFY(id > 0);
+    QCOMPARE(db.scalar("SELECT [First Name] FROM Students WHERE ID = ?", {id}).toString(),
+             QString("New"));
+    // A deleted student's number is never handed out again.
+    db.conn()->exec("DELETE FROM Students");
+    qint64 next = db.addStudent({{"First Name", "Next"}});
+    QVERIFY(next > id);
+}
+
+void TestDatabase::executeSqlFailuresReturnZero_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::newRow("missing key") << "DELETE FROM Financial WHERE id = 999";
+    QTest::newRow("no key at all") << "DELETE FROM Financial WHERE id = ";
+    QTest::newRow("unknown table") << "DELETE FROM Nowhere";
+}
+
+void TestDatabase::executeSqlFailuresReturnZero()
+{
+    QFETCH(QString, sql);
+    TestDb db;
+    db.insert("Financial", {{"StudentID", 1}, {"Description", "Keep"}});
+    ScriptedInteraction ui;
+    QCOMPARE(ExecuteSql(sql, db.conn()), 0);
+    QVERIFY(!db.conn()->inTransaction());
+    QCOMPARE(db.count("Financial"), 1);
+    QVERIFY(ui.prompts.isEmpty());
+    QCOMPARE(ExecuteSql("DELETE FROM Financial WHERE id = 1", db.conn()), 1);
+}
+
+void TestDatabase::moveToCondition_data()
+{
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<QString>("condition");
+    QTest::addColumn<QString>("expected"); // First Name of the current row, "-" for no row
+    QTest::newRow("match") << "" << "ID = 2" << "B";
+    QTest::newRow("no match goes to first") << "" << "ID = 99" << "A";
+    QTest::newRow("hidden by own filter goes to first") << "[First Name] Like '*C*'"
+                                                        << "ID = 2" << "C";
+    QTest::newRow("empty set stays") << "[First Name] Like '*zzz*'" << "ID = 1" << "-";
+}
+
+void TestDatabase::moveToCondition()
+{
+    QFETCH(QString, filter);
+    QFETCH(QString, condition);
+    QFETCH(QString, expected);
+    TestDb db;
+    for (const char* n : {"A", "B", "C"})
+        db.addStudent({{"First Name", n}});
+    ScriptedInteraction ui;
+    auto rs = SelectRecords("Students", db.conn(), "ORDER BY ID", "*", 3, 3, 3);
+    rs->setFilter(filter);
+    if (rs->recordCount() > 0)
+        rs->moveLast();
+    MoveRecordsetToCondition(condition, rs.get());
+    QCOMPARE(rs->hasCurrent() ? rs->value("First Name").toString() : QString("-"), expected);
+    QCOMPARE(rs->filter(), filter); // the record set's own filter is untouched
+    QVERIFY(ui.errors().isEmpty());
+}
+
+void TestDatabase::upgradeRewritesOnlyOldDefinitions()
+{
+    TestDb db;
+    db.addStudent({{"First Name", "Old"}, {"Date of Birth", QDate(1999, 3, 4)}});
+    // An old definition without the birth-date text.
+    db.conn()->exec("DROP VIEW [Students Extended]");
+    db.conn()->exec("CREATE VIEW [Students Extended] AS SELECT [First Name] AS [Student Name], "
+                    "* FROM Students");
+    UpgradeDatabase(db.path());
+    QVariant sql = db.scalar(
+        "SELECT sql FROM sqlite_master WHERE type='view' AND name='Students Extended'");
+    QVERIFY(sql.toString().contains("DOBStr"));
+    QCOMPARE(db.scalar("SELECT DOBStr FROM [Students Extended]").toString(), QString("199934"));
+    // Its delete trigger came back with it.
+    QVERIFY(db.scalar("SELECT count(*) FROM sqlite_master WHERE type='trigger' AND "
+                      "tbl_name='Students Extended'")
+                .toInt() >= 1);
+    // A second run, and a definition spelling dobstr in small letters, change nothing.
+    db.conn()->exec("DROP VIEW [Students Extended]");
+    db.conn()->exec("CREATE VIEW [Students Extended] AS SELECT '' AS dobstr, * FROM Students");
+    UpgradeDatabase(db.path());
+    UpgradeDatabase(db.path());
+    QVERIFY(db.scalar("SELECT sql FROM sqlite_master WHERE name='Students Extended'")
+                .toString()
+                .contains("'' AS dobstr"));
+}
+
+void TestDatabase::upgradeWithoutTheQueryFails()
+{
+    TestDb db;
+    db.conn()->exec("DROP VIEW [Students Extended]");
+    QVERIFY_THROWS_EXCEPTION(AppError, UpgradeDatabase(db.path()));
+    QCOMPARE(db.scalar("SELECT count(*) FROM sqlite_master WHERE name='Students Extended'").toInt(),
+             0);
+}
+
+void TestDatabase::openConnectionKinds()
+{
+    TestDb db;
+    ScriptedInteraction ui;
+    for (int kind : {0, 1, 6})
+        QVERIFY(OpenConnection(db.path(), "", kind, 3) != nullptr);
+    QVERIFY(ui.prompts.isEmpty());
+    QVERIFY(OpenConnection(db.path(), "", 2, 3) == nullptr);
+    QCOMPARE(ui.messages(),
+             QStringList("Invalid Database or database is not yet supported with the code!"));
+    QCOMPARE(ui.prompts.last().title, QString("Corvane"));
+}
+
+void TestDatabase::openRefusesMissingAndForeignFiles()
+{
+    QTemporaryDir dir;
+    const QString missing = dir.path() + "/Database.mdb";
+    QVERIFY_THROWS_EXCEPTION(AppError, Connection::open(missing));
+    QVERIFY(!QFile::exists(missing)); // never creates a database
+    const QString text = dir.path() + "/notes.mdb";
+    QFile f(text);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(4096, 'x'));
+    f.close();
+    try {
+        Connection::open(text);
+        QFAIL("a text file was opened as a database");
+    } catch (const AppError& e) {
+        QVERIFY2(e.description().contains("not a Corvane database"), qPrintable(e.description()));
+    }
+}
+
+void TestDatabase::checkedIdAcceptsOnlyWholeNumbers_data()
+{
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<QString>("expected"); // empty: refused
+    QTest::newRow("number") << "42" << "42";
+    QTest::newRow("empty is zero") << "" << "0";
+    QTest::newRow("blanks around") << " 7 " << "7";
+    QTest::newRow("injection") << "1 OR 1=1" << "";
+    QTest::newRow("text") << "abc" << "";
+    QTest::newRow("decimal") << "1.5" << "";
+}
+
+void TestDatabase::checkedIdAcceptsOnlyWholeNumbers()
+{
+    QFETCH(QString, input);
+    QFETCH(QString, expected);
+    if (expected.isEmpty())
+        QVERIFY_THROWS_EXCEPTION(AppError, checkedId(input));
+    else
+        QCOMPARE(checkedId(input), expected);
+}
+
+void TestDatabase::textRoundTripsExactly_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("apostrophes") << "O'Neil's ''quoted''";
+    QTest::newRow("double quotes") << "say \"hi\"";
+    QTest::newRow("wildcards") << "100% _done_ *really* ?";
+    QTest::newRow("emoji") << QString::fromUtf8("Zo\xC3\xAB \xF0\x9F\x98\x80\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x8E\x93");
+    QTest::newRow("right to left") << QString::fromUtf8("\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D \xD8\xB3\xD9\x84\xD8\xA7\xD9\x85");
+    QTest::newRow("sql") << "'); DROP TABLE Students; --";
+    QTest::newRow("empty") << "";
+}
+
+void TestDatabase::textRoundTripsExactly()
+{
+    QFETCH(QString, text);
+    TestDb db;
+    auto rs = SelectRecords("Students", db.conn(), "WHERE ID = 0", "*", 3, 3, 3);
+    rs->addNew();
+    rs->setValue("Notes", text);
+    rs->update();
+    const qint64 id = rs->value("ID").toLongLong();
+    // Changed again through the update path.
+    rs->setValue("Allergies", text);
+    rs->update();
+    auto back = SelectRecords("Students", db.conn(), "WHERE ID = " + QString::number(id), "*", 3,
+                              3, 3);
+    QCOMPARE(back->value("Notes").toString(), text);
+    QCOMPARE(back->value("Allergies").toString(), text);
+    QVERIFY(back->value("Notes").isValid()); // the empty text is not null
+    QCOMPARE(db.count("Students"), 1);
+}
+
+void TestDatabase::optimisticLockRefusesLostUpdate()
+{
+    TestDb db;
+    qint64 id = db.addStudent({{"First Name", "Ann"}});
+    const QString where = "WHERE ID = " + QString::number(id);
+    auto mine = SelectRecords("Students", db.conn(), where, "*", 3, 3, 3);
+    auto theirs = SelectRecords("Students", db.conn(), where, "*", 3, 3, 3);
+    theirs->setValue("First Name", "Anna");
+    theirs->update();
+    mine->setValue("First Name", "Annie");
+    try {
+        mine->update();
+        QFAIL("a change stored by someone else was overwritten");
+    } catch (const AppError& e) {
+        QCOMPARE(e.kind(), AppError::Kind::RowChanged);
+    }
+    QCOMPARE(db.scalar("SELECT [First Name] FROM Students").toString(), QString("Anna"));
+}
+
+void TestDatabase::optimisticLockAllowsOtherColumns()
+{
+    TestDb db;
+    qint64 id = db.addStudent({{"First Name", "Ann"}, {"Room", "1"}});
+    const QString where = "WHERE ID = " + QString::number(id);
+    auto mine = SelectRecords("Students", db.conn(), where, "*", 3, 3, 3);
+    auto theirs = SelectRecords("Students", db.conn(), where, "*", 3, 3, 3);
+    theirs->setValue("Room", "2");
+    theirs->update();
+    mine->setValue("First Name", "Annie");
+    mine->update();
+    QCOMPARE(db.scalar("SELECT [First Name] || '/' || Room FROM Students").toString(),
+             QString("Annie/2"));
+}
+
+void TestDatabase::clonesShareRowsButNotPositionOrFilter()
+{
+    TestDb db;
+    for (const char* n : {"A", "B", "C"})
+        db.addStudent({{"First Name", n}});
+    auto rs = SelectRecords("Students", db.conn(), "ORDER BY ID", "*", 3, 3, 3);
+    auto clone = rs->clone();
+    clone->setFilter("[First Name] = 'B'");
+    QCOMPARE(clone->recordCount(), 1);
+    QCOMPARE(rs->recordCount(), 3);
+    rs->moveLast();
+    QCOMPARE(clone->value("First Name").toString(), QString("B"));
+    rs->setBookmark(clone->bookmark());
+    QCOMPARE(rs->value("First Name").toString(), QString("B"));
+    // A row added through one is seen by the other when its filter lets it through.
+    rs->addNew();
+    rs->setValue("First Name", "B");
+    rs->update();
+    QCOMPARE(clone->recordCount(), 2);
+    // A row deleted through the clone leaves both.
+    clone->moveFirst();
+    clone->deleteCurrent();
+    QCOMPARE(rs->recordCount(), 3);
+    QCOMPARE(db.count("Students"), 3);
+    // A malformed filter is refused and the old one stays.
+    QVERIFY_THROWS_EXCEPTION(AppError, clone->setFilter("[First Name] = 'B"));
+    QCOMPARE(clone->filter(), QString("[First Name] = 'B'"));
+    QCOMPARE(clone->recordCount(), 1);
+}
+
+void TestDatabase::linkWrittenThroughViewIsReadBack()
+{
+    TestDb db;
+    qint64 s = db.addStudent({{"First Name", "Kid"}});
+    qint64 g = db.addGuardian({{"First Name", "Pat"}, {"Last Name", "Lee"}});
+    auto rs = SelectRecords("[Students and Guardians Extended]", db.conn(),
+                            "WHERE StudentID = " + QString::number(s), "*", 3, 3, 3);
+    rs->addNew();
+    rs->setValue("StudentID", s);
+    rs->setValue("GuardianID", g);
+    rs->update();
+    QCOMPARE(rs->recordCount(), 1);
+    QCOMPARE(rs->value("GuardianID").toLongLong(), g);
+    QCOMPARE(rs->value("Guardian Name").toString(), QString("Pat Lee")); // computed by the view
+    QCOMPARE(db.count("Students and Guardians"), 1);
+    // A link without a guardian is refused with a clear message.
+    rs->addNew();
+    rs->setValue("Relationship", "Aunt");
+    QVERIFY_THROWS_EXCEPTION(AppError, rs->update());
+    rs->cancelUpdate();
+    QCOMPARE(db.count("Students and Guardians"), 1);
+}
+
+void TestDatabase::relationshipTypedInListIsStored()
+{
+    TestDb db;
+    qint64 s = db.addStudent({{"First Name", "Kid"}});
+    qint64 g = db.addGuardian({{"First Name", "Pat"}});
+    db.insert("Students and Guardians", {{"StudentID", s}, {"GuardianID", g}});
+    auto rs = SelectRecords("[Students and Guardians Extended]", db.conn(),
+                            "WHERE StudentID = " + QString::number(s), "*", 3, 3, 3);
+    QCOMPARE(rs->fieldIndex("Relationship"), 3);
+    QVERIFY(rs->fieldIndex("Business Phone") >= 5);
+    rs->setValue("Relationship", "Mother");
+    rs->update();
+    QCOMPARE(db.scalar("SELECT Relationship FROM [Students and Guardians]").toString(),
+             QString("Mother"));
+    // Deleting in the list removes only the link.
+    rs->deleteCurrent();
+    QCOMPARE(db.count("Students and Guardians"), 0);
+    QCOMPARE(db.count("Guardians"), 1);
+}
+
+void TestDatabase::dateColumnsRoundTripAndRefuseNonsense()
+{
+    TestDb db;
+    auto rs = SelectRecords("[Student Attendance]", db.conn(), "WHERE Student = 1", "*", 3, 3, 3);
+    rs->addNew();
+    rs->setValue("Student", "1");
+    rs->setValue("Attendance Date", QDate(2026, 2, 28));
+    rs->update();
+    QCOMPARE(db.scalar("SELECT [Attendance Date] FROM [Student Attendance]").toString(),
+             QString("2026-02-28"));
+    QVERIFY_THROWS_EXCEPTION(AppError, rs->setValue("Attendance Date", "not a day"));
+    QCOMPARE(rs->value("Attendance Date").toDate(), QDate(2026, 2, 28));
+}
+
+QTEST_MAIN(TestDatabase)
+#include "tst_database.moc"
