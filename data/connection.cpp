@@ -14,8 +14,7 @@ namespace corvane {
 namespace {
 QAtomicInt g_connectionCounter;
 
-sqlite3* sqliteHandle(const QSqlDatabase& db)
-{
+sqlite3* sqliteHandle(const QSqlDatabase& db) {
     QVariant v = db.driver()->handle();
     if (v.isValid() && qstrcmp(v.typeName(), "sqlite3*") == 0)
         return *static_cast<sqlite3* const*>(v.constData());
@@ -23,8 +22,7 @@ sqlite3* sqliteHandle(const QSqlDatabase& db)
 }
 } // namespace
 
-[[noreturn]] void throwSqliteError(sqlite3* db, const QString& context)
-{
+[[noreturn]] void throwSqliteError(sqlite3* db, const QString& context) {
     const int code = db ? sqlite3_extended_errcode(db) : SQLITE_ERROR;
     QString message = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("no database");
     AppError::Kind kind = AppError::Kind::General;
@@ -36,8 +34,7 @@ sqlite3* sqliteHandle(const QSqlDatabase& db)
     throw AppError(message, kind);
 }
 
-QString unbracket(QString name)
-{
+QString unbracket(QString name) {
     name = name.trimmed();
     if (name.size() >= 2 && ((name.startsWith('[') && name.endsWith(']')) ||
                              (name.startsWith('"') && name.endsWith('"'))))
@@ -45,15 +42,13 @@ QString unbracket(QString name)
     return name;
 }
 
-QString quoteIdentifier(QString name)
-{
+QString quoteIdentifier(QString name) {
     name = unbracket(std::move(name));
     name.replace(QLatin1Char('"'), QStringLiteral("\"\""));
     return QLatin1Char('"') + name + QLatin1Char('"');
 }
 
-std::shared_ptr<Connection> Connection::open(const QString& path)
-{
+std::shared_ptr<Connection> Connection::open(const QString& path) {
     QFileInfo info(path);
     if (!info.exists() || !info.isFile())
         throw AppError(QStringLiteral("Could not find file '%1'.").arg(path));
@@ -81,8 +76,7 @@ std::shared_ptr<Connection> Connection::open(const QString& path)
     return conn;
 }
 
-Connection::~Connection()
-{
+Connection::~Connection() {
     m_db = nullptr;
     {
         QSqlDatabase db = QSqlDatabase::database(m_qtName, false);
@@ -92,8 +86,7 @@ Connection::~Connection()
     QSqlDatabase::removeDatabase(m_qtName);
 }
 
-int Connection::exec(const QString& sql, const QVector<QVariant>& params)
-{
+int Connection::exec(const QString& sql, const QVector<QVariant>& params) {
     Statement st(*this, sql);
     st.bindAll(params);
     while (st.step()) {
@@ -101,8 +94,7 @@ int Connection::exec(const QString& sql, const QVector<QVariant>& params)
     return sqlite3_changes(m_db);
 }
 
-void Connection::execScript(const QString& sql)
-{
+void Connection::execScript(const QString& sql) {
     char* err = nullptr;
     if (sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, &err) != SQLITE_OK) {
         QString message = err ? QString::fromUtf8(err) : QStringLiteral("script failed");
@@ -111,8 +103,7 @@ void Connection::execScript(const QString& sql)
     }
 }
 
-QVariant Connection::scalar(const QString& sql, const QVector<QVariant>& params)
-{
+QVariant Connection::scalar(const QString& sql, const QVector<QVariant>& params) {
     Statement st(*this, sql);
     st.bindAll(params);
     if (st.step())
@@ -120,26 +111,32 @@ QVariant Connection::scalar(const QString& sql, const QVector<QVariant>& params)
     return QVariant();
 }
 
-void Connection::begin() { exec(QStringLiteral("BEGIN")); }
-void Connection::commit() { exec(QStringLiteral("COMMIT")); }
+void Connection::begin() {
+    exec(QStringLiteral("BEGIN"));
+}
+void Connection::commit() {
+    exec(QStringLiteral("COMMIT"));
+}
 
-void Connection::rollback() noexcept
-{
+void Connection::rollback() noexcept {
     if (inTransaction())
         sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
 }
 
-bool Connection::inTransaction() const { return m_db && sqlite3_get_autocommit(m_db) == 0; }
+bool Connection::inTransaction() const {
+    return m_db && sqlite3_get_autocommit(m_db) == 0;
+}
 
-qint64 Connection::lastInsertRowId() const { return sqlite3_last_insert_rowid(m_db); }
+qint64 Connection::lastInsertRowId() const {
+    return sqlite3_last_insert_rowid(m_db);
+}
 
-Statement::Statement(const Connection& conn, const QString& sql) : m_conn(conn)
-{
+Statement::Statement(const Connection& conn, const QString& sql) : m_conn(conn) {
     if (!conn.handle())
         throw AppError(QStringLiteral("The connection is not open."));
     const QByteArray utf8 = sql.toUtf8();
-    if (sqlite3_prepare_v2(conn.handle(), utf8.constData(), int(utf8.size()), &m_stmt,
-                           nullptr) != SQLITE_OK) {
+    if (sqlite3_prepare_v2(conn.handle(), utf8.constData(), int(utf8.size()), &m_stmt, nullptr) !=
+        SQLITE_OK) {
         sqlite3_finalize(m_stmt);
         m_stmt = nullptr;
         throwSqliteError(conn.handle());
@@ -148,10 +145,11 @@ Statement::Statement(const Connection& conn, const QString& sql) : m_conn(conn)
         throw AppError(QStringLiteral("The statement is empty."));
 }
 
-Statement::~Statement() { sqlite3_finalize(m_stmt); }
+Statement::~Statement() {
+    sqlite3_finalize(m_stmt);
+}
 
-void Statement::bindAll(const QVector<QVariant>& params)
-{
+void Statement::bindAll(const QVector<QVariant>& params) {
     if (params.size() != sqlite3_bind_parameter_count(m_stmt))
         throw AppError(QStringLiteral("The statement expects %1 values but was given %2.")
                            .arg(sqlite3_bind_parameter_count(m_stmt))
@@ -191,9 +189,9 @@ void Statement::bindAll(const QVector<QVariant>& params)
                 break;
             default: {
                 const QByteArray text = v.toString().toUtf8();
-                rc = sqlite3_bind_text64(m_stmt, index, text.isNull() ? "" : text.constData(),
-                                         sqlite3_uint64(text.size()), SQLITE_TRANSIENT,
-                                         SQLITE_UTF8);
+                rc =
+                    sqlite3_bind_text64(m_stmt, index, text.isNull() ? "" : text.constData(),
+                                        sqlite3_uint64(text.size()), SQLITE_TRANSIENT, SQLITE_UTF8);
                 break;
             }
             }
@@ -203,8 +201,7 @@ void Statement::bindAll(const QVector<QVariant>& params)
     }
 }
 
-bool Statement::step()
-{
+bool Statement::step() {
     const int rc = sqlite3_step(m_stmt);
     if (rc == SQLITE_ROW)
         return true;
@@ -213,21 +210,20 @@ bool Statement::step()
     throwSqliteError(m_conn.handle());
 }
 
-int Statement::columnCount() const { return sqlite3_column_count(m_stmt); }
+int Statement::columnCount() const {
+    return sqlite3_column_count(m_stmt);
+}
 
-QString Statement::columnName(int i) const
-{
+QString Statement::columnName(int i) const {
     return QString::fromUtf8(sqlite3_column_name(m_stmt, i));
 }
 
-QString Statement::columnDeclType(int i) const
-{
+QString Statement::columnDeclType(int i) const {
     const char* t = sqlite3_column_decltype(m_stmt, i);
     return t ? QString::fromUtf8(t) : QString();
 }
 
-QVariant Statement::column(int i) const
-{
+QVariant Statement::column(int i) const {
     switch (sqlite3_column_type(m_stmt, i)) {
     case SQLITE_INTEGER:
         return QVariant(qint64(sqlite3_column_int64(m_stmt, i)));

@@ -7,6 +7,7 @@
 #include <QStringView>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 namespace corvane {
@@ -19,8 +20,7 @@ namespace {
 // allocation. Simple (one-to-one) case folding keeps the folded text exactly
 // as long as the original, which the matchers rely on.
 
-constexpr std::array<char16_t, 128> makeAsciiFold()
-{
+constexpr std::array<char16_t, 128> makeAsciiFold() {
     std::array<char16_t, 128> table{};
     for (char16_t c = 0; c < 128; ++c)
         table[c] = (c >= u'A' && c <= u'Z') ? char16_t(c + (u'a' - u'A')) : c;
@@ -31,8 +31,7 @@ constexpr std::array<char16_t, 128> asciiFold = makeAsciiFold();
 // The folded code unit at `i`. A low surrogate is folded together with the
 // high surrogate before it (the cased scripts outside the BMP fold within the
 // same high-surrogate block, so the high surrogate folds to itself).
-inline char16_t foldedAt(const char16_t* text, qsizetype i)
-{
+inline char16_t foldedAt(const char16_t* text, qsizetype i) {
     const char16_t c = text[i];
     if (c < 128)
         return asciiFold[c];
@@ -43,8 +42,7 @@ inline char16_t foldedAt(const char16_t* text, qsizetype i)
     return char16_t(QChar::toCaseFolded(char32_t(c)));
 }
 
-QString foldCase(QStringView text)
-{
+QString foldCase(QStringView text) {
     QString folded(text.size(), Qt::Uninitialized);
     char16_t* out = reinterpret_cast<char16_t*>(folded.data());
     for (qsizetype i = 0; i < text.size(); ++i)
@@ -54,8 +52,7 @@ QString foldCase(QStringView text)
 
 // `text` (raw) equals `needle` (folded) from position `at` on, for needle's length.
 inline bool foldedEqualAt(const char16_t* text, qsizetype at, const char16_t* needle,
-                          qsizetype length)
-{
+                          qsizetype length) {
     for (qsizetype k = 0; k < length; ++k) {
         if (foldedAt(text, at + k) != needle[k])
             return false;
@@ -63,8 +60,7 @@ inline bool foldedEqualAt(const char16_t* text, qsizetype at, const char16_t* ne
     return true;
 }
 
-bool containsFolded(QStringView text, QStringView needle)
-{
+bool containsFolded(QStringView text, QStringView needle) {
     const qsizetype n = needle.size();
     const qsizetype h = text.size();
     if (n == 0)
@@ -81,8 +77,7 @@ bool containsFolded(QStringView text, QStringView needle)
     return false;
 }
 
-inline qsizetype codePointLength(const char16_t* text, qsizetype i, qsizetype size)
-{
+inline qsizetype codePointLength(const char16_t* text, qsizetype i, qsizetype size) {
     return (QChar::isHighSurrogate(text[i]) && i + 1 < size && QChar::isLowSurrogate(text[i + 1]))
                ? 2
                : 1;
@@ -91,8 +86,7 @@ inline qsizetype codePointLength(const char16_t* text, qsizetype i, qsizetype si
 // The general LIKE matcher for patterns with inner wildcards: '*' is any run,
 // '?' one character (a surrogate pair counts as one). Greedy with backtracking
 // to the last '*', which keeps it linear for the patterns people write.
-bool wildcardMatch(QStringView text, QStringView pattern)
-{
+bool wildcardMatch(QStringView text, QStringView pattern) {
     const char16_t* t = text.utf16();
     const char16_t* p = pattern.utf16();
     const qsizetype ts = text.size();
@@ -125,9 +119,8 @@ bool wildcardMatch(QStringView text, QStringView pattern)
 // A LIKE pattern reduced, when it can be, to one of the cheap forms the
 // searches use ('*x*', 'x*', '*x', 'x').
 class LikePattern {
-public:
-    explicit LikePattern(const QString& pattern)
-    {
+  public:
+    explicit LikePattern(const QString& pattern) {
         const QString folded = foldCase(pattern);
         qsizetype begin = 0, end = folded.size();
         const bool leadingStar = begin < end && folded[begin] == u'*';
@@ -149,8 +142,7 @@ public:
         }
     }
 
-    bool matches(QStringView text) const
-    {
+    bool matches(QStringView text) const {
         const qsizetype n = m_needle.size();
         switch (m_kind) {
         case Kind::Any:
@@ -158,19 +150,21 @@ public:
         case Kind::Contains:
             return containsFolded(text, m_needle);
         case Kind::StartsWith:
-            return text.size() >= n && foldedEqualAt(text.utf16(), 0, QStringView(m_needle).utf16(), n);
+            return text.size() >= n &&
+                   foldedEqualAt(text.utf16(), 0, QStringView(m_needle).utf16(), n);
         case Kind::EndsWith:
             return text.size() >= n &&
                    foldedEqualAt(text.utf16(), text.size() - n, QStringView(m_needle).utf16(), n);
         case Kind::Equals:
-            return text.size() == n && foldedEqualAt(text.utf16(), 0, QStringView(m_needle).utf16(), n);
+            return text.size() == n &&
+                   foldedEqualAt(text.utf16(), 0, QStringView(m_needle).utf16(), n);
         case Kind::General:
             return wildcardMatch(text, m_needle);
         }
         return false;
     }
 
-private:
+  private:
     enum class Kind { Any, Contains, StartsWith, EndsWith, Equals, General };
     Kind m_kind = Kind::Equals;
     QString m_needle; // folded; the whole pattern for General
@@ -179,8 +173,7 @@ private:
 // ---------------------------------------------------------------------------
 // Values.
 
-bool isNullValue(const QVariant& v)
-{
+bool isNullValue(const QVariant& v) {
     return !v.isValid() || v.isNull();
 }
 
@@ -190,8 +183,7 @@ struct Number {
     double real = 0;
 };
 
-bool numberFromText(QStringView text, Number& out)
-{
+bool numberFromText(QStringView text, Number& out) {
     text = text.trimmed();
     if (text.isEmpty())
         return false;
@@ -209,16 +201,13 @@ bool numberFromText(QStringView text, Number& out)
     return false;
 }
 
-const QString* textOf(const QVariant& v)
-{
-    return v.typeId() == QMetaType::QString ? static_cast<const QString*>(v.constData())
-                                            : nullptr;
+const QString* textOf(const QVariant& v) {
+    return v.typeId() == QMetaType::QString ? static_cast<const QString*>(v.constData()) : nullptr;
 }
 
 // Numbers proper; text only when `acceptText` (text reads as a number only
 // when compared with a number).
-bool numberOf(const QVariant& v, bool acceptText, Number& out)
-{
+bool numberOf(const QVariant& v, bool acceptText, Number& out) {
     switch (v.typeId()) {
     case QMetaType::Int:
     case QMetaType::LongLong:
@@ -250,14 +239,12 @@ bool numberOf(const QVariant& v, bool acceptText, Number& out)
     }
 }
 
-bool isNumberType(const QVariant& v)
-{
+bool isNumberType(const QVariant& v) {
     Number ignored;
     return numberOf(v, false, ignored);
 }
 
-QDate dateFromText(QStringView text)
-{
+QDate dateFromText(QStringView text) {
     text = text.trimmed();
     QDate d = QDate::fromString(text.toString(), Qt::ISODate);
     if (!d.isValid())
@@ -265,13 +252,11 @@ QDate dateFromText(QStringView text)
     return d;
 }
 
-bool isDateType(const QVariant& v)
-{
+bool isDateType(const QVariant& v) {
     return v.typeId() == QMetaType::QDate || v.typeId() == QMetaType::QDateTime;
 }
 
-QDate dateOf(const QVariant& v)
-{
+QDate dateOf(const QVariant& v) {
     switch (v.typeId()) {
     case QMetaType::QDate:
         return *static_cast<const QDate*>(v.constData());
@@ -286,8 +271,7 @@ QDate dateOf(const QVariant& v)
 
 // The text a value shows to LIKE and to text comparison. Text is viewed in
 // place; anything else is written into `scratch`.
-QStringView textForm(const QVariant& v, QString& scratch)
-{
+QStringView textForm(const QVariant& v, QString& scratch) {
     if (const QString* s = textOf(v))
         return *s;
     switch (v.typeId()) {
@@ -313,13 +297,11 @@ QStringView textForm(const QVariant& v, QString& scratch)
 
 enum class CompareOp { Equal, NotEqual, Less, Greater, LessEqual, GreaterEqual };
 
-template <typename T> int threeWay(const T& a, const T& b)
-{
+template <typename T> int threeWay(const T& a, const T& b) {
     return a < b ? -1 : (b < a ? 1 : 0);
 }
 
-bool holds(CompareOp op, int order)
-{
+bool holds(CompareOp op, int order) {
     switch (op) {
     case CompareOp::Equal:
         return order == 0;
@@ -340,8 +322,7 @@ bool holds(CompareOp op, int order)
 // Compares two non-null values: numerically when either is a number and the
 // other is or reads as one, as dates when either is a date and the other is
 // or reads as one, otherwise as text without regard to letter case.
-bool compareValues(const QVariant& a, const QVariant& b, CompareOp op)
-{
+bool compareValues(const QVariant& a, const QVariant& b, CompareOp op) {
     if (isNumberType(a) || isNumberType(b)) {
         Number x, y;
         if (numberOf(a, true, x) && numberOf(b, true, y)) {
@@ -387,40 +368,35 @@ struct Token {
     CompareOp op = CompareOp::Equal;
 };
 
-[[noreturn]] void fail(const QString& detail)
-{
+[[noreturn]] void fail(const QString& detail) {
     throw AppError(QStringLiteral("The filter is not valid: %1.").arg(detail));
 }
 
-QString position(qsizetype pos)
-{
+QString position(qsizetype pos) {
     return QString::number(pos + 1);
 }
 
-bool isNameStart(QChar c)
-{
+bool isNameStart(QChar c) {
     return c.isLetter() || c == u'_';
 }
 
-bool isNamePart(QChar c)
-{
+bool isNamePart(QChar c) {
     return c.isLetterOrNumber() || c == u'_';
 }
 
 // Reads tokens on demand, so that a filter is reported at its first fault
 // from the left.
 class Lexer {
-public:
+  public:
     explicit Lexer(const QString& text) : m_text(text) {}
     Token next();
 
-private:
+  private:
     const QString& m_text;
     qsizetype m_pos = 0;
 };
 
-Token Lexer::next()
-{
+Token Lexer::next() {
     const QString& text = m_text;
     const qsizetype size = text.size();
     qsizetype& i = m_pos;
@@ -489,8 +465,7 @@ Token Lexer::next()
             Number n;
             if (!numberFromText(QStringView(text).mid(i, j - i), n))
                 fail(QStringLiteral("the character '%1' at position %2 is not expected")
-                         .arg(c)
-                         .arg(position(i)));
+                         .arg(QString(c), position(i)));
             t.kind = TokenKind::Number;
             t.value = n.isInteger ? QVariant(n.integer) : QVariant(n.real);
             i = j;
@@ -528,8 +503,7 @@ Token Lexer::next()
             }
         } else {
             fail(QStringLiteral("the character '%1' at position %2 is not expected")
-                     .arg(c)
-                     .arg(position(i)));
+                     .arg(QString(c), position(i)));
         }
     }
     t.source = text.mid(t.pos, i - t.pos);
@@ -544,8 +518,7 @@ struct Operand {
     int column = -1;
     QVariant constant;
 
-    const QVariant& value(const QVector<QVariant>& row) const
-    {
+    const QVariant& value(const QVector<QVariant>& row) const {
         static const QVariant null;
         if (column < 0)
             return constant;
@@ -566,8 +539,7 @@ using NodePtr = std::unique_ptr<FilterExpression::Node>;
 
 struct OrNode final : FilterExpression::Node {
     std::vector<NodePtr> terms;
-    bool eval(const QVector<QVariant>& row) const override
-    {
+    bool eval(const QVector<QVariant>& row) const override {
         for (const NodePtr& t : terms) {
             if (t->eval(row))
                 return true;
@@ -578,8 +550,7 @@ struct OrNode final : FilterExpression::Node {
 
 struct AndNode final : FilterExpression::Node {
     std::vector<NodePtr> terms;
-    bool eval(const QVector<QVariant>& row) const override
-    {
+    bool eval(const QVector<QVariant>& row) const override {
         for (const NodePtr& t : terms) {
             if (!t->eval(row))
                 return false;
@@ -599,8 +570,7 @@ struct LikeNode final : FilterExpression::Node {
     Operand subject;
     LikePattern pattern;
     LikeNode(Operand s, const QString& p) : subject(std::move(s)), pattern(p) {}
-    bool eval(const QVector<QVariant>& row) const override
-    {
+    bool eval(const QVector<QVariant>& row) const override {
         const QVariant& v = subject.value(row);
         // Non-empty text cannot be a null value (a null QVariant of any type
         // holds a default-constructed value), so the common case skips the
@@ -617,8 +587,7 @@ struct LikeNode final : FilterExpression::Node {
 struct CompareNode final : FilterExpression::Node {
     Operand left, right;
     CompareOp op = CompareOp::Equal;
-    bool eval(const QVector<QVariant>& row) const override
-    {
+    bool eval(const QVector<QVariant>& row) const override {
         const QVariant& a = left.value(row);
         const QVariant& b = right.value(row);
         if (isNullValue(a) || isNullValue(b))
@@ -627,72 +596,68 @@ struct CompareNode final : FilterExpression::Node {
     }
 };
 
-// Recursive descent over the token list, following the grammar in the header.
+// Recursive descent with one token of lookahead, following the grammar in
+// the header.
 class Parser {
-public:
-    Parser(const std::vector<Token>& tokens, const QStringList& columns)
-        : m_tokens(tokens), m_columns(columns)
-    {
+  public:
+    Parser(const QString& text, const QStringList& columns) : m_lexer(text), m_columns(columns) {
+        m_current = m_lexer.next();
     }
 
-    NodePtr parse()
-    {
-        if (peek().kind == TokenKind::End)
+    NodePtr parse() {
+        if (m_current.kind == TokenKind::End)
             fail(QStringLiteral("it is empty"));
         NodePtr root = orExpr();
-        const Token& t = peek();
-        if (t.kind == TokenKind::Close)
+        if (m_current.kind == TokenKind::Close)
             fail(QStringLiteral("the closing parenthesis at position %1 has no opening one")
-                     .arg(position(t.pos)));
-        if (t.kind != TokenKind::End)
-            fail(QStringLiteral("'%1' at position %2 is not expected here")
-                     .arg(t.source, position(t.pos)));
+                     .arg(position(m_current.pos)));
+        if (m_current.kind != TokenKind::End)
+            notExpectedHere();
         return root;
     }
 
-private:
+  private:
     // Deep enough for any filter a person writes; shallow enough that a
     // pathological one fails with a message instead of exhausting the stack.
     static constexpr int maxDepth = 200;
 
-    const Token& peek() const { return m_tokens[m_next]; }
-    const Token& take() { return m_tokens[m_next++]; }
+    void advance() {
+        m_previous = std::move(m_current);
+        m_current = m_lexer.next();
+    }
 
-    NodePtr orExpr()
-    {
+    NodePtr orExpr() {
         NodePtr first = andExpr();
-        if (peek().kind != TokenKind::Or)
+        if (m_current.kind != TokenKind::Or)
             return first;
         auto node = std::make_unique<OrNode>();
         node->terms.push_back(std::move(first));
-        while (peek().kind == TokenKind::Or) {
-            take();
+        while (m_current.kind == TokenKind::Or) {
+            advance();
             node->terms.push_back(andExpr());
         }
         return node;
     }
 
-    NodePtr andExpr()
-    {
+    NodePtr andExpr() {
         NodePtr first = unary();
-        if (peek().kind != TokenKind::And)
+        if (m_current.kind != TokenKind::And)
             return first;
         auto node = std::make_unique<AndNode>();
         node->terms.push_back(std::move(first));
-        while (peek().kind == TokenKind::And) {
-            take();
+        while (m_current.kind == TokenKind::And) {
+            advance();
             node->terms.push_back(unary());
         }
         return node;
     }
 
-    NodePtr unary()
-    {
+    NodePtr unary() {
         if (++m_depth > maxDepth)
             fail(QStringLiteral("it is nested too deeply"));
         NodePtr result;
-        if (peek().kind == TokenKind::Not) {
-            take();
+        if (m_current.kind == TokenKind::Not) {
+            advance();
             auto node = std::make_unique<NotNode>();
             node->inner = unary();
             result = std::move(node);
@@ -703,84 +668,77 @@ private:
         return result;
     }
 
-    NodePtr primary()
-    {
-        if (peek().kind == TokenKind::Open) {
-            const Token& open = take();
+    NodePtr primary() {
+        if (m_current.kind == TokenKind::Open) {
+            const qsizetype openPos = m_current.pos;
+            advance();
             NodePtr inner = orExpr();
-            if (peek().kind != TokenKind::Close) {
-                if (peek().kind == TokenKind::End)
-                    fail(QStringLiteral("the parenthesis opened at position %1 is not closed")
-                             .arg(position(open.pos)));
-                fail(QStringLiteral("'%1' at position %2 is not expected here")
-                         .arg(peek().source, position(peek().pos)));
-            }
-            take();
+            if (m_current.kind == TokenKind::End)
+                fail(QStringLiteral("the parenthesis opened at position %1 is not closed")
+                         .arg(position(openPos)));
+            if (m_current.kind != TokenKind::Close)
+                notExpectedHere();
+            advance();
             return inner;
         }
         Operand left = operand();
-        const Token& cmp = peek();
-        if (cmp.kind == TokenKind::Like) {
-            take();
-            const Token& pattern = peek();
-            if (pattern.kind == TokenKind::End)
+        if (m_current.kind == TokenKind::Like) {
+            advance();
+            if (m_current.kind == TokenKind::End)
                 missingValue();
-            if (pattern.kind != TokenKind::Text)
+            if (m_current.kind != TokenKind::Text)
                 fail(QStringLiteral("the pattern after Like at position %1 must be quoted text")
-                         .arg(position(pattern.pos)));
-            take();
-            return std::make_unique<LikeNode>(std::move(left), pattern.value.toString());
+                         .arg(position(m_current.pos)));
+            const QString pattern = m_current.value.toString();
+            advance();
+            return std::make_unique<LikeNode>(std::move(left), pattern);
         }
-        if (cmp.kind != TokenKind::Compare) {
-            const Token& previous = m_tokens[m_next - 1];
-            if (cmp.kind == TokenKind::End)
-                fail(QStringLiteral("a comparison is missing after '%1' at position %2")
-                         .arg(previous.source, position(previous.pos)));
+        if (m_current.kind == TokenKind::End)
+            fail(QStringLiteral("a comparison is missing after '%1' at position %2")
+                     .arg(m_previous.source, position(m_previous.pos)));
+        if (m_current.kind != TokenKind::Compare)
             fail(QStringLiteral("a comparison is expected at position %1, not '%2'")
-                     .arg(position(cmp.pos), cmp.source));
-        }
-        take();
+                     .arg(position(m_current.pos), m_current.source));
         auto node = std::make_unique<CompareNode>();
         node->left = std::move(left);
-        node->op = cmp.op;
+        node->op = m_current.op;
+        advance();
         node->right = operand();
         return node;
     }
 
-    [[noreturn]] void missingValue() const
-    {
-        const Token& previous = m_tokens[m_next - 1];
-        fail(QStringLiteral("a value is missing after '%1' at position %2")
-                 .arg(previous.source, position(previous.pos)));
-    }
-
-    Operand operand()
-    {
-        const Token& t = peek();
+    Operand operand() {
         Operand result;
-        switch (t.kind) {
+        switch (m_current.kind) {
         case TokenKind::Field:
-            result.column = columnIndex(t.name);
+            result.column = columnIndex(m_current.name);
             break;
         case TokenKind::Number:
         case TokenKind::Text:
         case TokenKind::Date:
-            result.constant = t.value;
+            result.constant = m_current.value;
             break;
         case TokenKind::End:
-            if (m_next == 0)
-                fail(QStringLiteral("it is empty"));
             missingValue();
         default:
             fail(QStringLiteral("a value is expected at position %1, not '%2'")
-                     .arg(position(t.pos), t.source));
+                     .arg(position(m_current.pos), m_current.source));
         }
-        take();
+        advance();
         return result;
     }
 
-    int columnIndex(const QString& name) const
-    {
+    [[noreturn]] void missingValue() const {
+        fail(QStringLiteral("a value is missing after '%1' at position %2")
+                 .arg(m_previous.source, position(m_previous.pos)));
+    }
+
+    [[noreturn]] void notExpectedHere() const {
+        fail(QStringLiteral("'%1' at position %2 is not expected here")
+                 .arg(m_current.source, position(m_current.pos)));
+    }
+
+    int columnIndex(const QString& name) const {
         for (int i = 0; i < m_columns.size(); ++i) {
             if (m_columns[i].compare(name, Qt::CaseInsensitive) == 0)
                 return i;
@@ -788,25 +746,23 @@ private:
         fail(QStringLiteral("unknown field '%1'").arg(name));
     }
 
-    const std::vector<Token>& m_tokens;
+    Lexer m_lexer;
     const QStringList& m_columns;
-    size_t m_next = 0;
+    Token m_current;
+    Token m_previous;
     int m_depth = 0;
 };
 
 } // namespace
 
 FilterExpression::FilterExpression(const QString& text, const QStringList& columns)
-    : m_root(Parser(tokenize(text), columns).parse())
-{
-}
+    : m_root(Parser(text, columns).parse()) {}
 
 FilterExpression::~FilterExpression() = default;
 FilterExpression::FilterExpression(FilterExpression&&) noexcept = default;
 FilterExpression& FilterExpression::operator=(FilterExpression&&) noexcept = default;
 
-bool FilterExpression::matches(const QVector<QVariant>& row) const
-{
+bool FilterExpression::matches(const QVector<QVariant>& row) const {
     return m_root && m_root->eval(row);
 }
 

@@ -9,7 +9,9 @@
 #include <QRegularExpression>
 #include <sqlite3.h>
 
-static void initDataResources() { Q_INIT_RESOURCE(data); }
+static void initDataResources() {
+    Q_INIT_RESOURCE(data);
+}
 
 namespace corvane {
 
@@ -17,8 +19,7 @@ ConnectionPtr DbConnection;
 
 namespace {
 
-ColumnKind kindOfDeclType(const QString& declType)
-{
+ColumnKind kindOfDeclType(const QString& declType) {
     const QString t = declType.toUpper();
     if (t.contains(QLatin1String("INT")))
         return ColumnKind::Integer;
@@ -35,8 +36,7 @@ ColumnKind kindOfDeclType(const QString& declType)
 // The columns that identify a row of a table or view. A table's declared key
 // comes first; the views carry their base table's ID, and the link rows are
 // identified by the student and the guardian.
-QStringList keyColumnsOf(Connection& conn, const QString& table, const QStringList& columns)
-{
+QStringList keyColumnsOf(Connection& conn, const QString& table, const QStringList& columns) {
     QStringList keys;
     Statement st(conn, QStringLiteral("PRAGMA table_info(") + quoteIdentifier(table) +
                            QStringLiteral(")"));
@@ -62,10 +62,10 @@ QStringList keyColumnsOf(Connection& conn, const QString& table, const QStringLi
 }
 
 // The single table or view a simple "SELECT ... FROM x [WHERE|ORDER ...]" reads.
-QString simpleSourceTable(const QString& sql)
-{
+QString simpleSourceTable(const QString& sql) {
     static const QRegularExpression re(
-        QStringLiteral(R"(^\s*SELECT\s+.+?\s+FROM\s+(\[[^\]]+\]|"[^"]+"|[A-Za-z_][A-Za-z0-9_]*)\s*(?:(?:WHERE|ORDER)\b.*)?$)"),
+        QStringLiteral(
+            R"(^\s*SELECT\s+.+?\s+FROM\s+(\[[^\]]+\]|"[^"]+"|[A-Za-z_][A-Za-z0-9_]*)\s*(?:(?:WHERE|ORDER)\b.*)?$)"),
         QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
     auto m = re.match(sql);
     if (!m.hasMatch())
@@ -74,8 +74,7 @@ QString simpleSourceTable(const QString& sql)
 }
 
 std::shared_ptr<RecordsetRows> readRows(const ConnectionPtr& conn, const QString& sql,
-                                        const QVector<QVariant>& params)
-{
+                                        const QVector<QVariant>& params) {
     if (!conn)
         throw AppError(QStringLiteral("The database connection is not open."));
     auto rows = std::make_shared<RecordsetRows>();
@@ -104,8 +103,7 @@ std::shared_ptr<RecordsetRows> readRows(const ConnectionPtr& conn, const QString
 }
 
 RecordsetPtr makeRecordset(std::shared_ptr<RecordsetRows> rows, const QString& table,
-                           int cursorType, int lockType)
-{
+                           int cursorType, int lockType) {
     rows->table = table;
     rows->readOnly = lockType == adLockReadOnly || table.isEmpty();
     if (!rows->readOnly)
@@ -117,9 +115,8 @@ RecordsetPtr makeRecordset(std::shared_ptr<RecordsetRows> rows, const QString& t
 
 } // namespace
 
-ConnectionPtr OpenConnection(const QString& dataSource, const QString& password,
-                             int providerKind, int cursorLocation)
-{
+ConnectionPtr OpenConnection(const QString& dataSource, const QString& password, int providerKind,
+                             int cursorLocation) {
     Q_UNUSED(password); // the SQLite file carries no password
     Q_UNUSED(cursorLocation);
     switch (providerKind) {
@@ -128,30 +125,28 @@ ConnectionPtr OpenConnection(const QString& dataSource, const QString& password,
     case 6:
         return Connection::open(dataSource);
     default:
-        showNotice(QStringLiteral("Invalid Database or database is not yet supported with the code!"));
+        showNotice(
+            QStringLiteral("Invalid Database or database is not yet supported with the code!"));
         return nullptr;
     }
 }
 
 RecordsetPtr OpenRecordset(const QString& source, const QVector<QVariant>& params,
                            const ConnectionPtr& conn, int cursorLocation, int cursorType,
-                           int lockType)
-{
+                           int lockType) {
     Q_UNUSED(cursorLocation);
     return makeRecordset(readRows(conn, source, params), simpleSourceTable(source), cursorType,
                          lockType);
 }
 
 RecordsetPtr OpenRecordset(const QString& source, const ConnectionPtr& conn, int cursorLocation,
-                           int cursorType, int lockType)
-{
+                           int cursorType, int lockType) {
     return OpenRecordset(source, {}, conn, cursorLocation, cursorType, lockType);
 }
 
 RecordsetPtr SelectRecords(const QString& table, const ConnectionPtr& conn, const QString& clause,
                            const QString& fields, int cursorLocation, int cursorType,
-                           int lockType)
-{
+                           int lockType) {
     Q_UNUSED(cursorLocation);
     const QString sql = QStringLiteral("SELECT ") + fields + QStringLiteral(" FROM ") + table +
                         QLatin1Char(' ') + clause;
@@ -159,8 +154,7 @@ RecordsetPtr SelectRecords(const QString& table, const ConnectionPtr& conn, cons
 }
 
 bool IsFieldEmpty(const QString& table, const QString& field, const QString& clause,
-                  const ConnectionPtr& conn)
-{
+                  const ConnectionPtr& conn) {
     if (!conn)
         throw AppError(QStringLiteral("The database connection is not open."));
     Statement st(*conn, QStringLiteral("SELECT ") + quoteIdentifier(field) +
@@ -170,8 +164,7 @@ bool IsFieldEmpty(const QString& table, const QString& field, const QString& cla
     return st.column(0).toInt() != 0;
 }
 
-int ExecuteSql(const QString& sql, const ConnectionPtr& conn)
-{
+int ExecuteSql(const QString& sql, const ConnectionPtr& conn) {
     if (!conn)
         return 0;
     try {
@@ -185,8 +178,7 @@ int ExecuteSql(const QString& sql, const ConnectionPtr& conn)
     }
 }
 
-void MoveRecordsetToCondition(const QString& condition, Recordset* rs)
-{
+void MoveRecordsetToCondition(const QString& condition, Recordset* rs) {
     ErrorTrap trap(QStringLiteral("ModDatabase"), QStringLiteral("MoveRecordsetToCondition"));
     std::unique_ptr<Recordset> clone;
     trap.step([&] { clone = rs->clone(); });
@@ -205,8 +197,7 @@ void MoveRecordsetToCondition(const QString& condition, Recordset* rs)
     });
 }
 
-void UpgradeDatabase(const QString& databasePath)
-{
+void UpgradeDatabase(const QString& databasePath) {
     auto conn = Connection::open(databasePath);
     QVariant stored = conn->scalar(QStringLiteral(
         "SELECT sql FROM sqlite_master WHERE type = 'view' AND name = 'Students Extended'"));
@@ -228,8 +219,7 @@ void UpgradeDatabase(const QString& databasePath)
     }
 }
 
-QString checkedId(const QString& id)
-{
+QString checkedId(const QString& id) {
     static const QRegularExpression whole(QStringLiteral("^\\s*-?[0-9]{1,18}\\s*$"));
     if (id.trimmed().isEmpty())
         return QStringLiteral("0");
@@ -238,8 +228,7 @@ QString checkedId(const QString& id)
     return QString::number(id.trimmed().toLongLong());
 }
 
-QString schemaSql()
-{
+QString schemaSql() {
     initDataResources();
     QFile f(QStringLiteral(":/corvane/schema.sql"));
     if (!f.open(QIODevice::ReadOnly))
@@ -247,8 +236,7 @@ QString schemaSql()
     return QString::fromUtf8(f.readAll());
 }
 
-QString studentsExtendedSql()
-{
+QString studentsExtendedSql() {
     const QString all = schemaSql();
     const QString begin = QStringLiteral("-- BEGIN Students Extended");
     const QString end = QStringLiteral("-- END Students Extended");
@@ -259,16 +247,16 @@ QString studentsExtendedSql()
     return all.mid(from + begin.size(), to - from - begin.size());
 }
 
-void createDatabaseFile(const QString& path)
-{
+void createDatabaseFile(const QString& path) {
     if (QFileInfo::exists(path))
         throw AppError(QStringLiteral("The file '%1' already exists.").arg(path));
     sqlite3* db = nullptr;
-    if (sqlite3_open_v2(path.toUtf8().constData(), &db,
-                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+    if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                        nullptr) != SQLITE_OK) {
         QString message = QString::fromUtf8(sqlite3_errmsg(db));
         sqlite3_close(db);
-        throw AppError(QStringLiteral("The database '%1' cannot be created: %2").arg(path, message));
+        throw AppError(
+            QStringLiteral("The database '%1' cannot be created: %2").arg(path, message));
     }
     char* err = nullptr;
     const QByteArray script = schemaSql().toUtf8();

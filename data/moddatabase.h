@@ -30,8 +30,7 @@ RecordsetPtr OpenRecordset(const QString& source, const QVector<QVariant>& param
 // "SELECT <fields> FROM <table> <clause>". Record identifiers put into the
 // clause must be whole numbers; see checkedId().
 RecordsetPtr SelectRecords(const QString& table, const ConnectionPtr& conn, const QString& clause,
-                           const QString& fields, int cursorLocation, int cursorType,
-                           int lockType);
+                           const QString& fields, int cursorLocation, int cursorType, int lockType);
 
 // True when no row matches or the first row's column is null.
 bool IsFieldEmpty(const QString& table, const QString& field, const QString& clause,

@@ -25,7 +25,7 @@ enum class ColumnKind { Text, Integer, Real, Date, Blob };
 // the vector (a deleted row is flagged), so a row's index is a stable bookmark.
 class RecordsetRows : public QObject {
     Q_OBJECT
-public:
+  public:
     struct Row {
         QVector<QVariant> values;
         bool deleted = false;
@@ -37,14 +37,14 @@ public:
 
     // Where changed rows are written; empty table means the set cannot be written.
     std::shared_ptr<Connection> connection;
-    QString table;         // unbracketed table or view name
+    QString table;          // unbracketed table or view name
     QStringList keyColumns; // columns that identify a row of `table`
     bool readOnly = true;
 
     int columnIndex(const QString& name) const; // case-insensitive, brackets allowed; -1
     int appendRow(QVector<QVariant> values);
 
-signals:
+  signals:
     void rowAppended(int rowIndex);
     void rowUpdated(int rowIndex);
     void rowDeleted(int rowIndex);
@@ -55,7 +55,7 @@ signals:
 // database with bound parameters.
 class Recordset : public QObject {
     Q_OBJECT
-public:
+  public:
     using Bookmark = int;
     enum class EditMode { None, Editing, Adding };
 
@@ -87,8 +87,8 @@ public:
     void moveNext();
     void movePrevious();
     void moveTo(int position);
-    Bookmark bookmark() const;     // throws when there is no current row
-    void setBookmark(Bookmark b);  // throws when the row is gone or hidden
+    Bookmark bookmark() const;                // throws when there is no current row
+    void setBookmark(Bookmark b);             // throws when the row is gone or hidden
     int positionOfBookmark(Bookmark b) const; // -1 when hidden
 
     // Values of the current row (while editing: the pending values).
@@ -103,8 +103,8 @@ public:
     bool isUpdatable() const;
     EditMode editMode() const { return m_editMode; }
     void addNew();
-    void update();       // writes the pending change; throws AppError
-    void cancelUpdate(); // drops the pending change
+    void update();        // writes the pending change; throws AppError
+    void cancelUpdate();  // drops the pending change
     void deleteCurrent(); // deletes the current row from the database at once
 
     // Filter; the empty text shows every row. A malformed filter throws and
@@ -114,14 +114,14 @@ public:
 
     std::shared_ptr<RecordsetRows> rows() const { return m_rows; }
 
-signals:
-    void reset();                  // the shown rows changed wholesale
+  signals:
+    void reset(); // the shown rows changed wholesale
     void currentChanged(int position);
     void rowChanged(int position);
     void rowInserted(int position);
     void rowRemoved(int position);
 
-private:
+  private:
     void requireCurrent() const;
     void requireWritable() const;
     void rebuildVisible();
@@ -145,5 +145,9 @@ private:
 };
 
 using RecordsetPtr = std::shared_ptr<Recordset>;
+
+// The record set behind a pointer that may not have been opened: a handler
+// that uses it then fails with a message instead of crashing.
+Recordset& require(const RecordsetPtr& rs);
 
 } // namespace corvane

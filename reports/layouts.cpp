@@ -21,9 +21,9 @@ struct More {
     QString childCommand;
 };
 const More Plain;
-const More Right{Align::Right};
-const More Centred{Align::Centre};
-const More CanGrow{Align::Left, true};
+const More Right{Align::Right, false, QString()};
+const More Centred{Align::Centre, false, QString()};
+const More CanGrow{Align::Left, true, QString()};
 const More GuardianRows{Align::Left, false, QStringLiteral("Students and Guardians Extended")};
 
 Control label(const char* caption, Twips left, Twips top, Twips width, Twips height,

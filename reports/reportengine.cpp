@@ -418,10 +418,8 @@ std::vector<Page> Engine::run()
                                           "\"%2\".")
                                .arg(m_layout.name, childCommand));
     }
+    // Shaped data without a child row set prints its parents alone.
     const ReportRows* detailRows = shaped ? m_data.childRows.get() : rows;
-    if (shaped && rows && !detailRows)
-        throw AppError(QStringLiteral("The report %1 has no child rows \"%2\".")
-                           .arg(m_layout.name, childCommand));
 
     m_reportHeader = prepare(BandKind::ReportHeader, rows);
     m_pageHeader = prepare(BandKind::PageHeader, rows);

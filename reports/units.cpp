@@ -1,5 +1,6 @@
 #include "units.h"
 
+#include <QStringList>
 #include <cmath>
 
 namespace corvane::reports {
@@ -12,7 +13,7 @@ QFont toQFont(const FontSpec& spec)
     // Arial is named throughout; where it is missing, fontconfig's metric twin
     // (Liberation Sans) stands in, and the substitution keeps that choice on
     // systems that have neither alias configured.
-    font.setFamilies({spec.family, QStringLiteral("Liberation Sans"), QStringLiteral("Arimo")});
+    font.setFamilies(QStringList{spec.family, QStringLiteral("Liberation Sans"), QStringLiteral("Arimo")});
     font.setPixelSize(pointsToTwips(spec.pointSize));
     font.setBold(spec.bold);
     // Unhinted outlines scale linearly, so a width measured once holds at any zoom.

@@ -5,16 +5,16 @@
 
 namespace corvane::test {
 
-ScriptedInteraction::ScriptedInteraction()
-{
+ScriptedInteraction::ScriptedInteraction() {
     m_previous = nullptr;
     setInteraction(this);
 }
 
-ScriptedInteraction::~ScriptedInteraction() { setInteraction(nullptr); }
+ScriptedInteraction::~ScriptedInteraction() {
+    setInteraction(nullptr);
+}
 
-QStringList ScriptedInteraction::messages() const
-{
+QStringList ScriptedInteraction::messages() const {
     QStringList out;
     for (const Prompt& p : prompts)
         if (p.kind == Prompt::Kind::Message)
@@ -22,8 +22,7 @@ QStringList ScriptedInteraction::messages() const
     return out;
 }
 
-QStringList ScriptedInteraction::errors() const
-{
+QStringList ScriptedInteraction::errors() const {
     QStringList out;
     for (const Prompt& p : prompts)
         if (p.kind == Prompt::Kind::Message && p.title == QLatin1String("Application Error"))
@@ -31,8 +30,7 @@ QStringList ScriptedInteraction::errors() const
     return out;
 }
 
-void ScriptedInteraction::clear()
-{
+void ScriptedInteraction::clear() {
     prompts.clear();
     messageAnswers.clear();
     inputAnswers.clear();
@@ -41,10 +39,13 @@ void ScriptedInteraction::clear()
 }
 
 MsgResult ScriptedInteraction::messageBox(const QString& text, const QString& title,
-                                          MsgButtons buttons, MsgIcon icon)
-{
-    Prompt p{Prompt::Kind::Message, text, title.isEmpty() ? applicationTitle() : title,
-             QString(), buttons, icon};
+                                          MsgButtons buttons, MsgIcon icon) {
+    Prompt p{Prompt::Kind::Message,
+             text,
+             title.isEmpty() ? applicationTitle() : title,
+             QString(),
+             buttons,
+             icon};
     prompts << p;
     if (!messageAnswers.empty()) {
         MsgResult r = messageAnswers.front();
@@ -55,10 +56,10 @@ MsgResult ScriptedInteraction::messageBox(const QString& text, const QString& ti
 }
 
 QString ScriptedInteraction::inputBox(const QString& prompt, const QString& title,
-                                      const QString& preset)
-{
-    prompts << Prompt{Prompt::Kind::Input, prompt, title.isEmpty() ? applicationTitle() : title,
-                      preset, MsgButtons::Ok, MsgIcon::None};
+                                      const QString& preset) {
+    prompts << Prompt{
+        Prompt::Kind::Input, prompt,       title.isEmpty() ? applicationTitle() : title, preset,
+        MsgButtons::Ok,      MsgIcon::None};
     if (inputAnswers.empty())
         return QString();
     QString r = inputAnswers.front();
@@ -66,8 +67,7 @@ QString ScriptedInteraction::inputBox(const QString& prompt, const QString& titl
     return r;
 }
 
-QString ScriptedInteraction::openFileName(const QString& title, const QString& filter)
-{
+QString ScriptedInteraction::openFileName(const QString& title, const QString& filter) {
     prompts << Prompt{Prompt::Kind::OpenFile, title, title, filter, MsgButtons::Ok, MsgIcon::None};
     if (fileAnswers.empty())
         return QString();
@@ -77,10 +77,9 @@ QString ScriptedInteraction::openFileName(const QString& title, const QString& f
 }
 
 QString ScriptedInteraction::saveFileName(const QString& title, const QString& filter,
-                                          const QString& suggested)
-{
-    prompts << Prompt{Prompt::Kind::SaveFile, title, title, suggested, MsgButtons::Ok,
-                      MsgIcon::None};
+                                          const QString& suggested) {
+    prompts << Prompt{Prompt::Kind::SaveFile, title,        title, suggested,
+                      MsgButtons::Ok,         MsgIcon::None};
     Q_UNUSED(filter);
     if (fileAnswers.empty())
         return QString();
@@ -89,11 +88,11 @@ QString ScriptedInteraction::saveFileName(const QString& title, const QString& f
     return r;
 }
 
-void ScriptedInteraction::showModal(QWidget* window, QWidget* owner)
-{
+void ScriptedInteraction::showModal(QWidget* window, QWidget* owner) {
     Q_UNUSED(owner);
-    prompts << Prompt{Prompt::Kind::Modal, QString::fromLatin1(window->metaObject()->className()),
-                      window->windowTitle(), QString(), MsgButtons::Ok, MsgIcon::None};
+    prompts << Prompt{Prompt::Kind::Modal,   QString::fromLatin1(window->metaObject()->className()),
+                      window->windowTitle(), QString(),
+                      MsgButtons::Ok,        MsgIcon::None};
     window->show();
     QApplication::processEvents();
     if (!modalHandlers.empty()) {
@@ -106,16 +105,15 @@ void ScriptedInteraction::showModal(QWidget* window, QWidget* owner)
     QApplication::processEvents();
 }
 
-void ScriptedInteraction::showModeless(QWidget* window)
-{
-    prompts << Prompt{Prompt::Kind::Modeless,
-                      QString::fromLatin1(window->metaObject()->className()),
-                      window->windowTitle(), QString(), MsgButtons::Ok, MsgIcon::None};
+void ScriptedInteraction::showModeless(QWidget* window) {
+    prompts << Prompt{
+        Prompt::Kind::Modeless, QString::fromLatin1(window->metaObject()->className()),
+        window->windowTitle(),  QString(),
+        MsgButtons::Ok,         MsgIcon::None};
     window->show();
 }
 
-void ScriptedInteraction::openUrl(const QString& url)
-{
+void ScriptedInteraction::openUrl(const QString& url) {
     prompts << Prompt{Prompt::Kind::Url, url, QString(), QString(), MsgButtons::Ok, MsgIcon::None};
 }
 

@@ -27,13 +27,13 @@ struct Prompt {
 // (offscreen), handed to the next queued handler, and closed afterwards if the
 // handler left it open, the way the close box would.
 class ScriptedInteraction : public Interaction {
-public:
+  public:
     ScriptedInteraction();
     ~ScriptedInteraction() override;
 
-    std::deque<MsgResult> messageAnswers; // default when empty: Ok / No
-    std::deque<QString> inputAnswers;     // default when empty: "" (cancel)
-    std::deque<QString> fileAnswers;      // default when empty: "" (cancel)
+    std::deque<MsgResult> messageAnswers;                    // default when empty: Ok / No
+    std::deque<QString> inputAnswers;                        // default when empty: "" (cancel)
+    std::deque<QString> fileAnswers;                         // default when empty: "" (cancel)
     std::deque<std::function<void(QWidget*)>> modalHandlers; // default: close at once
 
     QList<Prompt> prompts;
@@ -54,7 +54,7 @@ public:
     void showModeless(QWidget* window) override;
     void openUrl(const QString& url) override;
 
-private:
+  private:
     Interaction* m_previous;
 };
 

@@ -14,7 +14,7 @@ using namespace corvane::test;
 class TestDatabase : public QObject {
     Q_OBJECT
 
-private slots:
+  private slots:
     void studentNames_data();
     void studentNames();
     void dobStrJoinsDigitsWithoutZeros();
@@ -43,8 +43,7 @@ private slots:
     void dateColumnsRoundTripAndRefuseNonsense();
 };
 
-void TestDatabase::studentNames_data()
-{
+void TestDatabase::studentNames_data() {
     QTest::addColumn<QVariant>("last");
     QTest::addColumn<QVariant>("first");
     QTest::addColumn<QVariant>("fileAs");
@@ -60,8 +59,7 @@ void TestDatabase::studentNames_data()
                                 << QVariant("Ann ");
 }
 
-void TestDatabase::studentNames()
-{
+void TestDatabase::studentNames() {
     QFETCH(QVariant, last);
     QFETCH(QVariant, first);
     QFETCH(QVariant, fileAs);
@@ -77,14 +75,13 @@ void TestDatabase::studentNames()
     QCOMPARE(rs->value("Student Name").toString(), studentName.toString());
 }
 
-void TestDatabase::dobStrJoinsDigitsWithoutZeros()
-{
+void TestDatabase::dobStrJoinsDigitsWithoutZeros() {
     TestDb db;
     db.addStudent({{"First Name", "Nov"}, {"Date of Birth", QDate(2001, 11, 1)}});
     db.addStudent({{"First Name", "Jan"}, {"Date of Birth", QDate(2001, 1, 11)}});
     db.addStudent({{"First Name", "None"}});
-    auto rs = SelectRecords("[Students Extended]", db.conn(), "ORDER BY [First Name]", "*", 3, 3,
-                            3);
+    auto rs =
+        SelectRecords("[Students Extended]", db.conn(), "ORDER BY [First Name]", "*", 3, 3, 3);
     QStringList got;
     for (rs->moveFirst(); !rs->eof(); rs->moveNext())
         got << rs->value("First Name").toString() + "=" + rs->value("DOBStr").toString();
@@ -94,8 +91,7 @@ void TestDatabase::dobStrJoinsDigitsWithoutZeros()
     QCOMPARE(rs->value("Date of Birth").toDate(), QDate(2001, 1, 11));
 }
 
-void TestDatabase::nullNamesSortFirst()
-{
+void TestDatabase::nullNamesSortFirst() {
     TestDb db;
     db.addStudent({{"Last Name", "Adams"}, {"First Name", "Zoe"}});
     db.addStudent({{"Student ID", "X1"}});
@@ -109,8 +105,7 @@ void TestDatabase::nullNamesSortFirst()
     QCOMPARE(rs->value("File As").toString(), QString("baker, Al"));
 }
 
-void TestDatabase::duplicateStudentIdIsRefused()
-{
+void TestDatabase::duplicateStudentIdIsRefused() {
     TestDb db;
     db.addStudent({{"First Name", "Ann"}, {"Student ID", "S-1"}});
     auto rs = SelectRecords("Students", db.conn(), "WHERE ID = 0", "*", 3, 3, 3);
@@ -132,16 +127,17 @@ void TestDatabase::duplicateStudentIdIsRefused()
     QCOMPARE(rs->recordCount(), 0);
     // Other unique failures are not mistaken for a duplicate student number.
     try {
-        db.conn()->exec("INSERT INTO [Students and Guardians] (StudentID, GuardianID) VALUES (1,1)");
-        db.conn()->exec("INSERT INTO [Students and Guardians] (StudentID, GuardianID) VALUES (1,1)");
+        db.conn()->exec(
+            "INSERT INTO [Students and Guardians] (StudentID, GuardianID) VALUES (1,1)");
+        db.conn()->exec(
+            "INSERT INTO [Students and Guardians] (StudentID, GuardianID) VALUES (1,1)");
         QFAIL("a duplicate link was stored");
     } catch (const AppError& e) {
         QCOMPARE(e.kind(), AppError::Kind::General);
     }
 }
 
-void TestDatabase::emptyStudentIdsMayRepeat()
-{
+void TestDatabase::emptyStudentIdsMayRepeat() {
     TestDb db;
     db.addStudent({{"First Name", "A"}, {"Student ID", ""}});
     db.addStudent({{"First Name", "B"}, {"Student ID", ""}});
@@ -150,8 +146,7 @@ void TestDatabase::emptyStudentIdsMayRepeat()
     QCOMPARE(db.count("Students"), 4);
 }
 
-void TestDatabase::deletingStudentLeavesItsOtherRows()
-{
+void TestDatabase::deletingStudentLeavesItsOtherRows() {
     TestDb db;
     qint64 s = db.addStudent({{"First Name", "Gone"}});
     qint64 g = db.addGuardian({{"First Name", "Stays"}});
@@ -167,8 +162,7 @@ void TestDatabase::deletingStudentLeavesItsOtherRows()
     QCOMPARE(db.count("Financial"), 1);
 }
 
-void TestDatabase::emptySelectionTakesANewRow()
-{
+void TestDatabase::emptySelectionTakesANewRow() {
     TestDb db;
     auto rs = SelectRecords("Students", db.conn(), "WHERE ID = 0", "*", 3, 3, 3);
     QCOMPARE(rs->recordCount(), 0);
@@ -187,16 +181,14 @@ void TestDatabase::emptySelectionTakesANewRow()
     QVERIFY(next > id);
 }
 
-void TestDatabase::executeSqlFailuresReturnZero_data()
-{
+void TestDatabase::executeSqlFailuresReturnZero_data() {
     QTest::addColumn<QString>("sql");
     QTest::newRow("missing key") << "DELETE FROM Financial WHERE id = 999";
     QTest::newRow("no key at all") << "DELETE FROM Financial WHERE id = ";
     QTest::newRow("unknown table") << "DELETE FROM Nowhere";
 }
 
-void TestDatabase::executeSqlFailuresReturnZero()
-{
+void TestDatabase::executeSqlFailuresReturnZero() {
     QFETCH(QString, sql);
     TestDb db;
     db.insert("Financial", {{"StudentID", 1}, {"Description", "Keep"}});
@@ -208,20 +200,25 @@ void TestDatabase::executeSqlFailuresReturnZero()
     QCOMPARE(ExecuteSql("DELETE FROM Financial WHERE id = 1", db.conn()), 1);
 }
 
-void TestDatabase::moveToCondition_data()
-{
+void TestDatabase::moveToCondition_data() {
     QTest::addColumn<QString>("filter");
     QTest::addColumn<QString>("condition");
     QTest::addColumn<QString>("expected"); // First Name of the current row, "-" for no row
-    QTest::newRow("match") << "" << "ID = 2" << "B";
-    QTest::newRow("no match goes to first") << "" << "ID = 99" << "A";
+    QTest::newRow("match") << ""
+                           << "ID = 2"
+                           << "B";
+    QTest::newRow("no match goes to first") << ""
+                                            << "ID = 99"
+                                            << "A";
     QTest::newRow("hidden by own filter goes to first") << "[First Name] Like '*C*'"
-                                                        << "ID = 2" << "C";
-    QTest::newRow("empty set stays") << "[First Name] Like '*zzz*'" << "ID = 1" << "-";
+                                                        << "ID = 2"
+                                                        << "C";
+    QTest::newRow("empty set stays") << "[First Name] Like '*zzz*'"
+                                     << "ID = 1"
+                                     << "-";
 }
 
-void TestDatabase::moveToCondition()
-{
+void TestDatabase::moveToCondition() {
     QFETCH(QString, filter);
     QFETCH(QString, condition);
     QFETCH(QString, expected);
@@ -239,8 +236,7 @@ void TestDatabase::moveToCondition()
     QVERIFY(ui.errors().isEmpty());
 }
 
-void TestDatabase::upgradeRewritesOnlyOldDefinitions()
-{
+void TestDatabase::upgradeRewritesOnlyOldDefinitions() {
     TestDb db;
     db.addStudent({{"First Name", "Old"}, {"Date of Birth", QDate(1999, 3, 4)}});
     // An old definition without the birth-date text.
@@ -248,8 +244,8 @@ void TestDatabase::upgradeRewritesOnlyOldDefinitions()
     db.conn()->exec("CREATE VIEW [Students Extended] AS SELECT [First Name] AS [Student Name], "
                     "* FROM Students");
     UpgradeDatabase(db.path());
-    QVariant sql = db.scalar(
-        "SELECT sql FROM sqlite_master WHERE type='view' AND name='Students Extended'");
+    QVariant sql =
+        db.scalar("SELECT sql FROM sqlite_master WHERE type='view' AND name='Students Extended'");
     QVERIFY(sql.toString().contains("DOBStr"));
     QCOMPARE(db.scalar("SELECT DOBStr FROM [Students Extended]").toString(), QString("199934"));
     // Its delete trigger came back with it.
@@ -266,8 +262,7 @@ void TestDatabase::upgradeRewritesOnlyOldDefinitions()
                 .contains("'' AS dobstr"));
 }
 
-void TestDatabase::upgradeWithoutTheQueryFails()
-{
+void TestDatabase::upgradeWithoutTheQueryFails() {
     TestDb db;
     db.conn()->exec("DROP VIEW [Students Extended]");
     QVERIFY_THROWS_EXCEPTION(AppError, UpgradeDatabase(db.path()));
@@ -275,8 +270,7 @@ void TestDatabase::upgradeWithoutTheQueryFails()
              0);
 }
 
-void TestDatabase::openConnectionKinds()
-{
+void TestDatabase::openConnectionKinds() {
     TestDb db;
     ScriptedInteraction ui;
     for (int kind : {0, 1, 6})
@@ -288,8 +282,7 @@ void TestDatabase::openConnectionKinds()
     QCOMPARE(ui.prompts.last().title, QString("Corvane"));
 }
 
-void TestDatabase::openRefusesMissingAndForeignFiles()
-{
+void TestDatabase::openRefusesMissingAndForeignFiles() {
     QTemporaryDir dir;
     const QString missing = dir.path() + "/Database.mdb";
     QVERIFY_THROWS_EXCEPTION(AppError, Connection::open(missing));
@@ -307,20 +300,24 @@ void TestDatabase::openRefusesMissingAndForeignFiles()
     }
 }
 
-void TestDatabase::checkedIdAcceptsOnlyWholeNumbers_data()
-{
+void TestDatabase::checkedIdAcceptsOnlyWholeNumbers_data() {
     QTest::addColumn<QString>("input");
     QTest::addColumn<QString>("expected"); // empty: refused
-    QTest::newRow("number") << "42" << "42";
-    QTest::newRow("empty is zero") << "" << "0";
-    QTest::newRow("blanks around") << " 7 " << "7";
-    QTest::newRow("injection") << "1 OR 1=1" << "";
-    QTest::newRow("text") << "abc" << "";
-    QTest::newRow("decimal") << "1.5" << "";
+    QTest::newRow("number") << "42"
+                            << "42";
+    QTest::newRow("empty is zero") << ""
+                                   << "0";
+    QTest::newRow("blanks around") << " 7 "
+                                   << "7";
+    QTest::newRow("injection") << "1 OR 1=1"
+                               << "";
+    QTest::newRow("text") << "abc"
+                          << "";
+    QTest::newRow("decimal") << "1.5"
+                             << "";
 }
 
-void TestDatabase::checkedIdAcceptsOnlyWholeNumbers()
-{
+void TestDatabase::checkedIdAcceptsOnlyWholeNumbers() {
     QFETCH(QString, input);
     QFETCH(QString, expected);
     if (expected.isEmpty())
@@ -329,20 +326,20 @@ void TestDatabase::checkedIdAcceptsOnlyWholeNumbers()
         QCOMPARE(checkedId(input), expected);
 }
 
-void TestDatabase::textRoundTripsExactly_data()
-{
+void TestDatabase::textRoundTripsExactly_data() {
     QTest::addColumn<QString>("text");
     QTest::newRow("apostrophes") << "O'Neil's ''quoted''";
     QTest::newRow("double quotes") << "say \"hi\"";
     QTest::newRow("wildcards") << "100% _done_ *really* ?";
-    QTest::newRow("emoji") << QString::fromUtf8("Zo\xC3\xAB \xF0\x9F\x98\x80\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x8E\x93");
-    QTest::newRow("right to left") << QString::fromUtf8("\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D \xD8\xB3\xD9\x84\xD8\xA7\xD9\x85");
+    QTest::newRow("emoji") << QString::fromUtf8(
+        "Zo\xC3\xAB \xF0\x9F\x98\x80\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x8E\x93");
+    QTest::newRow("right to left")
+        << QString::fromUtf8("\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D \xD8\xB3\xD9\x84\xD8\xA7\xD9\x85");
     QTest::newRow("sql") << "'); DROP TABLE Students; --";
     QTest::newRow("empty") << "";
 }
 
-void TestDatabase::textRoundTripsExactly()
-{
+void TestDatabase::textRoundTripsExactly() {
     QFETCH(QString, text);
     TestDb db;
     auto rs = SelectRecords("Students", db.conn(), "WHERE ID = 0", "*", 3, 3, 3);
@@ -353,16 +350,15 @@ void TestDatabase::textRoundTripsExactly()
     // Changed again through the update path.
     rs->setValue("Allergies", text);
     rs->update();
-    auto back = SelectRecords("Students", db.conn(), "WHERE ID = " + QString::number(id), "*", 3,
-                              3, 3);
+    auto back =
+        SelectRecords("Students", db.conn(), "WHERE ID = " + QString::number(id), "*", 3, 3, 3);
     QCOMPARE(back->value("Notes").toString(), text);
     QCOMPARE(back->value("Allergies").toString(), text);
     QVERIFY(back->value("Notes").isValid()); // the empty text is not null
     QCOMPARE(db.count("Students"), 1);
 }
 
-void TestDatabase::optimisticLockRefusesLostUpdate()
-{
+void TestDatabase::optimisticLockRefusesLostUpdate() {
     TestDb db;
     qint64 id = db.addStudent({{"First Name", "Ann"}});
     const QString where = "WHERE ID = " + QString::number(id);
@@ -380,8 +376,7 @@ void TestDatabase::optimisticLockRefusesLostUpdate()
     QCOMPARE(db.scalar("SELECT [First Name] FROM Students").toString(), QString("Anna"));
 }
 
-void TestDatabase::optimisticLockAllowsOtherColumns()
-{
+void TestDatabase::optimisticLockAllowsOtherColumns() {
     TestDb db;
     qint64 id = db.addStudent({{"First Name", "Ann"}, {"Room", "1"}});
     const QString where = "WHERE ID = " + QString::number(id);
@@ -395,8 +390,7 @@ void TestDatabase::optimisticLockAllowsOtherColumns()
              QString("Annie/2"));
 }
 
-void TestDatabase::clonesShareRowsButNotPositionOrFilter()
-{
+void TestDatabase::clonesShareRowsButNotPositionOrFilter() {
     TestDb db;
     for (const char* n : {"A", "B", "C"})
         db.addStudent({{"First Name", n}});
@@ -425,8 +419,7 @@ void TestDatabase::clonesShareRowsButNotPositionOrFilter()
     QCOMPARE(clone->recordCount(), 1);
 }
 
-void TestDatabase::linkWrittenThroughViewIsReadBack()
-{
+void TestDatabase::linkWrittenThroughViewIsReadBack() {
     TestDb db;
     qint64 s = db.addStudent({{"First Name", "Kid"}});
     qint64 g = db.addGuardian({{"First Name", "Pat"}, {"Last Name", "Lee"}});
@@ -448,8 +441,7 @@ void TestDatabase::linkWrittenThroughViewIsReadBack()
     QCOMPARE(db.count("Students and Guardians"), 1);
 }
 
-void TestDatabase::relationshipTypedInListIsStored()
-{
+void TestDatabase::relationshipTypedInListIsStored() {
     TestDb db;
     qint64 s = db.addStudent({{"First Name", "Kid"}});
     qint64 g = db.addGuardian({{"First Name", "Pat"}});
@@ -468,8 +460,7 @@ void TestDatabase::relationshipTypedInListIsStored()
     QCOMPARE(db.count("Guardians"), 1);
 }
 
-void TestDatabase::dateColumnsRoundTripAndRefuseNonsense()
-{
+void TestDatabase::dateColumnsRoundTripAndRefuseNonsense() {
     TestDb db;
     auto rs = SelectRecords("[Student Attendance]", db.conn(), "WHERE Student = 1", "*", 3, 3, 3);
     rs->addNew();

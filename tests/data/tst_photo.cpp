@@ -17,8 +17,7 @@ namespace {
 
 // A picture file of exactly `size` bytes: a PNG followed by padding that
 // picture loaders ignore.
-QByteArray pictureOfSize(int size)
-{
+QByteArray pictureOfSize(int size) {
     QImage img(4, 3, QImage::Format_RGB32);
     img.fill(Qt::red);
     QByteArray bytes;
@@ -34,8 +33,7 @@ QByteArray pictureOfSize(int size)
 const QByteArray tinyGif = QByteArray::fromHex(
     "47494638396101000100800000000000ffffff21f90401000000002c00000000010001000002024401003b");
 
-QString writeFile(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes)
-{
+QString writeFile(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes) {
     const QString path = dir.path() + "/" + name;
     QFile f(path);
     f.open(QIODevice::WriteOnly);
@@ -48,7 +46,7 @@ QString writeFile(const QTemporaryDir& dir, const QString& name, const QByteArra
 class TestPhoto : public QObject {
     Q_OBJECT
 
-private slots:
+  private slots:
     void storesAndReadsExactBytes_data();
     void storesAndReadsExactBytes();
     void gifRoundTrip();
@@ -58,8 +56,7 @@ private slots:
     void browseForImage();
 };
 
-void TestPhoto::storesAndReadsExactBytes_data()
-{
+void TestPhoto::storesAndReadsExactBytes_data() {
     QTest::addColumn<int>("size");
     QTest::newRow("one short of a piece") << 16383;
     QTest::newRow("one piece") << 16384;
@@ -67,8 +64,7 @@ void TestPhoto::storesAndReadsExactBytes_data()
     QTest::newRow("large") << 3 * 1024 * 1024 + 7;
 }
 
-void TestPhoto::storesAndReadsExactBytes()
-{
+void TestPhoto::storesAndReadsExactBytes() {
     QFETCH(int, size);
     TestDb db;
     QTemporaryDir files;
@@ -76,8 +72,8 @@ void TestPhoto::storesAndReadsExactBytes()
     qint64 id = db.addStudent({{"First Name", "Pic"}});
     const QByteArray bytes = pictureOfSize(size);
     const QString clause = "WHERE ID = " + QString::number(id);
-    QVERIFY(StoreFileInField("Students", clause, "Attachments",
-                             writeFile(files, "p.png", bytes), db.conn()));
+    QVERIFY(StoreFileInField("Students", clause, "Attachments", writeFile(files, "p.png", bytes),
+                             db.conn()));
     QCOMPARE(db.scalar("SELECT Attachments FROM Students").toByteArray(), bytes);
     QVERIFY(!IsFieldEmpty("Students", "Attachments", clause, db.conn()));
     QImage img = LoadPictureFromField("Students", clause, "Attachments", db.conn());
@@ -85,8 +81,7 @@ void TestPhoto::storesAndReadsExactBytes()
     QVERIFY(!QFile::exists(files.path() + "/pictemp.tmp")); // nothing left behind
 }
 
-void TestPhoto::gifRoundTrip()
-{
+void TestPhoto::gifRoundTrip() {
     TestDb db;
     QTemporaryDir files;
     qint64 id = db.addGuardian({{"First Name", "G"}});
@@ -99,8 +94,7 @@ void TestPhoto::gifRoundTrip()
     QCOMPARE(img.size(), QSize(1, 1));
 }
 
-void TestPhoto::emptyOrMissingGivesNoPicture()
-{
+void TestPhoto::emptyOrMissingGivesNoPicture() {
     TestDb db;
     qint64 id = db.addStudent({{"First Name", "NoPic"}});
     db.conn()->exec("UPDATE Students SET Attachments = X'' WHERE ID = ?", {id});
@@ -112,19 +106,17 @@ void TestPhoto::emptyOrMissingGivesNoPicture()
     QVERIFY(LoadPictureFromField("Students", "WHERE ID = 999", "Attachments", db.conn()).isNull());
 }
 
-void TestPhoto::undecodableBytesRaise()
-{
+void TestPhoto::undecodableBytesRaise() {
     TestDb db;
     qint64 id = db.addStudent({{"First Name", "Bad"}});
     db.conn()->exec("UPDATE Students SET Attachments = ? WHERE ID = ?",
                     {QByteArray("this is not a picture"), id});
-    QVERIFY_THROWS_EXCEPTION(AppError, LoadPictureFromField("Students", "WHERE ID = " +
-                                                                            QString::number(id),
-                                                            "Attachments", db.conn()));
+    QVERIFY_THROWS_EXCEPTION(AppError,
+                             LoadPictureFromField("Students", "WHERE ID = " + QString::number(id),
+                                                  "Attachments", db.conn()));
 }
 
-void TestPhoto::storeWithoutRowRaises()
-{
+void TestPhoto::storeWithoutRowRaises() {
     TestDb db;
     QTemporaryDir files;
     QVERIFY_THROWS_EXCEPTION(AppError,
@@ -134,8 +126,7 @@ void TestPhoto::storeWithoutRowRaises()
                                                         files.path() + "/missing.gif", db.conn()));
 }
 
-void TestPhoto::browseForImage()
-{
+void TestPhoto::browseForImage() {
     ScriptedInteraction ui;
     QTemporaryDir files;
     const QString gif = writeFile(files, "a.gif", tinyGif);

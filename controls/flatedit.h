@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QWidget>
+
+class QLineEdit;
+class QPlainTextEdit;
+
+namespace corvane {
+
+// An edit box of a record window, single- or multi-line, bound through its
+// tag to the column it shows.
+class FlatEdit : public QWidget {
+    Q_OBJECT
+  public:
+    FlatEdit(const QString& tag, bool multiLine, QWidget* parent = nullptr);
+
+    QString tag() const { return m_tag; }
+    QString text() const;
+    void setText(const QString& text);
+    bool isMultiLine() const { return m_multi != nullptr; }
+    QWidget* editor() const;
+
+  private:
+    QString m_tag;
+    QLineEdit* m_line = nullptr;
+    QPlainTextEdit* m_multi = nullptr;
+};
+
+} // namespace corvane

@@ -1,0 +1,36 @@
+#include "photoframe.h"
+
+#include <QPixmap>
+
+namespace corvane {
+
+PhotoFrame::PhotoFrame(QWidget* parent) : QLabel(parent) {
+    setFrameShape(QFrame::Box);
+    setAlignment(Qt::AlignCenter);
+}
+
+void PhotoFrame::setPicture(const QImage& image) {
+    m_image = image;
+    refresh();
+}
+
+void PhotoFrame::clearPicture() {
+    m_image = QImage();
+    refresh();
+}
+
+void PhotoFrame::resizeEvent(QResizeEvent* event) {
+    QLabel::resizeEvent(event);
+    refresh();
+}
+
+void PhotoFrame::refresh() {
+    if (m_image.isNull()) {
+        setPixmap(QPixmap());
+        return;
+    }
+    setPixmap(QPixmap::fromImage(
+        m_image.scaled(contentsRect().size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)));
+}
+
+} // namespace corvane

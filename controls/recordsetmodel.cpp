@@ -1,0 +1,139 @@
+#include "recordsetmodel.h"
+
+#include "apperror.h"
+#include "shortdate.h"
+
+#include <QLocale>
+
+namespace corvane {
+
+RecordsetModel::RecordsetModel(QObject* parent) : QAbstractTableModel(parent) {}
+
+void RecordsetModel::setRecordset(RecordsetPtr rs) {
+    beginResetModel();
+    if (m_rs)
+        disconnect(m_rs.get(), nullptr, this, nullptr);
+    m_rs = std::move(rs);
+    m_readOnly.clear();
+    if (m_rs) {
+        // Structural changes are few and the view is lazy, so a reset is cheap and safe.
+        connect(m_rs.get(), &Recordset::reset, this, &RecordsetModel::resetAll);
+        connect(m_rs.get(), &Recordset::rowInserted, this, &RecordsetModel::resetAll);
+        connect(m_rs.get(), &Recordset::rowRemoved, this, &RecordsetModel::resetAll);
+        connect(m_rs.get(), &Recordset::rowChanged, this, [this](int pos) {
+            if (pos >= 0 && pos < rowCount())
+                emit dataChanged(index(pos, 0), index(pos, columnCount() - 1));
+        });
+    }
+    endResetModel();
+}
+
+void RecordsetModel::resetAll() {
+    beginResetModel();
+    endResetModel();
+}
+
+void RecordsetModel::setAllowAddNew(bool on) {
+    if (on == m_allowAddNew)
+        return;
+    beginResetModel();
+    m_allowAddNew = on;
+    endResetModel();
+}
+
+void RecordsetModel::setAllowUpdate(bool on) {
+    m_allowUpdate = on;
+}
+
+void RecordsetModel::setColumnReadOnly(int column, bool readOnly) {
+    if (readOnly)
+        m_readOnly.insert(column);
+    else
+        m_readOnly.remove(column);
+}
+
+bool RecordsetModel::isNewRowLine(int row) const {
+    return m_allowAddNew && m_rs && row == m_rs->recordCount();
+}
+
+int RecordsetModel::rowCount(const QModelIndex& parent) const {
+    if (parent.isValid() || !m_rs || !m_rs->isOpen())
+        return 0;
+    return m_rs->recordCount() + (m_allowAddNew ? 1 : 0);
+}
+
+int RecordsetModel::columnCount(const QModelIndex& parent) const {
+    if (parent.isValid() || !m_rs)
+        return 0;
+    return m_rs->fieldCount();
+}
+
+QString RecordsetModel::displayText(const QVariant& value) {
+    if (!value.isValid())
+        return QString();
+    switch (value.typeId()) {
+    case QMetaType::QDate:
+        return formatShortDate(value.toDate());
+    case QMetaType::Double:
+        return QLocale().toString(value.toDouble(), 'g', 15).remove(QLocale().groupSeparator());
+    case QMetaType::QByteArray:
+        return value.toByteArray().isEmpty() ? QString() : QStringLiteral("(picture)");
+    default:
+        return value.toString();
+    }
+}
+
+QVariant RecordsetModel::data(const QModelIndex& index, int role) const {
+    if (!m_rs || !index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole))
+        return QVariant();
+    if (isNewRowLine(index.row()))
+        return QVariant();
+    return displayText(m_rs->valueAt(index.row(), index.column()));
+}
+
+QVariant RecordsetModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (role != Qt::DisplayRole || !m_rs)
+        return QVariant();
+    if (orientation == Qt::Horizontal)
+        return m_rs->fieldName(section);
+    return isNewRowLine(section) ? QStringLiteral("*") : QVariant();
+}
+
+Qt::ItemFlags RecordsetModel::flags(const QModelIndex& index) const {
+    Qt::ItemFlags f = QAbstractTableModel::flags(index);
+    if (!index.isValid() || !m_rs)
+        return f;
+    const bool writable = m_rs->isUpdatable() && !m_readOnly.contains(index.column()) &&
+                          (isNewRowLine(index.row()) ? m_allowAddNew : m_allowUpdate);
+    if (writable)
+        f |= Qt::ItemIsEditable;
+    return f;
+}
+
+bool RecordsetModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+    if (role != Qt::EditRole || !m_rs || !(flags(index) & Qt::ItemIsEditable))
+        return false;
+    try {
+        if (isNewRowLine(index.row())) {
+            // Nothing typed on the new-row line adds nothing.
+            if (value.toString().isEmpty())
+                return false;
+            m_rs->addNew();
+        } else {
+            const QString before = displayText(m_rs->valueAt(index.row(), index.column()));
+            if (before == value.toString())
+                return false;
+            m_rs->moveTo(index.row());
+        }
+        m_rs->setValue(index.column(), value.toString());
+        m_rs->update();
+        return true;
+    } catch (const std::exception& e) {
+        m_rs->cancelUpdate();
+        resetAll();
+        emit writeFailed(describe(e));
+        return false;
+    }
+}
+
+} // namespace corvane

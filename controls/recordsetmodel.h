@@ -1,0 +1,52 @@
+#pragma once
+
+#include "recordset.h"
+
+#include <QAbstractTableModel>
+#include <QSet>
+
+namespace corvane {
+
+// A table model over a record set. The view asks only for the rows it shows,
+// so a list of 100,000 students costs nothing until it is scrolled. With adding
+// switched on, an empty new-row line follows the last row.
+class RecordsetModel : public QAbstractTableModel {
+    Q_OBJECT
+  public:
+    explicit RecordsetModel(QObject* parent = nullptr);
+
+    void setRecordset(RecordsetPtr rs);
+    Recordset* recordset() const { return m_rs.get(); }
+
+    void setAllowAddNew(bool on);
+    void setAllowUpdate(bool on);
+    bool allowAddNew() const { return m_allowAddNew; }
+    bool allowUpdate() const { return m_allowUpdate; }
+    void setColumnReadOnly(int column, bool readOnly);
+    bool isNewRowLine(int row) const;
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override;
+
+    // The text a value shows in a list: a date as the short date, a number in
+    // its plain form, null as nothing.
+    static QString displayText(const QVariant& value);
+
+  signals:
+    // A change typed into a cell could not be written.
+    void writeFailed(const QString& description);
+
+  private:
+    void resetAll();
+
+    RecordsetPtr m_rs;
+    bool m_allowAddNew = false;
+    bool m_allowUpdate = false;
+    QSet<int> m_readOnly;
+};
+
+} // namespace corvane

@@ -1,0 +1,32 @@
+#include "twips.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
+
+namespace corvane::twips {
+
+QRect rect(int left, int top, int width, int height) {
+    return QRect(toPixels(left), toPixels(top), toPixels(width), toPixels(height));
+}
+
+void place(QWidget* control, int left, int top, int width, int height) {
+    control->setGeometry(rect(left, top, width, height));
+}
+
+void sizeWindow(QWidget* window, int outerWidth, int outerHeight) {
+    // The layouts give the outer size including a frame of about 8 by 30 pixels.
+    window->resize(qMax(1, toPixels(outerWidth) - 8), qMax(1, toPixels(outerHeight) - 30));
+}
+
+void centreOnScreen(QWidget* window) {
+    QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    QRect area = screen->availableGeometry();
+    QRect frame = window->frameGeometry();
+    frame.moveCenter(area.center());
+    window->move(frame.topLeft());
+}
+
+} // namespace corvane::twips

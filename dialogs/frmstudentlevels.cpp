@@ -1,0 +1,62 @@
+#include "frmstudentlevels.h"
+
+#include "apperror.h"
+#include "datagrid.h"
+#include "handcursor.h"
+#include "moddatabase.h"
+#include "twips.h"
+
+#include <QPushButton>
+#include <QShowEvent>
+
+namespace corvane {
+
+frmStudentLevels::frmStudentLevels(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("frmStudentLevels"));
+    setWindowTitle(QStringLiteral("Student Levels"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint);
+    twips::sizeWindow(this, 8640, 5655);
+    setFixedSize(size());
+
+    DataGrid1 = new DataGrid(this);
+    DataGrid1->setCaption(QStringLiteral("Levels"));
+    DataGrid1->setOwnerName(objectName());
+    twips::place(DataGrid1, 120, 120, 6480, 5415);
+
+    PushButton1 = new QPushButton(QStringLiteral("Close"), this);
+    twips::place(PushButton1, 6720, 120, 1800, 405);
+    connect(PushButton1, &QPushButton::clicked, this, &frmStudentLevels::PushButton1_Click);
+}
+
+void frmStudentLevels::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (!event->spontaneous())
+        Form_Load();
+}
+
+void frmStudentLevels::Form_Load() {
+    ErrorTrap trap(objectName(), QStringLiteral("Form_Load"));
+    trap.step([&] { FillRecords(); });
+    trap.step([&] { applyHandCursor(this); });
+    twips::centreOnScreen(this);
+}
+
+void frmStudentLevels::FillRecords() {
+    m_levels = SelectRecords(QStringLiteral("[Levels]"), DbConnection, QString(),
+                             QStringLiteral("*"), adUseClient, adOpenStatic, adLockOptimistic);
+    DataGrid1->setRecordset(m_levels);
+    DataGrid1->setAllowAddNew(true);
+    DataGrid1->setAllowUpdate(true);
+    DataGrid1->setAllowDelete(true);
+    DataGrid1->hideColumn(QStringLiteral("ID"));
+    // The one visible column fills the grid.
+    DataGrid1->setColumnWidthTwips(QStringLiteral("Title"), 6480 - 120);
+}
+
+void frmStudentLevels::PushButton1_Click() {
+    ErrorTrap trap(objectName(), QStringLiteral("PushButton1_Click"));
+    trap.step([&] { close(); });
+}
+
+} // namespace corvane

@@ -1,0 +1,111 @@
+#include "renamablelabels.h"
+
+#include "apperror.h"
+#include "clickablelabel.h"
+#include "interaction.h"
+
+#include <QSettings>
+
+namespace corvane {
+
+const QString RenamableLabels::indexSeparator = QStringLiteral("***---***");
+const QString RenamableLabels::entrySeparator = QStringLiteral("\\\\\\\\\\------/////");
+
+std::unique_ptr<QSettings> settingsStore() {
+    const QString file = QString::fromLocal8Bit(qgetenv("CORVANE_SETTINGS_FILE"));
+    if (!file.isEmpty())
+        return std::make_unique<QSettings>(file, QSettings::IniFormat);
+    return std::make_unique<QSettings>(QStringLiteral("Brevant"), QStringLiteral("Corvane"));
+}
+
+RenamableLabels::RenamableLabels(QString windowName, QMap<int, QString> defaults, QWidget* parent)
+    : QObject(parent), m_windowName(std::move(windowName)), m_defaults(std::move(defaults)) {
+    for (auto it = m_defaults.cbegin(); it != m_defaults.cend(); ++it) {
+        auto* label = new ClickableLabel(it.key(), it.value(), parent);
+        label->setObjectName(QStringLiteral("Label1_%1").arg(it.key()));
+        connect(label, &ClickableLabel::clicked, this, &RenamableLabels::Label1_Click);
+        m_labels.insert(it.key(), label);
+    }
+}
+
+ClickableLabel* RenamableLabels::label(int index) const {
+    return m_labels.value(index);
+}
+
+QStringList RenamableLabels::LabelsIndex() const {
+    QStringList out;
+    const int highest = m_labels.isEmpty() ? -1 : m_labels.lastKey();
+    for (int i = 0; i <= highest; ++i)
+        if (m_labels.contains(i))
+            out << QString::number(i);
+    return out;
+}
+
+void RenamableLabels::SaveLabelCaptions() {
+    ErrorTrap trap(m_windowName, QStringLiteral("SaveLabelCaptions"));
+    QString value;
+    trap.step([&] {
+        for (const QString& index : LabelsIndex()) {
+            if (index.isEmpty())
+                continue;
+            value +=
+                m_labels.value(index.toInt())->text() + indexSeparator + index + entrySeparator;
+        }
+    });
+    trap.step([&] {
+        auto store = settingsStore();
+        store->setValue(key(), value);
+        store->sync();
+        if (store->status() != QSettings::NoError)
+            throw AppError(QStringLiteral("The label captions could not be stored."));
+    });
+}
+
+void RenamableLabels::LoadLabelCaptions() {
+    ErrorTrap trap(m_windowName, QStringLiteral("LoadLabelCaptions"));
+    QString value;
+    trap.stepAt(100, [&] { value = settingsStore()->value(key(), QString()).toString(); });
+    if (value.isEmpty()) {
+        trap.stepAt(102, [&] {
+            for (auto it = m_labels.cbegin(); it != m_labels.cend(); ++it)
+                it.value()->setText(m_defaults.value(it.key()));
+        });
+        return;
+    }
+    const QStringList pieces = value.split(entrySeparator);
+    for (int position = 0; position < pieces.size(); ++position) {
+        const QString& piece = pieces[position];
+        if (position > count() || piece.isEmpty())
+            continue;
+        trap.stepAt(104, [&] {
+            const QStringList parts = piece.split(indexSeparator);
+            bool ok = false;
+            const int index = parts.size() > 1 ? parts[1].toInt(&ok) : -1;
+            if (!ok || parts[1] != parts[1].trimmed())
+                throw AppError(QStringLiteral("Type mismatch"));
+            ClickableLabel* label = m_labels.value(index);
+            if (!label)
+                throw AppError(
+                    QStringLiteral("Control array element '%1' doesn't exist").arg(index));
+            label->setText(parts[0]);
+        });
+    }
+}
+
+void RenamableLabels::Label1_Click(int index) {
+    ErrorTrap trap(m_windowName, QStringLiteral("Label1_Click"));
+    ClickableLabel* label = m_labels.value(index);
+    if (!label)
+        return;
+    QString answer;
+    trap.step([&] {
+        answer = interaction().inputBox(QStringLiteral("Would you like to rename this field?"),
+                                        QString(), label->text());
+    });
+    if (answer.isEmpty())
+        return;
+    trap.step([&] { label->setText(answer); });
+    trap.step([&] { SaveLabelCaptions(); });
+}
+
+} // namespace corvane

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QMap>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+class QSettings;
+class QWidget;
+
+namespace corvane {
+
+class ClickableLabel;
+
+// The per-user settings store: organisation "Brevant", application "Corvane".
+// CORVANE_SETTINGS_FILE points it at an ini file instead (tests).
+std::unique_ptr<QSettings> settingsStore();
+
+// A window's array of field labels that the user renames by clicking them.
+// The captions are stored in one settings entry per window, under the key
+// "<window name>Label", as caption, "***---***", index and "\\\\\------/////"
+// for every label in ascending order. Nothing is escaped.
+class RenamableLabels : public QObject {
+    Q_OBJECT
+  public:
+    static const QString indexSeparator; // "***---***"
+    static const QString entrySeparator; // five backslashes, six hyphens, five slashes
+
+    // `defaults` maps each label index to its designed caption.
+    RenamableLabels(QString windowName, QMap<int, QString> defaults, QWidget* parent);
+
+    ClickableLabel* label(int index) const;
+    int count() const { return int(m_labels.size()); }
+    QString key() const { return m_windowName + QStringLiteral("Label"); }
+
+    QStringList LabelsIndex() const;
+    void SaveLabelCaptions();
+    void LoadLabelCaptions();
+    void Label1_Click(int index);
+
+  private:
+    QString m_windowName;
+    QMap<int, QString> m_defaults;
+    QMap<int, ClickableLabel*> m_labels;
+};
+
+} // namespace corvane

@@ -1,0 +1,156 @@
+#include "reportpainter.h"
+
+#include "apperror.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QStringTokenizer>
+#include <algorithm>
+
+namespace corvane::reports {
+
+namespace {
+// Lines print a little under a point wide, as thin rules do on paper.
+constexpr Twips kRuleWidth = 15;
+} // namespace
+
+ReportPainter::ReportPainter() = default;
+ReportPainter::~ReportPainter() = default;
+
+bool ReportPainter::Less::operator()(const FontSpec& a, const FontSpec& b) const
+{
+    if (a.family != b.family)
+        return a.family < b.family;
+    if (a.pointSize != b.pointSize)
+        return a.pointSize < b.pointSize;
+    return a.bold < b.bold;
+}
+
+const ReportPainter::Font& ReportPainter::font(const FontSpec& spec)
+{
+    auto it = m_fonts.find(spec);
+    if (it == m_fonts.end()) {
+        QFont qfont = toQFont(spec);
+        auto entry = std::make_unique<Font>(Font{qfont, QFontMetricsF(qfont)});
+        it = m_fonts.emplace(spec, std::move(entry)).first;
+    }
+    return *it->second;
+}
+
+void ReportPainter::drawLine(QPainter& painter, const Font& font, const QString& text,
+                             const QRect& box, int top, Align align)
+{
+    const double width = font.metrics.horizontalAdvance(text);
+    const QPointF baseline(0, top + font.metrics.ascent());
+    if (width <= box.width()) {
+        double x = box.left();
+        if (align == Align::Right)
+            x = box.left() + box.width() - width;
+        else if (align == Align::Centre)
+            x = box.left() + (box.width() - width) / 2;
+        painter.drawText(QPointF(x, baseline.y()), text);
+        return;
+    }
+    // Text wider than its box is cut at the box's edges, from its beginning.
+    painter.save();
+    painter.setClipRect(QRectF(box.left(), top - font.metrics.ascent(), box.width(),
+                               3 * font.metrics.height()),
+                        Qt::IntersectClip);
+    painter.drawText(QPointF(box.left(), baseline.y()), text);
+    painter.restore();
+}
+
+void ReportPainter::paint(QPainter& painter, const Page& page, double dotsPerInchX,
+                          double dotsPerInchY)
+{
+    painter.save();
+    // The one place where twips become device units.
+    painter.scale(deviceUnitsPerTwip(dotsPerInchX), deviceUnitsPerTwip(dotsPerInchY));
+    painter.setPen(QPen(Qt::black, kRuleWidth));
+    painter.setBrush(Qt::NoBrush);
+
+    const FontSpec* current = nullptr;
+    for (const PageItem& item : page.items) {
+        if (item.kind == PageItem::Kind::Line) {
+            const QRect& r = item.rect;
+            painter.drawLine(QPointF(r.left(), r.top()),
+                             QPointF(r.left() + r.width(), r.top() + r.height()));
+            continue;
+        }
+        const Font& f = font(item.font);
+        if (!current || !(*current == item.font)) {
+            painter.setFont(f.font);
+            current = &item.font;
+        }
+        if (!item.wrap) {
+            drawLine(painter, f, item.text, item.rect, item.rect.top(), item.align);
+            continue;
+        }
+        int top = item.rect.top();
+        for (const QStringView line : QStringTokenizer(item.text, QLatin1Char('\n'))) {
+            drawLine(painter, f, line.toString(), item.rect, top, item.align);
+            top += item.lineHeight;
+        }
+    }
+    painter.restore();
+}
+
+bool ReportPainter::paintPages(QPagedPaintDevice& device, const std::vector<Page>& pages,
+                               int first, int last)
+{
+    QPainter painter;
+    if (!painter.begin(&device))
+        return false;
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    const int count = int(pages.size());
+    first = std::clamp(first, 1, std::max(count, 1));
+    last = last <= 0 ? count : std::clamp(last, first, count);
+    for (int number = first; number <= last; ++number) {
+        if (number > first)
+            device.newPage();
+        paint(painter, pages[size_t(number - 1)], device.logicalDpiX(), device.logicalDpiY());
+    }
+    return painter.end();
+}
+
+QPageLayout pageLayoutFor(const std::vector<Page>& pages, Orientation orientation)
+{
+    QSize paper = pages.empty() ? PageSetup().portraitPaper : pages.front().paperSize;
+    if (paper.width() > paper.height())
+        paper.transpose();
+    const QPageSize size(QSizeF(double(paper.width()) / kTwipsPerInch,
+                                double(paper.height()) / kTwipsPerInch),
+                         QPageSize::Inch, QString(), QPageSize::FuzzyMatch);
+    return QPageLayout(size,
+                       orientation == Orientation::Landscape ? QPageLayout::Landscape
+                                                             : QPageLayout::Portrait,
+                       QMarginsF(0, 0, 0, 0));
+}
+
+void exportPdf(const std::vector<Page>& pages, Orientation orientation, const QString& path,
+               const QString& title)
+{
+    const QString shown = QDir::toNativeSeparators(path);
+    const QFileInfo info(path);
+    if (path.isEmpty() || info.isDir() || !info.absoluteDir().exists())
+        throw AppError(QStringLiteral("The PDF file \"%1\" cannot be written.").arg(shown));
+    {
+        QPdfWriter writer(path);
+        writer.setResolution(1200);
+        writer.setPageLayout(pageLayoutFor(pages, orientation));
+        writer.setTitle(title);
+        writer.setCreator(QStringLiteral("Corvane"));
+        ReportPainter painter;
+        if (!painter.paintPages(writer, pages))
+            throw AppError(QStringLiteral("The PDF file \"%1\" cannot be written.").arg(shown));
+    }
+    if (!QFileInfo(path).isFile() || QFileInfo(path).size() == 0)
+        throw AppError(QStringLiteral("The PDF file \"%1\" could not be completed.").arg(shown));
+}
+
+} // namespace corvane::reports

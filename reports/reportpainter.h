@@ -1,0 +1,59 @@
+#pragma once
+
+#include "pagemodel.h"
+
+#include <QFont>
+#include <QFontMetricsF>
+#include <QString>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include <QPageLayout>
+
+class QPainter;
+class QPagedPaintDevice;
+
+namespace corvane::reports {
+
+// Draws pages of the page model on any painter: the preview, a printer, a PDF.
+// Keeps its fonts between pages, so one painter serves a whole report.
+class ReportPainter {
+public:
+    ReportPainter();
+    ~ReportPainter();
+
+    // Draws `page` with the paper's top-left corner at the painter's origin,
+    // at the given device units per inch.
+    void paint(QPainter& painter, const Page& page, double dotsPerInchX, double dotsPerInchY);
+
+    // Draws pages `first`..`last` (counted from 1; 0 for `last` means the last
+    // page) on a printer or PDF writer whose painter origin is the paper's
+    // corner, one page of the device each. False when the painter could not begin.
+    bool paintPages(QPagedPaintDevice& device, const std::vector<Page>& pages, int first = 1,
+                    int last = 0);
+
+private:
+    struct Font {
+        QFont font;
+        QFontMetricsF metrics;
+    };
+    const Font& font(const FontSpec& spec);
+    void drawLine(QPainter& painter, const Font& font, const QString& text, const QRect& box,
+                  int top, Align align);
+
+    struct Less {
+        bool operator()(const FontSpec& a, const FontSpec& b) const;
+    };
+    std::map<FontSpec, std::unique_ptr<Font>, Less> m_fonts;
+};
+
+// The paper of the pages in the given orientation, without margins: the items
+// carry the report's own margins.
+QPageLayout pageLayoutFor(const std::vector<Page>& pages, Orientation orientation);
+
+// Writes the pages to a PDF file. Throws AppError when the file cannot be written.
+void exportPdf(const std::vector<Page>& pages, Orientation orientation, const QString& path,
+               const QString& title = QString());
+
+} // namespace corvane::reports

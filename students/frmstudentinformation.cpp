@@ -1,0 +1,439 @@
+#include "frmstudentinformation.h"
+
+#include "apperror.h"
+#include "appinfo.h"
+#include "attendancetab.h"
+#include "clickablelabel.h"
+#include "datepicker.h"
+#include "financialtab.h"
+#include "flatedit.h"
+#include "guardianstab.h"
+#include "handcursor.h"
+#include "interaction.h"
+#include "moddatabase.h"
+#include "photo.h"
+#include "photoframe.h"
+#include "renamablelabels.h"
+#include "twips.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QTabWidget>
+
+namespace corvane {
+
+namespace {
+
+const QMap<int, QString> studentLabelDefaults = {
+    {0, QStringLiteral("First Name")},
+    {1, QStringLiteral("Last Name")},
+    {2, QStringLiteral("Web page")},
+    {3, QStringLiteral("Email address")},
+    {4, QStringLiteral("Phone Numbers")},
+    {5, QStringLiteral("Home phone")},
+    {6, QStringLiteral("Mobile Phone")},
+    {7, QStringLiteral("Address")},
+    {8, QStringLiteral("Street")},
+    {9, QStringLiteral("City")},
+    {10, QStringLiteral("State/Province")},
+    {11, QStringLiteral("Zip/Postal Code")},
+    {12, QStringLiteral("Country/Region")},
+    {13, QStringLiteral("Student ID")},
+    {14, QStringLiteral("Level")},
+    {15, QStringLiteral("Room")},
+    {16, QStringLiteral("Date of Birth")},
+    {17, QStringLiteral("Notes")},
+    {18, QStringLiteral("Medical Information")},
+    {19, QStringLiteral("Physician Name")},
+    {20, QStringLiteral("Physician Phone Number")},
+    {21, QStringLiteral("Insurance Carrier")},
+    {22, QStringLiteral("Insurance Number")},
+    {23, QStringLiteral("Allergies")},
+    {24, QStringLiteral("Medications")},
+};
+
+// The edit boxes in array order: the column each is bound to, and whether it
+// takes several lines.
+struct EditBinding {
+    const char* tag;
+    bool multiLine;
+};
+const EditBinding editBindings[20] = {
+    {"First Name", false},
+    {"Last Name", false},
+    {"Web Page", false},
+    {"E-mail Address", false},
+    {"Home Phone", false},
+    {"Mobile Phone", false},
+    {"Address", true},
+    {"City", false},
+    {"State/Province", false},
+    {"ZIP/Postal Code", false},
+    {"Country/Region", false},
+    {"Student ID", false},
+    {"Room", false},
+    {"Notes", true},
+    {"Physician Name", false},
+    {"Physician Phone Number", false},
+    {"Insurance Carrier", false},
+    {"Insurance Number", false},
+    {"Allergies", true},
+    {"Medications", true},
+};
+
+QFont headingFont() {
+    QFont f(QStringLiteral("Arial"));
+    f.setPointSizeF(11.25);
+    f.setBold(true);
+    return f;
+}
+
+} // namespace
+
+frmStudentInformation::frmStudentInformation(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("frmStudentInformation"));
+    setWindowTitle(QStringLiteral("Student Information"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint);
+    QFont windowFont(QStringLiteral("Arial"), 9);
+    windowFont.setBold(true);
+    setFont(windowFont);
+    twips::sizeWindow(this, 11880, 7590);
+    setFixedSize(size());
+
+    auto button = [this](const char* caption, int left) {
+        auto* b = new QPushButton(QString::fromLatin1(caption), this);
+        b->setAutoDefault(false);
+        twips::place(b, left, 120, 1800, 405);
+        return b;
+    };
+    PushButton3 = button("Save", 120);
+    PushButton1 = button("Save and New", 2040);
+    PushButton2 = button("Save and Exit", 3960);
+    PushButton4 = button("Cancel Change", 5880);
+    PushButton9 = button("Close", 7800);
+
+    TabControl1 = new QTabWidget(this);
+    twips::place(TabControl1, 120, 630, 11640, 6855);
+    QFont pageFont(QStringLiteral("Tahoma"));
+    pageFont.setPointSizeF(8.25);
+    auto page = [&]() {
+        auto* p = new QWidget();
+        p->setFont(pageFont);
+        return p;
+    };
+    QWidget* general = page();
+    QWidget* medical = page();
+    Label1 = new RenamableLabels(objectName(), studentLabelDefaults, this);
+    GuardianTab = new StudentGuardiansTab(*this);
+    AttendanceTab = new StudentAttendanceTab(*this);
+    FinancialTab = new StudentFinancialTab(*this);
+    for (QWidget* p : std::initializer_list<QWidget*>{GuardianTab, AttendanceTab, FinancialTab})
+        p->setFont(pageFont);
+    buildGeneralTab(general);
+    buildMedicalTab(medical);
+    TabControl1->addTab(general, QStringLiteral("General"));
+    TabControl1->addTab(GuardianTab, QStringLiteral("Guardian Information"));
+    TabControl1->addTab(medical, QStringLiteral("Medical Information"));
+    TabControl1->addTab(FinancialTab, QStringLiteral("Financial"));
+    TabControl1->addTab(AttendanceTab, QStringLiteral("Attendance"));
+
+    connect(PushButton1, &QPushButton::clicked, this, &frmStudentInformation::PushButton1_Click);
+    connect(PushButton2, &QPushButton::clicked, this, &frmStudentInformation::PushButton2_Click);
+    connect(PushButton3, &QPushButton::clicked, this, &frmStudentInformation::PushButton3_Click);
+    connect(PushButton4, &QPushButton::clicked, this, &frmStudentInformation::PushButton4_Click);
+    connect(PushButton9, &QPushButton::clicked, this, &frmStudentInformation::PushButton9_Click);
+    connect(PushButton21, &QPushButton::clicked, this, &frmStudentInformation::PushButton21_Click);
+    connect(PushButton22, &QPushButton::clicked, this, &frmStudentInformation::PushButton22_Click);
+}
+
+frmStudentInformation::~frmStudentInformation() = default;
+
+void frmStudentInformation::buildGeneralTab(QWidget* page) {
+    FlatEdit1.resize(20);
+    for (int i = 0; i < 20; ++i)
+        FlatEdit1[size_t(i)] =
+            new FlatEdit(QString::fromLatin1(editBindings[i].tag), editBindings[i].multiLine);
+    auto row = [&](int labelIndex, int editIndex, int top, int height = 375) {
+        Label1->label(labelIndex)->setParent(page);
+        twips::place(Label1->label(labelIndex), 120, top + 45, 1995, 300);
+        FlatEdit1[size_t(editIndex)]->setParent(page);
+        twips::place(FlatEdit1[size_t(editIndex)], 2160, top, 3735, height);
+    };
+    auto heading = [&](int labelIndex, int left, int top) {
+        ClickableLabel* l = Label1->label(labelIndex);
+        l->setParent(page);
+        l->setFont(headingFont());
+        twips::place(l, left, top, 3735, 330);
+    };
+    row(0, 0, 120);
+    row(1, 1, 540);
+    row(2, 2, 960);
+    row(3, 3, 1380);
+    heading(4, 120, 1860);
+    row(5, 4, 2220);
+    row(6, 5, 2640);
+    heading(7, 120, 3180);
+    row(8, 6, 3480, 1035);
+    row(9, 7, 4560);
+    row(10, 8, 4980);
+    row(11, 9, 5400);
+    row(12, 10, 5820);
+
+    Image1 = new PhotoFrame(page);
+    twips::place(Image1, 6060, 60, 1995, 1935);
+    PushButton21 = new QPushButton(QStringLiteral("Add Photo"), page);
+    PushButton21->setToolTip(QStringLiteral("Select photo"));
+    twips::place(PushButton21, 6060, 2070, 1515, 405);
+    PushButton22 = new QPushButton(QStringLiteral("-"), page);
+    PushButton22->setToolTip(QStringLiteral("Remove photo"));
+    twips::place(PushButton22, 7620, 2070, 435, 405);
+
+    auto right = [&](int labelIndex, QWidget* control, int top, int height = 375) {
+        Label1->label(labelIndex)->setParent(page);
+        twips::place(Label1->label(labelIndex), 8160, top + 45, 1100, 300);
+        control->setParent(page);
+        twips::place(control, 9300, top, 2115, height);
+    };
+    right(13, FlatEdit1[11], 120);
+    DataCombo1 = new QComboBox(page);
+    DataCombo1->setEditable(true);
+    DataCombo1->setInsertPolicy(QComboBox::NoInsert);
+    right(14, DataCombo1, 540, 345);
+    right(15, FlatEdit1[12], 900);
+    DateTimePicker1 = new DatePicker(page);
+    right(16, DateTimePicker1, 1320);
+
+    Label1->label(17)->setParent(page);
+    twips::place(Label1->label(17), 6060, 2700, 1995, 300);
+    FlatEdit1[13]->setParent(page);
+    twips::place(FlatEdit1[13], 6060, 3000, 5355, 3195);
+}
+
+void frmStudentInformation::buildMedicalTab(QWidget* page) {
+    ClickableLabel* heading = Label1->label(18);
+    heading->setParent(page);
+    heading->setFont(headingFont());
+    twips::place(heading, 120, 180, 5415, 330);
+    const struct {
+        int label, edit, top, height;
+    } rows[] = {{19, 14, 660, 375},  {20, 15, 1080, 375},  {21, 16, 1500, 375},
+                {22, 17, 1920, 375}, {23, 18, 2340, 1935}, {24, 19, 4320, 1935}};
+    for (const auto& r : rows) {
+        Label1->label(r.label)->setParent(page);
+        twips::place(Label1->label(r.label), 120, r.top + 45, 2355, 300);
+        FlatEdit1[size_t(r.edit)]->setParent(page);
+        twips::place(FlatEdit1[size_t(r.edit)], 2520, r.top, 5415, r.height);
+    }
+}
+
+void frmStudentInformation::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (!event->spontaneous())
+        Form_Load();
+}
+
+void frmStudentInformation::Form_Load() {
+    ErrorTrap trap(objectName(), QStringLiteral("Form_Load"));
+    // A photo chosen in an earlier showing belongs to the student shown then.
+    PhotoPath.clear();
+    LastSavedID.clear();
+    trap.step([&] { ViewRecord(SelectedID); });
+    trap.step([&] { TabControl1->setCurrentIndex(0); });
+    trap.step([&] { applyHandCursor(this); });
+    trap.step([&] { Label1->LoadLabelCaptions(); });
+    twips::centreOnScreen(this);
+}
+
+void frmStudentInformation::ViewRecord(QString& id) {
+    LevelRows = SelectRecords(QStringLiteral("Levels"), DbConnection, QString(),
+                              QStringLiteral("*"), adUseClient, adOpenStatic, adLockOptimistic);
+    DataCombo1->clear();
+    for (int p = 0; p < LevelRows->recordCount(); ++p)
+        DataCombo1->addItem(
+            LevelRows->valueAt(p, LevelRows->fieldIndex(QStringLiteral("Title"))).toString());
+    if (id.isEmpty())
+        id = QStringLiteral("0");
+    const QString clause = QStringLiteral("WHERE ID = ") + checkedId(id);
+    StudentRows = SelectRecords(QStringLiteral("Students"), DbConnection, clause,
+                                QStringLiteral("*"), adUseClient, adOpenStatic, adLockOptimistic);
+    if (StudentRows->hasCurrent()) {
+        for (FlatEdit* box : FlatEdit1) {
+            const QVariant v = StudentRows->value(box->tag());
+            box->setText(v.isValid() ? v.toString() : QString());
+        }
+        DateTimePicker1->setValue(StudentRows->value(QStringLiteral("Date of Birth")));
+        const QVariant level = StudentRows->value(QStringLiteral("Level"));
+        DataCombo1->setEditText(level.isValid() ? level.toString() : QString());
+        // Mark the record as shown before the photo, so a photo that cannot be
+        // read still leaves the student editable.
+        IsEdit = true;
+        LoadedID = id;
+        if (IsFieldEmpty(QStringLiteral("Students"), QStringLiteral("Attachments"), clause,
+                         DbConnection))
+            Image1->clearPicture();
+        else {
+            Image1->clearPicture();
+            Image1->setPicture(LoadPictureFromField(QStringLiteral("Students"), clause,
+                                                    QStringLiteral("Attachments"), DbConnection));
+        }
+    } else {
+        ClearFields();
+        IsEdit = false;
+    }
+    FillAttendance();
+    FillGuardian();
+    FillFinancial();
+}
+
+void frmStudentInformation::ClearFields() {
+    for (FlatEdit* box : FlatEdit1)
+        box->setText(QString());
+    DateTimePicker1->clear();
+    DataCombo1->setEditText(QString());
+    Image1->clearPicture();
+    PhotoPath.clear();
+    SelectedID.clear();
+    FillAttendance();
+    FillGuardian();
+    FillFinancial();
+}
+
+void frmStudentInformation::FillGuardian() {
+    GuardianTab->FillGuardian();
+}
+void frmStudentInformation::FillAttendance() {
+    AttendanceTab->FillAttendance();
+}
+void frmStudentInformation::FillFinancial() {
+    FinancialTab->FillFinancial();
+}
+
+bool frmStudentInformation::SaveRecord() {
+    try {
+        Recordset& rows = require(StudentRows);
+        if (!IsEdit)
+            rows.addNew();
+        for (FlatEdit* box : FlatEdit1)
+            rows.setValue(box->tag(), box->text());
+        rows.setValue(QStringLiteral("Date of Birth"), DateTimePicker1->value());
+        const QString level = DataCombo1->currentText();
+        rows.setValue(QStringLiteral("Level"), level.isNull() ? QStringLiteral("") : level);
+        rows.update();
+        SelectedID = QString::number(rows.value(QStringLiteral("ID")).toLongLong());
+        LoadedID = SelectedID;
+        LastSavedID = SelectedID;
+        IsEdit = true;
+        if (!PhotoPath.isEmpty()) {
+            StoreFileInField(QStringLiteral("Students"), QStringLiteral("WHERE ID = ") + SelectedID,
+                             QStringLiteral("Attachments"), PhotoPath, DbConnection);
+            PhotoPath.clear();
+            // The photo was written beside this record set; read the row again so
+            // its next change is checked against what is stored now.
+            StudentRows =
+                SelectRecords(QStringLiteral("Students"), DbConnection,
+                              QStringLiteral("WHERE ID = ") + SelectedID, QStringLiteral("*"),
+                              adUseClient, adOpenStatic, adLockOptimistic);
+        }
+        return true;
+    } catch (const std::exception& e) {
+        auto* app = dynamic_cast<const AppError*>(&e);
+        if (app && app->kind() == AppError::Kind::DuplicateStudentId)
+            showDuplicateStudentIdMessage();
+        else
+            // A failed save is never silent: the user must know the data is not stored.
+            reportError(describe(e), objectName(), QStringLiteral("SaveRecord"), 110);
+        if (StudentRows)
+            StudentRows->cancelUpdate();
+        return false;
+    }
+}
+
+void frmStudentInformation::showDuplicateStudentIdMessage() {
+    showNotice(QStringLiteral("Error #1505: The changes you made were not successful because "
+                              "they would create duplicate values in the 'Student ID' field.") +
+               QStringLiteral("\r\n\r\n") +
+               QStringLiteral("Please change the data in the 'Student ID' field and try again.") +
+               QStringLiteral("\r\n\r\n") + QStringLiteral("Please email ") +
+               appinfo::supportEmail() +
+               QStringLiteral(" with a screenshot of this message if you have any questions."));
+}
+
+void frmStudentInformation::PushButton3_Click() {
+    ErrorTrap trap(objectName(), QStringLiteral("PushButton3_Click"));
+    trap.step([&] { SaveRecord(); });
+}
+
+void frmStudentInformation::PushButton1_Click() {
+    ErrorTrap trap(objectName(), QStringLiteral("PushButton1_Click"));
+    bool saved = false;
+    trap.step([&] { saved = SaveRecord(); });
+    if (!saved)
+        return;
+    trap.step([&] {
+        IsEdit = false;
+        ClearFields();
+    });
+    trap.step([&] {
+        TabControl1->setCurrentIndex(0);
+        FlatEdit1[0]->setFocus();
+    });
+    trap.step([&] {
+        if (onSaveAndNew)
+            onSaveAndNew();
+    });
+}
+
+void frmStudentInformation::PushButton2_Click() {
+    ErrorTrap trap(objectName(), QStringLiteral("PushButton2_Click"));
+    bool saved = false;
+    trap.step([&] { saved = SaveRecord(); });
+    if (saved)
+        trap.step([&] { close(); });
+}
+
+void frmStudentInformation::PushButton4_Click() {
+    ErrorTrap trap(objectName(), QStringLiteral("PushButton4_Click"));
+    // Cancelling drops a photo chosen since the last save along with the typing.
+    PhotoPath.clear();
+    if (IsEdit) {
+        trap.step([&] { ViewRecord(LoadedID); });
+    } else {
+        trap.step([&] { ClearFields(); });
+        IsEdit = false;
+    }
+}
+
+void frmStudentInformation::PushButton9_Click() {
+    ErrorTrap trap(objectName(), QStringLiteral("PushButton9_Click"));
+    trap.step([&] { close(); });
+}
+
+void frmStudentInformation::PushButton21_Click() {
+    ErrorTrap trap(objectName(), QStringLiteral("PushButton21_Click"));
+    trap.step([&] {
+        QString path = PhotoPath;
+        QImage picture = BrowseForImage(path);
+        Image1->setPicture(picture);
+        PhotoPath = path;
+    });
+}
+
+void frmStudentInformation::PushButton22_Click() {
+    ErrorTrap trap(objectName(), QStringLiteral("PushButton22_Click"));
+    if (IsEdit) {
+        trap.step([&] {
+            Recordset& rows = require(StudentRows);
+            rows.setValue(QStringLiteral("Attachments"), QVariant());
+            rows.update();
+        });
+    }
+    trap.step([&] {
+        PhotoPath.clear();
+        Image1->clearPicture();
+    });
+}
+
+} // namespace corvane

@@ -1,0 +1,184 @@
+// Drawing the page model: pixels where the items are, PDF files with the
+// model's pages.
+#include "fakemetrics.h"
+#include "pdfinspect.h"
+
+#include "apperror.h"
+#include "reportpainter.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace corvane;
+using namespace corvane::reports;
+using namespace corvane::reports::test;
+
+namespace {
+
+std::shared_ptr<TableRows> sampleRows(const Layout& layout, int count)
+{
+    QStringList fields;
+    for (const Control& c : layout.band(BandKind::Detail)->controls)
+        fields << c.text;
+    auto rows = std::make_shared<TableRows>(fields);
+    for (int i = 0; i < count; ++i) {
+        QVector<QVariant> values;
+        for (const QString& f : fields)
+            values << QVariant(f.left(6) + QString::number(i));
+        rows->addRow(values);
+    }
+    return rows;
+}
+
+std::vector<Page> realPages(const Layout& layout, int rowCount)
+{
+    const FontMetricsMeasurer measurer;
+    PageSetup setup;
+    setup.orientation = layout.orientation;
+    return layoutReport(layout, BoundData::plain(sampleRows(layout, rowCount)), setup,
+                        QDate(2024, 5, 6), measurer);
+}
+
+bool dark(QRgb pixel) { return qGray(pixel) < 128; }
+
+// The bounds of the dark pixels inside `area`.
+QRect inkIn(const QImage& image, const QRect& area)
+{
+    QRect ink;
+    const QRect clipped = area.intersected(image.rect());
+    for (int y = clipped.top(); y <= clipped.bottom(); ++y)
+        for (int x = clipped.left(); x <= clipped.right(); ++x)
+            if (dark(image.pixel(x, y)))
+                ink |= QRect(x, y, 1, 1);
+    return ink;
+}
+
+} // namespace
+
+class TestReportPainter : public QObject {
+    Q_OBJECT
+
+private slots:
+    void itemsAreDrawnInTheirBoxes();
+    void pdfHasTheModelsPages_data();
+    void pdfHasTheModelsPages();
+    void unwritablePdfPath_data();
+    void unwritablePdfPath();
+};
+
+// Every text leaves ink inside its box, aligned as its item says, a line is
+// drawn along its edge, and nothing is drawn anywhere else.
+void TestReportPainter::itemsAreDrawnInTheirBoxes()
+{
+    const Layout& layout = *layoutByName(QStringLiteral("rptAllStudent"));
+    const Page page = realPages(layout, 3).front();
+
+    const double dpi = 144; // a tenth of a pixel per twip
+    const double scale = deviceUnitsPerTwip(dpi);
+    QImage image(qRound(page.paperSize.width() * scale), qRound(page.paperSize.height() * scale),
+                 QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        ReportPainter().paint(painter, page, dpi, dpi);
+    }
+    const auto toPixels = [scale](const QRect& r) {
+        return QRect(qRound(r.left() * scale), qRound(r.top() * scale),
+                     qRound(r.width() * scale), qRound(r.height() * scale));
+    };
+
+    QImage covered(image.size(), QImage::Format_Mono);
+    covered.fill(0);
+    const int slack = 2; // antialiasing and descenders below a tight box
+    int texts = 0;
+    for (const PageItem& item : page.items) {
+        const QRect box = toPixels(item.rect);
+        const QRect grown = box.adjusted(-slack, -slack, slack, std::max(slack, 6 - box.height()));
+        for (int y = grown.top(); y <= grown.bottom(); ++y)
+            for (int x = grown.left(); x <= grown.right(); ++x)
+                if (image.rect().contains(x, y))
+                    covered.setPixel(x, y, 1);
+        if (item.kind == PageItem::Kind::Line) {
+            QVERIFY(inkIn(image, grown).width() >= box.width() - slack);
+            continue;
+        }
+        ++texts;
+        const QRect ink = inkIn(image, grown);
+        QVERIFY2(!ink.isEmpty(), qPrintable(item.text));
+        switch (item.align) {
+        case Align::Left:
+            QVERIFY2(std::abs(ink.left() - box.left()) <= 3, qPrintable(item.text));
+            break;
+        case Align::Right:
+            QVERIFY2(std::abs(ink.right() - box.right()) <= 3, qPrintable(item.text));
+            break;
+        case Align::Centre:
+            QVERIFY2(std::abs(ink.center().x() - box.center().x()) <= 3, qPrintable(item.text));
+            break;
+        }
+    }
+    QVERIFY(texts > 10);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (dark(image.pixel(x, y)) && !covered.pixelIndex(x, y))
+                QFAIL(qPrintable(QStringLiteral("ink outside every item at %1,%2").arg(x).arg(y)));
+}
+
+void TestReportPainter::pdfHasTheModelsPages_data()
+{
+    QTest::addColumn<QString>("layout");
+    QTest::addColumn<int>("rows");
+    QTest::newRow("one page") << QStringLiteral("rptStudentPhoneList") << 5;
+    QTest::newRow("several pages") << QStringLiteral("rptAllStudent") << 130;
+    QTest::newRow("no rows") << QStringLiteral("rptStudentByLevel") << 0;
+    QTest::newRow("landscape") << QStringLiteral("rptStudentAddressBook") << 60;
+}
+
+void TestReportPainter::pdfHasTheModelsPages()
+{
+    QFETCH(QString, layout);
+    QFETCH(int, rows);
+    const Layout& l = *layoutByName(layout);
+    const auto pages = realPages(l, rows);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("report.pdf"));
+    exportPdf(pages, l.orientation, path, layout);
+
+    const QVector<QSizeF> sizes = pdfPageSizes(path);
+    QCOMPARE(int(sizes.size()), int(pages.size()));
+    for (int i = 0; i < sizes.size(); ++i) {
+        // A twip is a twentieth of a point.
+        const QSize paper = pages[size_t(i)].paperSize;
+        QCOMPARE(qRound(sizes[i].width() * kTwipsPerPoint), paper.width());
+        QCOMPARE(qRound(sizes[i].height() * kTwipsPerPoint), paper.height());
+    }
+}
+
+void TestReportPainter::unwritablePdfPath_data()
+{
+    QTest::addColumn<QString>("relative");
+    QTest::newRow("missing folder") << QStringLiteral("no/such/folder/report.pdf");
+    QTest::newRow("a folder") << QStringLiteral("folder");
+}
+
+void TestReportPainter::unwritablePdfPath()
+{
+    QFETCH(QString, relative);
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("folder")));
+    const QString path = dir.filePath(relative);
+    const auto pages = realPages(*layoutByName(QStringLiteral("rptStudentPhoneList")), 2);
+    try {
+        exportPdf(pages, Orientation::Portrait, path);
+        QFAIL("no error for an unwritable path");
+    } catch (const AppError& e) {
+        QVERIFY2(e.description().contains(QDir::toNativeSeparators(path)),
+                 qPrintable(e.description()));
+    }
+    QVERIFY(!QFileInfo(path).isFile());
+}
+
+QTEST_MAIN(TestReportPainter)
+#include "test_reportpainter.moc"
