@@ -21,7 +21,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <functional>
+#include <ctime>
+#include <sys/resource.h>
 #include <vector>
 
 using namespace corvane;
@@ -30,16 +31,50 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-double msSince(Clock::time_point start) {
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+// Wall-clock and CPU time of one measured step, in milliseconds. The CPU time
+// shows what the step itself costs when other work shares the machine.
+struct Timing {
+    double wall = -1;
+    double cpu = -1;
+};
+
+double processCpuMs() {
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
+}
+
+// User and system time of the child processes waited for so far.
+double childrenCpuMs() {
+    rusage ru{};
+    getrusage(RUSAGE_CHILDREN, &ru);
+    auto ms = [](const timeval& tv) { return tv.tv_sec * 1e3 + tv.tv_usec / 1e3; };
+    return ms(ru.ru_utime) + ms(ru.ru_stime);
+}
+
+template <typename F> Timing timed(F&& step) {
+    const auto wall = Clock::now();
+    const double cpu = processCpuMs();
+    step();
+    return {std::chrono::duration<double, std::milli>(Clock::now() - wall).count(),
+            processCpuMs() - cpu};
 }
 
 double median(std::vector<double> v) {
     if (v.empty())
-        return 0;
+        return -1;
     std::sort(v.begin(), v.end());
     const std::size_t m = v.size() / 2;
     return v.size() % 2 ? v[m] : (v[m - 1] + v[m]) / 2;
+}
+
+Timing median(const std::vector<Timing>& runs) {
+    std::vector<double> wall, cpu;
+    for (const Timing& t : runs) {
+        wall.push_back(t.wall);
+        cpu.push_back(t.cpu);
+    }
+    return {median(wall), median(cpu)};
 }
 
 // A "VmXXX:" line of /proc/self/status in kB; -1 when absent.
@@ -65,43 +100,30 @@ double mb(long long kb) {
     return kb / 1024.0;
 }
 
-struct ShellRun {
-    double ms = 0;
-    QByteArray output;
-    bool ok = false;
-};
-
-// Runs the sqlite3 shell on `file` with one statement; output is discarded
-// unless `keepOutput`.
-ShellRun runShell(const QString& program, const QString& file, const QString& sql,
-                  bool keepOutput) {
-    QProcess p;
-    if (!keepOutput)
-        p.setStandardOutputFile(QProcess::nullDevice());
-    const auto start = Clock::now();
-    p.start(program, {QStringLiteral("-batch"), file, sql});
-    const bool finished = p.waitForFinished(-1);
-    ShellRun r;
-    r.ms = msSince(start);
-    r.ok = finished && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
-    if (keepOutput)
-        r.output = p.readAllStandardOutput().trimmed();
-    return r;
-}
-
-double shellMedian(const QString& program, const QString& file, const QString& sql, int repeat,
+// Runs the sqlite3 shell on `file` with one statement, `repeat` times after a
+// warm-up run (page cache, the shell's binary); the median. The output is
+// discarded unless `output` asks for it.
+Timing shellMedian(const QString& program, const QString& file, const QString& sql, int repeat,
                    QByteArray* output = nullptr) {
-    std::vector<double> times;
-    runShell(program, file, sql, false); // warm-up: page cache and shell binary
-    for (int i = 0; i < repeat; ++i) {
-        ShellRun r = runShell(program, file, sql, output != nullptr);
-        if (!r.ok)
-            return -1;
+    std::vector<Timing> runs;
+    for (int i = 0; i <= repeat; ++i) {
+        QProcess p;
+        if (!output)
+            p.setStandardOutputFile(QProcess::nullDevice());
+        const double cpu = childrenCpuMs();
+        const auto wall = Clock::now();
+        p.start(program, {QStringLiteral("-batch"), file, sql});
+        const bool finished = p.waitForFinished(-1);
+        const Timing t{std::chrono::duration<double, std::milli>(Clock::now() - wall).count(),
+                       childrenCpuMs() - cpu};
+        if (!finished || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+            return {};
         if (output)
-            *output = r.output;
-        times.push_back(r.ms);
+            *output = p.readAllStandardOutput().trimmed();
+        if (i > 0)
+            runs.push_back(t);
     }
-    return median(times);
+    return median(runs);
 }
 
 // The 24 search terms as one SQL query, for the shell.
@@ -121,20 +143,19 @@ RecordsetPtr openList(const ConnectionPtr& conn) {
                          QStringLiteral("*"), 3, 3, 3);
 }
 
+QString ms(double v) {
+    return v < 0 ? QStringLiteral("n/a") : QString::number(v, 'f', 1);
+}
+
 QString ratio(double ours, double theirs) {
-    if (ours < 0 || theirs <= 0)
-        return QStringLiteral("-");
-    return QString::number(ours / theirs, 'f', 2);
+    return ours < 0 || theirs <= 0 ? QStringLiteral("-") : QString::number(ours / theirs, 'f', 2);
 }
 
-QString msText(double ms) {
-    return ms < 0 ? QStringLiteral("n/a") : QString::number(ms, 'f', 1) + QStringLiteral(" ms");
-}
-
-void row(const QString& what, double ours, double shell, const QString& note = QString()) {
-    std::printf("%-44s %12s %12s %7s  %s\n", qPrintable(what), qPrintable(msText(ours)),
-                qPrintable(shell == 0 ? QString() : msText(shell)),
-                qPrintable(shell == 0 ? QString() : ratio(ours, shell)), qPrintable(note));
+void row(const QString& what, const Timing& ours, const Timing& shell, const QString& rows) {
+    std::printf("%-36s %9s %9s %9s %9s %6s %6s  %s\n", qPrintable(what), qPrintable(ms(ours.wall)),
+                qPrintable(ms(ours.cpu)), qPrintable(ms(shell.wall)), qPrintable(ms(shell.cpu)),
+                qPrintable(ratio(ours.wall, shell.wall)), qPrintable(ratio(ours.cpu, shell.cpu)),
+                qPrintable(rows));
 }
 
 int usage() {
@@ -175,13 +196,15 @@ int main(int argc, char** argv) {
     QTemporaryDir dir;
     if (dbPath.isEmpty()) {
         dbPath = dir.path() + QStringLiteral("/bench.mdb");
-        const auto start = Clock::now();
-        createDatabaseFile(dbPath);
-        const SampleDataCounts n = fillSampleData(dbPath, students, seed);
-        std::printf("generated %lld students, %lld guardians, %lld links, %lld attendance, "
+        SampleDataCounts n;
+        const Timing made = timed([&] {
+            createDatabaseFile(dbPath);
+            n = fillSampleData(dbPath, students, seed);
+        });
+        std::printf("generated %lld students, %lld guardians, %lld links, %lld attendance and "
                     "%lld financial entries (seed %u) in %.0f ms\n",
                     (long long)n.students, (long long)n.guardians, (long long)n.links,
-                    (long long)n.attendance, (long long)n.financial, seed, msSince(start));
+                    (long long)n.attendance, (long long)n.financial, seed, made.wall);
     }
     const QString shellProgram = QStandardPaths::findExecutable(shell).isEmpty()
                                      ? QString()
@@ -191,92 +214,92 @@ int main(int argc, char** argv) {
     const long long rows =
         conn->scalar(QStringLiteral("SELECT count(*) FROM \"Students\"")).toLongLong();
 
-    // (c) memory: the first load, measured from a reset peak.
+    // (c) memory, over the first load from a reset peak. That load also warms
+    // the page cache and the heap, as the shell's warm-up run does for it.
     const long long rssBefore = statusKb("VmRSS");
     const long long hwmBefore = statusKb("VmHWM");
     const bool peakReset = resetPeak();
-    std::vector<double> loads;
-    auto start = Clock::now();
-    RecordsetPtr rs = openList(conn);
-    loads.push_back(msSince(start));
+    RecordsetPtr rs;
+    rusage usageBefore{}, usageAfter{};
+    getrusage(RUSAGE_SELF, &usageBefore);
+    const Timing firstLoad = timed([&] { rs = openList(conn); });
+    getrusage(RUSAGE_SELF, &usageAfter);
+    const double firstLoadSystemMs =
+        (usageAfter.ru_stime.tv_sec - usageBefore.ru_stime.tv_sec) * 1e3 +
+        (usageAfter.ru_stime.tv_usec - usageBefore.ru_stime.tv_usec) / 1e3;
+    const long firstLoadFaults = usageAfter.ru_minflt - usageBefore.ru_minflt;
     const long long rssAfter = statusKb("VmRSS");
     const long long hwmAfter = statusKb("VmHWM");
 
-    // (a) load time: further loads, each record set dropped before the next.
-    double freeMs = 0;
-    for (int i = 1; i < repeat; ++i) {
-        start = Clock::now();
-        rs.reset();
-        freeMs = msSince(start);
-        start = Clock::now();
-        rs = openList(conn);
-        loads.push_back(msSince(start));
+    // (a) load time: each record set is dropped before the next load.
+    std::vector<Timing> loads, frees;
+    for (int i = 0; i < repeat; ++i) {
+        frees.push_back(timed([&] { rs.reset(); }));
+        loads.push_back(timed([&] { rs = openList(conn); }));
     }
 
     // (b) the 24-column search filter.
     struct Search {
         Search(QString t, QString l) : text(std::move(t)), label(std::move(l)) {}
         QString text, label;
-        double ms = 0;
+        Timing ours, shell;
         int found = 0;
-        double shellMs = 0;
         QByteArray shellFound;
     };
     std::vector<Search> searches = {
         {QStringLiteral("smith"), QStringLiteral("search \"smith\"")},
-        {QStringLiteral("qxzvj"), QStringLiteral("search \"qxzvj\" (no row holds it)")},
+        {QStringLiteral("qxzvj"), QStringLiteral("search \"qxzvj\" (no row has it)")},
         {QStringLiteral("2012"), QStringLiteral("search \"2012\" (a birth year)")},
     };
     for (Search& s : searches) {
         const QString filter = composeSearchFilter(s.text);
-        std::vector<double> times;
-        for (int i = 0; i < repeat; ++i) {
-            start = Clock::now();
-            rs->setFilter(filter);
-            times.push_back(msSince(start));
-        }
-        s.ms = median(times);
+        std::vector<Timing> runs;
+        for (int i = 0; i < repeat; ++i)
+            runs.push_back(timed([&] { rs->setFilter(filter); }));
+        s.ours = median(runs);
         s.found = rs->recordCount();
     }
     rs->setFilter(QString());
 
     // (d) the sqlite3 shell on the same file.
-    double shellStart = -1, shellLoad = -1;
+    Timing shellStart, shellLoad;
     if (!shellProgram.isEmpty()) {
         shellStart = shellMedian(shellProgram, dbPath, QStringLiteral("SELECT 1;"), repeat);
         shellLoad = shellMedian(shellProgram, dbPath,
                                 QStringLiteral("SELECT * FROM \"Students Extended\";"), repeat);
         for (Search& s : searches)
-            s.shellMs = shellMedian(shellProgram, dbPath, likeQuery(s.text), repeat, &s.shellFound);
+            s.shell = shellMedian(shellProgram, dbPath, likeQuery(s.text), repeat, &s.shellFound);
     }
 
-    const double load = median(loads);
-    std::printf("\nCorvane record set over [Students Extended]: %lld students, file %.1f MB, "
-                "%d cores, median of %d runs\n",
+    std::printf("\n[Students Extended] with %lld students, file %.1f MB, %d cores; "
+                "median of %d runs, in ms\n",
                 rows, QFileInfo(dbPath).size() / 1048576.0, QThread::idealThreadCount(), repeat);
     std::printf("sqlite3 shell: %s\n\n", shellProgram.isEmpty()
                                              ? "not found (install the sqlite3 package)"
                                              : qPrintable(shellProgram));
-    std::printf("%-44s %12s %12s %7s  %s\n", "", "Corvane", "sqlite3", "ratio", "rows");
-    row(QStringLiteral("open [Students Extended] (SELECT *)"), load, shellLoad < 0 ? -1 : shellLoad,
+    std::printf("%-36s %19s %19s %13s\n", "", "Corvane", "sqlite3 shell", "ratio");
+    std::printf("%-36s %9s %9s %9s %9s %6s %6s  %s\n", "", "wall", "cpu", "wall", "cpu", "wall",
+                "cpu", "rows");
+    row(QStringLiteral("open into a record set / SELECT *"), median(loads), shellLoad,
         QString::number(rs->recordCount()));
     for (const Search& s : searches)
-        row(s.label + QStringLiteral(", 24 columns"), s.ms, s.shellMs < 0 ? -1 : s.shellMs,
-            QString::number(s.found) + QStringLiteral(" (sqlite3 LIKE: ") +
+        row(s.label, s.ours, s.shell,
+            QString::number(s.found) + QStringLiteral(" (shell: ") +
                 QString::fromUtf8(s.shellFound) + QLatin1Char(')'));
-    std::printf("\nsqlite3 shell start-up alone (SELECT 1): %s; load net of it: %s (ratio %s)\n",
-                qPrintable(msText(shellStart)), qPrintable(msText(shellLoad - shellStart)),
-                qPrintable(ratio(load, shellLoad - shellStart)));
-    std::printf("loads: ");
-    for (double t : loads)
-        std::printf("%.1f ", t);
-    std::printf("ms; freeing a loaded record set: %.1f ms\n", freeMs);
-    std::printf("\nmemory (kB from /proc/self/status):\n");
-    std::printf("  VmRSS before first load %8.1f MB, after %8.1f MB (+%.1f MB, %.0f bytes a "
-                "student)\n",
+    row(QStringLiteral("shell start-up alone (SELECT 1)"), Timing{}, shellStart, QString());
+
+    const Timing dropped = median(frees);
+    std::printf("\nfirst load in this process (fresh memory): %s ms wall, %s ms cpu, of which "
+                "%.1f ms in the kernel for %ld page faults\n",
+                qPrintable(ms(firstLoad.wall)), qPrintable(ms(firstLoad.cpu)), firstLoadSystemMs,
+                firstLoadFaults);
+    std::printf("dropping a loaded list: %s ms wall\n", qPrintable(ms(dropped.wall)));
+    std::printf("memory: VmRSS %.1f MB before the first load, %.1f MB after (+%.1f MB, %.0f bytes "
+                "a student)\n",
                 mb(rssBefore), mb(rssAfter), mb(rssAfter - rssBefore),
                 rows > 0 ? (rssAfter - rssBefore) * 1024.0 / double(rows) : 0.0);
-    std::printf("  VmHWM before %8.1f MB, peak during first load %8.1f MB%s\n", mb(hwmBefore),
-                mb(hwmAfter), peakReset ? "" : " (peak could not be reset: includes generation)");
+    std::printf("        VmHWM %.1f MB before, peak %.1f MB during the first load%s\n",
+                mb(hwmBefore), mb(hwmAfter),
+                peakReset ? "" : " (the peak could not be reset: it includes the generation)");
     return 0;
 }

@@ -15,8 +15,8 @@ void place(QWidget* control, int left, int top, int width, int height) {
 }
 
 void sizeWindow(QWidget* window, int outerWidth, int outerHeight) {
-    // The layouts give the outer size including a frame of about 8 by 30 pixels.
-    window->resize(qMax(1, toPixels(outerWidth) - 8), qMax(1, toPixels(outerHeight) - 30));
+    // The layouts give the outer size, including a thin frame and the title bar.
+    window->resize(qMax(1, toPixels(outerWidth) - 4), qMax(1, toPixels(outerHeight) - 26));
 }
 
 void centreOnScreen(QWidget* window) {

@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <cstdint>
+#include <cstring>
 #include <sqlite3.h>
 
 static void initDataResources() {
@@ -73,6 +75,76 @@ QString simpleSourceTable(const QString& sql) {
     return unbracket(m.captured(1));
 }
 
+// A stored ISO date "yyyy-mm-dd" read straight from its UTF-8 bytes. Only the
+// plain form is taken here; anything else (and an impossible day) returns an
+// invalid date, and the caller goes the general way through QDate::fromString,
+// so the result is the same either way, only without a QString per cell.
+QDate plainIsoDate(const char* p, int size) {
+    if (size != 10 || p[4] != '-' || p[7] != '-')
+        return QDate();
+    int part[3] = {0, 0, 0};
+    static constexpr int from[3] = {0, 5, 8};
+    static constexpr int length[3] = {4, 2, 2};
+    for (int k = 0; k < 3; ++k) {
+        for (int j = 0; j < length[k]; ++j) {
+            const char c = p[from[k] + j];
+            if (c < '0' || c > '9')
+                return QDate();
+            part[k] = part[k] * 10 + (c - '0');
+        }
+    }
+    if (part[0] == 0)
+        return QDate();
+    return QDate(part[0], part[1], part[2]);
+}
+
+// Short texts a column repeats (level, room, city, country, first names, ...)
+// are made into a QString once and shared between the rows: fewer allocations
+// while loading and much less memory for a large list. The sharing cannot be
+// seen: QString copies on write. A column whose values rarely repeat stops
+// using the cache after a trial, so it costs nothing there.
+class TextCache {
+  public:
+    QString text(const char* p, int size) {
+        if (!m_enabled || size > kMaxBytes)
+            return QString::fromUtf8(p, size);
+        if (!m_slots)
+            m_slots.reset(new Slot[kSlots]);
+        std::uint32_t hash = 2166136261u; // FNV-1a
+        for (int i = 0; i < size; ++i)
+            hash = (hash ^ std::uint8_t(p[i])) * 16777619u;
+        Slot& slot = m_slots[hash % kSlots];
+        ++m_lookups;
+        if (slot.size == size && std::memcmp(slot.bytes, p, std::size_t(size)) == 0) {
+            ++m_hits;
+            return slot.text;
+        }
+        QString made = QString::fromUtf8(p, size);
+        slot.size = size;
+        std::memcpy(slot.bytes, p, std::size_t(size));
+        slot.text = made;
+        if (m_lookups == kTrial && m_hits * 4 < m_lookups) {
+            m_enabled = false;
+            m_slots.reset();
+        }
+        return made;
+    }
+
+  private:
+    static constexpr int kMaxBytes = 31;
+    static constexpr std::size_t kSlots = 256;
+    static constexpr int kTrial = 1024;
+    struct Slot {
+        int size = -1;
+        char bytes[kMaxBytes];
+        QString text;
+    };
+    std::unique_ptr<Slot[]> m_slots; // made on first use
+    bool m_enabled = true;
+    int m_lookups = 0;
+    int m_hits = 0;
+};
+
 std::shared_ptr<RecordsetRows> readRows(const ConnectionPtr& conn, const QString& sql,
                                         const QVector<QVariant>& params) {
     if (!conn)
@@ -85,16 +157,58 @@ std::shared_ptr<RecordsetRows> readRows(const ConnectionPtr& conn, const QString
         rows->columns << st.columnName(i);
         rows->kinds << kindOfDeclType(st.columnDeclType(i));
     }
+    const std::vector<ColumnKind> kinds(rows->kinds.begin(), rows->kinds.end());
+    std::vector<TextCache> caches(static_cast<std::size_t>(n));
+    sqlite3_stmt* raw = st.raw();
+    // The values are read the way Statement::column reads them, but through one
+    // sqlite3_column_value per cell instead of three column calls, each of
+    // which takes the connection's lock.
     while (st.step()) {
+        // A short result (one record, a few links) is not worth the caches.
+        const bool share = rows->rows.size() >= 64;
         QVector<QVariant> values(n);
+        QVariant* out = values.data();
         for (int i = 0; i < n; ++i) {
-            QVariant v = st.column(i);
-            if (rows->kinds[i] == ColumnKind::Date && v.typeId() == QMetaType::QString) {
-                QDate d = QDate::fromString(v.toString(), Qt::ISODate);
-                if (d.isValid())
-                    v = QVariant(d);
+            sqlite3_value* v = sqlite3_column_value(raw, i);
+            switch (sqlite3_value_type(v)) {
+            case SQLITE_INTEGER:
+                out[i] = QVariant(qint64(sqlite3_value_int64(v)));
+                break;
+            case SQLITE_FLOAT:
+                out[i] = QVariant(sqlite3_value_double(v));
+                break;
+            case SQLITE_TEXT: {
+                const char* p = reinterpret_cast<const char*>(sqlite3_value_text(v));
+                const int size = sqlite3_value_bytes(v);
+                if (kinds[std::size_t(i)] == ColumnKind::Date) {
+                    QDate d = plainIsoDate(p, size);
+                    if (!d.isValid()) {
+                        const QString text = QString::fromUtf8(p, size);
+                        d = QDate::fromString(text, Qt::ISODate);
+                        if (!d.isValid()) {
+                            out[i] = QVariant(text);
+                            break;
+                        }
+                    }
+                    out[i] = QVariant(d);
+                } else if (share) {
+                    out[i] = QVariant(caches[std::size_t(i)].text(p, size));
+                } else {
+                    out[i] = QVariant(QString::fromUtf8(p, size));
+                }
+                break;
             }
-            values[i] = std::move(v);
+            case SQLITE_BLOB: {
+                const void* data = sqlite3_value_blob(v);
+                const int size = sqlite3_value_bytes(v);
+                // A zero-length blob is not NULL: keep it as an empty, non-null array.
+                out[i] = QVariant(size > 0 ? QByteArray(static_cast<const char*>(data), size)
+                                           : QByteArray("", 0));
+                break;
+            }
+            default:
+                break; // NULL stays an invalid QVariant
+            }
         }
         rows->rows.push_back(RecordsetRows::Row{std::move(values), false});
     }

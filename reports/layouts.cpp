@@ -5,14 +5,16 @@ namespace corvane::reports {
 namespace {
 
 // Vocabulary of the tables below, so that each row reads like the layout sheet.
-const FontSpec Arial12Bold{QStringLiteral("Arial"), 12, true};
-const FontSpec Arial9Bold{QStringLiteral("Arial"), 9, true};
-const FontSpec Arial9{QStringLiteral("Arial"), 9, false};
-const std::optional<FontSpec> Default; // the layout's default font
-constexpr Twips NoHeight = 0;          // a band without a stored height and without controls
+const ReportFont Arial12Bold{QStringLiteral("Arial"), 12, true};
+const ReportFont Arial9Bold{QStringLiteral("Arial"), 9, true};
+const ReportFont Arial9{QStringLiteral("Arial"), 9, false};
+const std::optional<ReportFont> Default; // the layout's default font
+constexpr Twips NoHeight = 0;            // a band without a stored height and without controls
 const Margins Inch{1440, 1440, 1440, 1440};
 
-FontSpec arialRegular(double points) { return {QStringLiteral("Arial"), points, false}; }
+ReportFont arialRegular(double points) {
+    return {QStringLiteral("Arial"), points, false};
+}
 
 // The "Alignment and more" column.
 struct More {
@@ -27,27 +29,32 @@ const More CanGrow{Align::Left, true, QString()};
 const More GuardianRows{Align::Left, false, QStringLiteral("Students and Guardians Extended")};
 
 Control label(const char* caption, Twips left, Twips top, Twips width, Twips height,
-              const std::optional<FontSpec>& font, const More& more = Plain)
-{
-    return {ControlKind::Label, QString::fromUtf8(caption), left, top, width, height, font,
-            more.align, false, QString()};
-}
-
-Control field(const char* name, Twips left, Twips top, Twips width, Twips height,
-              const std::optional<FontSpec>& font, const More& more = Plain)
-{
-    return {ControlKind::FieldBox, QString::fromUtf8(name), left, top, width, height, font,
-            more.align, more.canGrow, more.childCommand};
-}
-
-Control line(Twips left, Twips top, Twips width, Twips height)
-{
-    return {ControlKind::Line, QString(), left, top, width, height, Default, Align::Left, false,
+              const std::optional<ReportFont>& font, const More& more = Plain) {
+    return {ControlKind::Label,
+            QString::fromUtf8(caption),
+            left,
+            top,
+            width,
+            height,
+            font,
+            more.align,
+            false,
             QString()};
 }
 
-Band band(BandKind kind, Twips height, std::vector<Control> controls = {})
-{
+Control field(const char* name, Twips left, Twips top, Twips width, Twips height,
+              const std::optional<ReportFont>& font, const More& more = Plain) {
+    return {
+        ControlKind::FieldBox, QString::fromUtf8(name), left, top, width, height, font, more.align,
+        more.canGrow,          more.childCommand};
+}
+
+Control line(Twips left, Twips top, Twips width, Twips height) {
+    return {ControlKind::Line, QString(),   left,  top,      width, height,
+            Default,           Align::Left, false, QString()};
+}
+
+Band band(BandKind kind, Twips height, std::vector<Control> controls = {}) {
     return {kind, height, std::move(controls)};
 }
 
@@ -55,8 +62,7 @@ using enum BandKind;
 
 // The tables are aligned by hand so that they can be held against the layout sheets.
 // clang-format off
-std::vector<Layout> buildLayouts()
-{
+std::vector<Layout> buildLayouts() {
     std::vector<Layout> all;
 
     all.push_back({
@@ -338,35 +344,30 @@ std::vector<Layout> buildLayouts()
 
 } // namespace
 
-const Band* Layout::band(BandKind kind) const
-{
+const Band* Layout::band(BandKind kind) const {
     for (const Band& b : bands)
         if (b.kind == kind)
             return &b;
     return nullptr;
 }
 
-const FontSpec& Layout::fontOf(const Control& control) const
-{
+const ReportFont& Layout::fontOf(const Control& control) const {
     return control.font ? *control.font : defaultFont;
 }
 
-const std::vector<Layout>& allLayouts()
-{
+const std::vector<Layout>& allLayouts() {
     static const std::vector<Layout> layouts = buildLayouts();
     return layouts;
 }
 
-const Layout* layoutByName(const QString& name)
-{
+const Layout* layoutByName(const QString& name) {
     for (const Layout& layout : allLayouts())
         if (layout.name.compare(name, Qt::CaseInsensitive) == 0)
             return &layout;
     return nullptr;
 }
 
-const Layout* layoutByMenuIndex(int index)
-{
+const Layout* layoutByMenuIndex(int index) {
     for (const Layout& layout : allLayouts())
         if (layout.menuIndex == index)
             return &layout;

@@ -38,7 +38,7 @@ struct Control {
     Twips top = 0;
     Twips width = 0;
     Twips height = 0;
-    std::optional<FontSpec> font; // none: the layout's default font
+    std::optional<ReportFont> font; // none: the layout's default font
     Align align = Align::Left;
     bool canGrow = false;
     QString childCommand; // a shaped detail's child row set
@@ -55,12 +55,12 @@ struct Layout {
     int menuIndex = 0;
     Twips reportWidth = 0;
     Orientation orientation = Orientation::Portrait;
-    FontSpec defaultFont;
+    ReportFont defaultFont;
     Margins margins;
     std::vector<Band> bands; // in printing order
 
     const Band* band(BandKind kind) const; // null when the layout has no such band
-    const FontSpec& fontOf(const Control& control) const;
+    const ReportFont& fontOf(const Control& control) const;
 };
 
 // The nine layouts, in the order of the report menu.

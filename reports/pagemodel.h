@@ -16,7 +16,7 @@ struct PageItem {
     BandKind band = BandKind::Detail; // the band it was printed in
     QRect rect;                       // a line runs along the top edge, left to right
     QString text;                     // wrapped text holds its lines separated by '\n'
-    FontSpec font;
+    ReportFont font;
     Align align = Align::Left;
     bool wrap = false;    // a grown box: every line of `text` is drawn, `lineHeight` apart
     Twips lineHeight = 0; // the measured line height, for wrapped text
@@ -27,8 +27,7 @@ struct Page {
     Margins margins;
     std::vector<PageItem> items; // in drawing order
 
-    Orientation orientation() const
-    {
+    Orientation orientation() const {
         return paperSize.width() > paperSize.height() ? Orientation::Landscape
                                                       : Orientation::Portrait;
     }
@@ -39,8 +38,7 @@ struct PageSetup {
     Orientation orientation = Orientation::Portrait;
     QSize portraitPaper{12240, 15840};
 
-    QSize paperSize() const
-    {
+    QSize paperSize() const {
         return orientation == Orientation::Portrait ? portraitPaper : portraitPaper.transposed();
     }
 };

@@ -9,8 +9,7 @@
 
 namespace corvane::reports {
 
-QString fieldText(const QVariant& value)
-{
+QString fieldText(const QVariant& value) {
     if (!value.isValid() || value.isNull())
         return QString();
     switch (value.typeId()) {
@@ -45,8 +44,7 @@ QString fieldText(const QVariant& value)
     }
 }
 
-QString expandCodes(const QString& caption, const QDate& today, int page, int pageCount)
-{
+QString expandCodes(const QString& caption, const QDate& today, int page, int pageCount) {
     QString out;
     out.reserve(caption.size() + 8);
     for (qsizetype i = 0; i < caption.size(); ++i) {
@@ -76,14 +74,12 @@ QString expandCodes(const QString& caption, const QDate& today, int page, int pa
 
 namespace {
 
-bool hasCodes(const QString& caption)
-{
+bool hasCodes(const QString& caption) {
     return caption.contains(QLatin1String("%d")) || caption.contains(QLatin1String("%p")) ||
            caption.contains(QLatin1String("%P"));
 }
 
-QString firstLine(const QString& text)
-{
+QString firstLine(const QString& text) {
     for (qsizetype i = 0; i < text.size(); ++i)
         if (text.at(i) == QLatin1Char('\r') || text.at(i) == QLatin1Char('\n'))
             return text.left(i);
@@ -92,9 +88,9 @@ QString firstLine(const QString& text)
 
 struct PreparedControl {
     const Control* control = nullptr;
-    FontSpec font;
-    int field = -1;        // field boxes: the column in the band's rows
-    bool codes = false;    // labels: a caption with "%d", "%p" or "%P"
+    ReportFont font;
+    int field = -1;     // field boxes: the column in the band's rows
+    bool codes = false; // labels: a caption with "%d", "%p" or "%P"
 };
 
 struct PreparedBand {
@@ -116,24 +112,24 @@ struct Measured {
 };
 
 class Engine {
-public:
-    Engine(const Layout& layout, const BoundData& data, const PageSetup& setup,
-           const QDate& today, const TextMeasurer& measurer)
+  public:
+    Engine(const Layout& layout, const BoundData& data, const PageSetup& setup, const QDate& today,
+           const TextMeasurer& measurer)
         : m_layout(layout), m_data(data), m_paper(setup.paperSize()), m_today(today),
-          m_measurer(measurer)
-    {
-    }
+          m_measurer(measurer) {}
 
     std::vector<Page> run();
 
-private:
+  private:
     PreparedBand prepare(BandKind kind, const ReportRows* rows) const;
     void measure(const PreparedBand& band, const ReportRows* rows, int row, Measured& out) const;
     void printBand(Measured& band, Twips keepWith = 0);
     void place(const Measured& band);
     void newPage();
     void finishPage();
-    Twips bodyBottom() const { return m_paper.height() - m_layout.margins.bottom - m_pageFooter.height; }
+    Twips bodyBottom() const {
+        return m_paper.height() - m_layout.margins.bottom - m_pageFooter.height;
+    }
     bool fits(Twips height) const { return m_y + height <= bodyBottom(); }
     bool fresh() const { return m_y == m_bodyTop; }
 
@@ -143,8 +139,8 @@ private:
     QDate m_today;
     const TextMeasurer& m_measurer;
 
-    PreparedBand m_reportHeader, m_pageHeader, m_groupHeader, m_detail, m_groupFooter,
-        m_pageFooter, m_reportFooter;
+    PreparedBand m_reportHeader, m_pageHeader, m_groupHeader, m_detail, m_groupFooter, m_pageFooter,
+        m_reportFooter;
 
     std::vector<Page> m_pages;
     struct PendingTotal {
@@ -159,8 +155,7 @@ private:
     Measured m_scratch;
 };
 
-PreparedBand Engine::prepare(BandKind kind, const ReportRows* rows) const
-{
+PreparedBand Engine::prepare(BandKind kind, const ReportRows* rows) const {
     PreparedBand prepared;
     prepared.kind = kind;
     const Band* band = m_layout.band(kind);
@@ -189,8 +184,7 @@ PreparedBand Engine::prepare(BandKind kind, const ReportRows* rows) const
 }
 
 void Engine::measure(const PreparedBand& band, const ReportRows* rows, int row,
-                     Measured& out) const
-{
+                     Measured& out) const {
     out.entries.clear();
     out.height = band.height;
 
@@ -279,8 +273,7 @@ void Engine::measure(const PreparedBand& band, const ReportRows* rows, int row,
 
 // Cuts `band` at `cut`: what lies above stays in `band`, the rest is returned
 // with its tops measured from the cut. Wrapped text is divided between lines.
-Measured splitBand(Measured& band, Twips cut)
-{
+Measured splitBand(Measured& band, Twips cut) {
     Measured rest;
     std::vector<Entry> kept;
     Twips restBottom = 0;
@@ -317,8 +310,7 @@ Measured splitBand(Measured& band, Twips cut)
     return rest;
 }
 
-void Engine::printBand(Measured& band, Twips keepWith)
-{
+void Engine::printBand(Measured& band, Twips keepWith) {
     if (band.entries.empty()) {
         // A band that prints nothing is only space: it never starts a page of its own.
         m_y = std::min(m_y + band.height, std::max(m_y, bodyBottom()));
@@ -358,8 +350,7 @@ void Engine::printBand(Measured& band, Twips keepWith)
     place(band);
 }
 
-void Engine::place(const Measured& band)
-{
+void Engine::place(const Measured& band) {
     Page& page = m_pages.back();
     for (const Entry& entry : band.entries) {
         PageItem item = entry.item;
@@ -377,8 +368,7 @@ void Engine::place(const Measured& band)
     m_y += band.height;
 }
 
-void Engine::newPage()
-{
+void Engine::newPage() {
     Page page;
     page.paperSize = m_paper;
     page.margins = m_layout.margins;
@@ -393,15 +383,13 @@ void Engine::newPage()
     m_bodyTop = m_y;
 }
 
-void Engine::finishPage()
-{
+void Engine::finishPage() {
     measure(m_pageFooter, m_data.rows.get(), m_currentRow, m_scratch);
     m_y = bodyBottom();
     place(m_scratch);
 }
 
-std::vector<Page> Engine::run()
-{
+std::vector<Page> Engine::run() {
     const ReportRows* rows = m_data.rows.get();
 
     QString childCommand;
@@ -477,16 +465,13 @@ std::vector<Page> Engine::run()
 
 } // namespace
 
-std::vector<Page> layoutReport(const Layout& layout, const BoundData& data,
-                               const PageSetup& setup, const QDate& today,
-                               const TextMeasurer& measurer)
-{
+std::vector<Page> layoutReport(const Layout& layout, const BoundData& data, const PageSetup& setup,
+                               const QDate& today, const TextMeasurer& measurer) {
     return Engine(layout, data, setup, today, measurer).run();
 }
 
 std::vector<Page> layoutReport(const Layout& layout, const BoundData& data,
-                               Orientation orientation)
-{
+                               Orientation orientation) {
     const FontMetricsMeasurer measurer;
     PageSetup setup;
     setup.orientation = orientation;

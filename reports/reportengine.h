@@ -16,11 +16,10 @@ namespace corvane::reports {
 // the given paper, with "%d" as `today`. A pure function of its arguments.
 // Throws AppError when a field box names a field the data does not have, or
 // when a shaped layout is given rows without its child row set.
-std::vector<Page> layoutReport(const Layout& layout, const BoundData& data,
-                               const PageSetup& setup, const QDate& today,
-                               const TextMeasurer& measurer);
+std::vector<Page> layoutReport(const Layout& layout, const BoundData& data, const PageSetup& setup,
+                               const QDate& today, const TextMeasurer& measurer);
 
-// The same with the real fonts and the program's today.
+// The same with the real fonts (a QGuiApplication must exist) and the program's today.
 std::vector<Page> layoutReport(const Layout& layout, const BoundData& data,
                                Orientation orientation);
 

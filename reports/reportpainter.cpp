@@ -21,8 +21,7 @@ constexpr Twips kRuleWidth = 15;
 ReportPainter::ReportPainter() = default;
 ReportPainter::~ReportPainter() = default;
 
-bool ReportPainter::Less::operator()(const FontSpec& a, const FontSpec& b) const
-{
+bool ReportPainter::Less::operator()(const ReportFont& a, const ReportFont& b) const {
     if (a.family != b.family)
         return a.family < b.family;
     if (a.pointSize != b.pointSize)
@@ -30,20 +29,18 @@ bool ReportPainter::Less::operator()(const FontSpec& a, const FontSpec& b) const
     return a.bold < b.bold;
 }
 
-const ReportPainter::Font& ReportPainter::font(const FontSpec& spec)
-{
-    auto it = m_fonts.find(spec);
+const ReportPainter::Font& ReportPainter::font(const ReportFont& wanted) {
+    auto it = m_fonts.find(wanted);
     if (it == m_fonts.end()) {
-        QFont qfont = toQFont(spec);
+        QFont qfont = toQFont(wanted);
         auto entry = std::make_unique<Font>(Font{qfont, QFontMetricsF(qfont)});
-        it = m_fonts.emplace(spec, std::move(entry)).first;
+        it = m_fonts.emplace(wanted, std::move(entry)).first;
     }
     return *it->second;
 }
 
 void ReportPainter::drawLine(QPainter& painter, const Font& font, const QString& text,
-                             const QRect& box, int top, Align align)
-{
+                             const QRect& box, int top, Align align) {
     const double width = font.metrics.horizontalAdvance(text);
     const QPointF baseline(0, top + font.metrics.ascent());
     if (width <= box.width()) {
@@ -57,23 +54,22 @@ void ReportPainter::drawLine(QPainter& painter, const Font& font, const QString&
     }
     // Text wider than its box is cut at the box's edges, from its beginning.
     painter.save();
-    painter.setClipRect(QRectF(box.left(), top - font.metrics.ascent(), box.width(),
-                               3 * font.metrics.height()),
-                        Qt::IntersectClip);
+    painter.setClipRect(
+        QRectF(box.left(), top - font.metrics.ascent(), box.width(), 3 * font.metrics.height()),
+        Qt::IntersectClip);
     painter.drawText(QPointF(box.left(), baseline.y()), text);
     painter.restore();
 }
 
 void ReportPainter::paint(QPainter& painter, const Page& page, double dotsPerInchX,
-                          double dotsPerInchY)
-{
+                          double dotsPerInchY) {
     painter.save();
     // The one place where twips become device units.
     painter.scale(deviceUnitsPerTwip(dotsPerInchX), deviceUnitsPerTwip(dotsPerInchY));
     painter.setPen(QPen(Qt::black, kRuleWidth));
     painter.setBrush(Qt::NoBrush);
 
-    const FontSpec* current = nullptr;
+    const ReportFont* current = nullptr;
     for (const PageItem& item : page.items) {
         if (item.kind == PageItem::Kind::Line) {
             const QRect& r = item.rect;
@@ -99,9 +95,8 @@ void ReportPainter::paint(QPainter& painter, const Page& page, double dotsPerInc
     painter.restore();
 }
 
-bool ReportPainter::paintPages(QPagedPaintDevice& device, const std::vector<Page>& pages,
-                               int first, int last)
-{
+bool ReportPainter::paintPages(QPagedPaintDevice& device, const std::vector<Page>& pages, int first,
+                               int last) {
     QPainter painter;
     if (!painter.begin(&device))
         return false;
@@ -118,14 +113,13 @@ bool ReportPainter::paintPages(QPagedPaintDevice& device, const std::vector<Page
     return painter.end();
 }
 
-QPageLayout pageLayoutFor(const std::vector<Page>& pages, Orientation orientation)
-{
+QPageLayout pageLayoutFor(const std::vector<Page>& pages, Orientation orientation) {
     QSize paper = pages.empty() ? PageSetup().portraitPaper : pages.front().paperSize;
     if (paper.width() > paper.height())
         paper.transpose();
-    const QPageSize size(QSizeF(double(paper.width()) / kTwipsPerInch,
-                                double(paper.height()) / kTwipsPerInch),
-                         QPageSize::Inch, QString(), QPageSize::FuzzyMatch);
+    const QPageSize size(
+        QSizeF(double(paper.width()) / kTwipsPerInch, double(paper.height()) / kTwipsPerInch),
+        QPageSize::Inch, QString(), QPageSize::FuzzyMatch);
     return QPageLayout(size,
                        orientation == Orientation::Landscape ? QPageLayout::Landscape
                                                              : QPageLayout::Portrait,
@@ -133,8 +127,7 @@ QPageLayout pageLayoutFor(const std::vector<Page>& pages, Orientation orientatio
 }
 
 void exportPdf(const std::vector<Page>& pages, Orientation orientation, const QString& path,
-               const QString& title)
-{
+               const QString& title) {
     const QString shown = QDir::toNativeSeparators(path);
     const QFileInfo info(path);
     if (path.isEmpty() || info.isDir() || !info.absoluteDir().exists())

@@ -19,7 +19,7 @@ namespace corvane::reports {
 // Draws pages of the page model on any painter: the preview, a printer, a PDF.
 // Keeps its fonts between pages, so one painter serves a whole report.
 class ReportPainter {
-public:
+  public:
     ReportPainter();
     ~ReportPainter();
 
@@ -33,19 +33,19 @@ public:
     bool paintPages(QPagedPaintDevice& device, const std::vector<Page>& pages, int first = 1,
                     int last = 0);
 
-private:
+  private:
     struct Font {
         QFont font;
         QFontMetricsF metrics;
     };
-    const Font& font(const FontSpec& spec);
+    const Font& font(const ReportFont& wanted);
     void drawLine(QPainter& painter, const Font& font, const QString& text, const QRect& box,
                   int top, Align align);
 
     struct Less {
-        bool operator()(const FontSpec& a, const FontSpec& b) const;
+        bool operator()(const ReportFont& a, const ReportFont& b) const;
     };
-    std::map<FontSpec, std::unique_ptr<Font>, Less> m_fonts;
+    std::map<ReportFont, std::unique_ptr<Font>, Less> m_fonts;
 };
 
 // The paper of the pages in the given orientation, without margins: the items

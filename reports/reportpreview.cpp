@@ -27,11 +27,10 @@ constexpr int kGap = 16; // pixels of desk around the paper
 
 // One page on the desk, drawn by the same painter as the printer's.
 class PageView : public QWidget {
-public:
+  public:
     explicit PageView(QWidget* parent) : QWidget(parent) {}
 
-    void setPage(const Page* page, double zoom)
-    {
+    void setPage(const Page* page, double zoom) {
         m_page = page;
         m_zoom = zoom;
         setFixedSize(paperPixels() + QSize(2 * kGap, 2 * kGap));
@@ -39,8 +38,7 @@ public:
     }
 
     double dotsPerInch() const { return logicalDpiX() * m_zoom; }
-    QSize paperPixels() const
-    {
+    QSize paperPixels() const {
         if (!m_page)
             return QSize();
         const double scale = deviceUnitsPerTwip(dotsPerInch());
@@ -48,9 +46,8 @@ public:
                      qRound(m_page->paperSize.height() * scale));
     }
 
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
+  protected:
+    void paintEvent(QPaintEvent*) override {
         if (!m_page)
             return;
         QPainter painter(this);
@@ -63,15 +60,14 @@ protected:
         m_painter.paint(painter, *m_page, dotsPerInch(), dotsPerInch());
     }
 
-private:
+  private:
     const Page* m_page = nullptr;
     double m_zoom = 1.0;
     ReportPainter m_painter;
 };
 
 ReportPreview::ReportPreview(const QString& title, std::vector<Page> pages, QWidget* parent)
-    : QDialog(parent), m_pages(std::move(pages))
-{
+    : QDialog(parent), m_pages(std::move(pages)) {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(title);
     setWindowFlags(windowFlags() | Qt::WindowMinMaxButtonsHint);
@@ -85,6 +81,9 @@ ReportPreview::ReportPreview(const QString& title, std::vector<Page> pages, QWid
     m_scroll = new QScrollArea(this);
     m_scroll->setBackgroundRole(QPalette::Dark);
     m_scroll->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    // Always there, so that fitting the width cannot make it come and go.
+    m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_scroll->viewport()->installEventFilter(this);
     m_view = new PageView(m_scroll);
     m_scroll->setWidget(m_view);
     layout->addWidget(m_scroll, 1);
@@ -93,9 +92,8 @@ ReportPreview::ReportPreview(const QString& title, std::vector<Page> pages, QWid
     QSize size(900, 1000);
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect available = screen->availableGeometry();
-        const double inchWidth = m_pages.empty()
-                                     ? 8.5
-                                     : double(m_pages.front().paperSize.width()) / kTwipsPerInch;
+        const double inchWidth =
+            m_pages.empty() ? 8.5 : double(m_pages.front().paperSize.width()) / kTwipsPerInch;
         const int wanted = int(inchWidth * logicalDpiX()) + 2 * kGap + 40;
         size = QSize(std::min(wanted, available.width() * 9 / 10), available.height() * 85 / 100);
     }
@@ -105,8 +103,7 @@ ReportPreview::ReportPreview(const QString& title, std::vector<Page> pages, QWid
 
 ReportPreview::~ReportPreview() = default;
 
-void ReportPreview::buildToolbar(QVBoxLayout* layout)
-{
+void ReportPreview::buildToolbar(QVBoxLayout* layout) {
     auto* bar = new QToolBar(this);
     bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
     layout->addWidget(bar);
@@ -144,21 +141,18 @@ void ReportPreview::buildToolbar(QVBoxLayout* layout)
     bar->addAction(tr("Close"), this, [this] { close(); });
 }
 
-Orientation ReportPreview::orientation() const
-{
+Orientation ReportPreview::orientation() const {
     return m_pages.empty() ? Orientation::Portrait : m_pages.front().orientation();
 }
 
-void ReportPreview::showPage(int number)
-{
+void ReportPreview::showPage(int number) {
     m_current = std::clamp(number, 1, std::max(1, pageCount()));
     applyZoom();
     m_scroll->verticalScrollBar()->setValue(0);
     updateNavigation();
 }
 
-void ReportPreview::setZoom(double factor)
-{
+void ReportPreview::setZoom(double factor) {
     m_zoomMode = ZoomMode::Fixed;
     m_zoom = std::clamp(factor, 0.1, 8.0);
     applyZoom();
@@ -167,8 +161,7 @@ void ReportPreview::setZoom(double factor)
         m_zoomBox->setCurrentIndex(index);
 }
 
-void ReportPreview::setZoomMode(ZoomMode mode)
-{
+void ReportPreview::setZoomMode(ZoomMode mode) {
     if (mode == ZoomMode::Fixed) {
         setZoom(m_zoom);
         return;
@@ -178,23 +171,23 @@ void ReportPreview::setZoomMode(ZoomMode mode)
     applyZoom();
 }
 
-void ReportPreview::applyZoom()
-{
+void ReportPreview::applyZoom() {
     const Page* page = m_pages.empty() ? nullptr : &m_pages[size_t(m_current - 1)];
     if (page && m_zoomMode != ZoomMode::Fixed) {
         const QSize room = m_scroll->viewport()->size() - QSize(2 * kGap, 2 * kGap);
         const double dpi = m_view->logicalDpiX();
-        const double byWidth = room.width() / (double(page->paperSize.width()) / kTwipsPerInch * dpi);
+        const double byWidth =
+            room.width() / (double(page->paperSize.width()) / kTwipsPerInch * dpi);
         const double byHeight =
             room.height() / (double(page->paperSize.height()) / kTwipsPerInch * dpi);
-        const double fitted = m_zoomMode == ZoomMode::FitWidth ? byWidth : std::min(byWidth, byHeight);
+        const double fitted =
+            m_zoomMode == ZoomMode::FitWidth ? byWidth : std::min(byWidth, byHeight);
         m_zoom = std::clamp(fitted, 0.1, 8.0);
     }
     m_view->setPage(page, m_zoom);
 }
 
-void ReportPreview::updateNavigation()
-{
+void ReportPreview::updateNavigation() {
     m_pageLabel->setText(tr("Page %1 of %2").arg(m_current).arg(pageCount()));
     m_first->setEnabled(m_current > 1);
     m_previous->setEnabled(m_current > 1);
@@ -202,15 +195,15 @@ void ReportPreview::updateNavigation()
     m_last->setEnabled(m_current < pageCount());
 }
 
-void ReportPreview::resizeEvent(QResizeEvent* event)
-{
-    QDialog::resizeEvent(event);
-    if (m_zoomMode != ZoomMode::Fixed)
+bool ReportPreview::eventFilter(QObject* watched, QEvent* event) {
+    // The fitted zooms follow the visible area, once the layout has sized it.
+    if (watched == m_scroll->viewport() && event->type() == QEvent::Resize &&
+        m_zoomMode != ZoomMode::Fixed)
         applyZoom();
+    return QDialog::eventFilter(watched, event);
 }
 
-void ReportPreview::keyPressEvent(QKeyEvent* event)
-{
+void ReportPreview::keyPressEvent(QKeyEvent* event) {
     switch (event->key()) {
     case Qt::Key_PageDown:
         showPage(m_current + 1);
@@ -229,8 +222,7 @@ void ReportPreview::keyPressEvent(QKeyEvent* event)
     }
 }
 
-void ReportPreview::printReport()
-{
+void ReportPreview::printReport() {
     ErrorTrap trap(QStringLiteral("ReportPreview"), QStringLiteral("Print_Click"));
     trap.step([this] {
         QPrinter printer(QPrinter::HighResolution);
@@ -257,13 +249,12 @@ void ReportPreview::printReport()
     });
 }
 
-void ReportPreview::exportPdf()
-{
+void ReportPreview::exportPdf() {
     ErrorTrap trap(QStringLiteral("ReportPreview"), QStringLiteral("ExportPdf_Click"));
     trap.step([this] {
         static const QRegularExpression unsafe(QStringLiteral(R"([\\/:*?"<>|])"));
-        const QString suggested = windowTitle().replace(unsafe, QStringLiteral(" ")).trimmed() +
-                                  QStringLiteral(".pdf");
+        const QString suggested =
+            windowTitle().replace(unsafe, QStringLiteral(" ")).trimmed() + QStringLiteral(".pdf");
         QString path =
             interaction().saveFileName(tr("Export PDF"), tr("PDF Files|*.pdf"), suggested);
         if (path.isEmpty())

@@ -10,6 +10,7 @@ class QAction;
 class QComboBox;
 class QLabel;
 class QScrollArea;
+class QVBoxLayout;
 
 namespace corvane::reports {
 
@@ -21,7 +22,7 @@ class PageView;
 // for the menu's reports, modal over its opener for attendance by date.
 class ReportPreview : public QDialog {
     Q_OBJECT
-public:
+  public:
     enum class ZoomMode { FitWidth, WholePage, Fixed };
 
     ReportPreview(const QString& title, std::vector<Page> pages, QWidget* parent = nullptr);
@@ -38,18 +39,18 @@ public:
     void setZoomMode(ZoomMode mode);
 
     // The toolbar's commands.
-    void printReport();  // asks for a printer, then prints the chosen pages
-    void exportPdf();    // asks for a file, then writes every page to it
+    void printReport(); // asks for a printer, then prints the chosen pages
+    void exportPdf();   // asks for a file, then writes every page to it
 
     QAction* printAction() const { return m_print; }
     QAction* exportAction() const { return m_export; }
 
-protected:
-    void resizeEvent(QResizeEvent* event) override;
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
-private:
-    void buildToolbar(class QVBoxLayout* layout);
+  private:
+    void buildToolbar(QVBoxLayout* layout);
     void applyZoom();
     void updateNavigation();
     Orientation orientation() const;

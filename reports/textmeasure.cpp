@@ -8,8 +8,7 @@ namespace corvane::reports {
 FontMetricsMeasurer::FontMetricsMeasurer() = default;
 FontMetricsMeasurer::~FontMetricsMeasurer() = default;
 
-bool FontMetricsMeasurer::Less::operator()(const FontSpec& a, const FontSpec& b) const
-{
+bool FontMetricsMeasurer::Less::operator()(const ReportFont& a, const ReportFont& b) const {
     if (a.family != b.family)
         return a.family < b.family;
     if (a.pointSize != b.pointSize)
@@ -17,21 +16,18 @@ bool FontMetricsMeasurer::Less::operator()(const FontSpec& a, const FontSpec& b)
     return a.bold < b.bold;
 }
 
-const QFontMetricsF& FontMetricsMeasurer::metrics(const FontSpec& font) const
-{
+const QFontMetricsF& FontMetricsMeasurer::metrics(const ReportFont& font) const {
     auto it = m_cache.find(font);
     if (it == m_cache.end())
         it = m_cache.emplace(font, std::make_unique<QFontMetricsF>(toQFont(font))).first;
     return *it->second;
 }
 
-Twips FontMetricsMeasurer::lineHeight(const FontSpec& font) const
-{
+Twips FontMetricsMeasurer::lineHeight(const ReportFont& font) const {
     return Twips(std::ceil(metrics(font).lineSpacing()));
 }
 
-Twips FontMetricsMeasurer::textWidth(const FontSpec& font, const QString& text) const
-{
+Twips FontMetricsMeasurer::textWidth(const ReportFont& font, const QString& text) const {
     return Twips(std::ceil(metrics(font).horizontalAdvance(text)));
 }
 
@@ -39,9 +35,8 @@ namespace {
 
 // The longest prefix of `word` that fits `width`; at least one character so
 // that wrapping always advances.
-qsizetype fittingPrefix(const TextMeasurer& m, const FontSpec& font, const QString& word,
-                        Twips width)
-{
+qsizetype fittingPrefix(const TextMeasurer& m, const ReportFont& font, const QString& word,
+                        Twips width) {
     qsizetype lo = 1, hi = word.size();
     while (lo < hi) {
         const qsizetype mid = (lo + hi + 1) / 2;
@@ -55,8 +50,8 @@ qsizetype fittingPrefix(const TextMeasurer& m, const FontSpec& font, const QStri
 
 } // namespace
 
-QStringList wrapText(const TextMeasurer& m, const FontSpec& font, const QString& text, Twips width)
-{
+QStringList wrapText(const TextMeasurer& m, const ReportFont& font, const QString& text,
+                     Twips width) {
     static const QRegularExpression breaks(QStringLiteral("\r\n|\r|\n"));
     QStringList lines;
     for (const QString& paragraph : text.split(breaks)) {

@@ -2,11 +2,19 @@
 
 #include "apperror.h"
 #include "datagrid.h"
+#include "frmattendancestatus.h"
+#include "frmselectdate.h"
+#include "interaction.h"
 #include "moddatabase.h"
 #include "studentcontext.h"
 #include "twips.h"
 
 namespace corvane {
+
+namespace {
+constexpr int dateColumn = 2;
+constexpr int statusColumn = 3;
+} // namespace
 
 StudentAttendanceTab::StudentAttendanceTab(StudentContext& student, QWidget* parent)
     : QWidget(parent), m_student(student) {
@@ -34,16 +42,74 @@ void StudentAttendanceTab::FillAttendance() {
     DataGrid1->setAllowDelete(true);
     DataGrid1->hideColumn(QStringLiteral("ID"));
     DataGrid1->hideColumn(QStringLiteral("Student"));
-    for (int c : {2, 3}) {
+    for (int c : {dateColumn, statusColumn}) {
         DataGrid1->setColumnButton(c, true);
         DataGrid1->setColumnReadOnly(c, true);
     }
 }
 
-// The cell-button handler lands with the date and status dialogs.
+// The list has put its current row on the pressed cell; on the new-row line
+// that row is a pending new entry, which the list drops again if nothing is written.
 void StudentAttendanceTab::DataGrid1_ButtonClick(int gridIndex, int column) {
-    Q_UNUSED(gridIndex);
-    Q_UNUSED(column);
+    ErrorTrap trap(QStringLiteral("frmStudentInformation"),
+                   QStringLiteral("DataGrid1_ButtonClick"));
+    if (!m_student.isEdit()) {
+        trap.step([] { showNotice(saveStudentFirstMessage()); });
+        return;
+    }
+    if (gridIndex != DataGrid1->index() || (column != dateColumn && column != statusColumn))
+        return;
+    QString answer;
+    trap.step([&] { answer = column == dateColumn ? askDate() : askStatus(); });
+    if (answer.isEmpty())
+        return;
+    // Read before the write, so that a refused write still finds its entry
+    // again; a new entry has its ID only once it is written.
+    QVariant id;
+    trap.step([&] {
+        Recordset& rows = require(AttendanceRows);
+        id = rows.value(QStringLiteral("ID"));
+        writeChange(rows, column, answer);
+        id = rows.value(QStringLiteral("ID"));
+    });
+    trap.step([&] { FillAttendance(); });
+    if (id.isValid())
+        trap.step([&] {
+            MoveRecordsetToCondition(QStringLiteral("ID = ") + checkedId(id.toString()),
+                                     AttendanceRows.get());
+        });
+}
+
+QString StudentAttendanceTab::askDate() {
+    QWidget* owner = m_student.ownerWindow();
+    frmSelectDate dialog(owner);
+    interaction().showModal(&dialog, owner);
+    return dialog.Result == 1 ? dialog.DateSelected : QString();
+}
+
+QString StudentAttendanceTab::askStatus() {
+    QWidget* owner = m_student.ownerWindow();
+    frmAttendanceStatus dialog(owner);
+    interaction().showModal(&dialog, owner);
+    return dialog.Result == 1 ? dialog.SelectedStatus : QString();
+}
+
+void StudentAttendanceTab::writeChange(Recordset& rows, int column, const QString& answer) {
+    try {
+        if (column == dateColumn) {
+            rows.setValue(QStringLiteral("Attendance Date"), answer);
+            // An entry dated before it has any status counts as present.
+            if (!rows.value(QStringLiteral("Status")).isValid())
+                rows.setValue(QStringLiteral("Status"), QStringLiteral("Present"));
+        } else {
+            rows.setValue(QStringLiteral("Status"), answer);
+        }
+        rows.setValue(QStringLiteral("Student"), m_student.selectedId());
+        rows.update();
+    } catch (...) {
+        rows.cancelUpdate();
+        throw;
+    }
 }
 
 } // namespace corvane

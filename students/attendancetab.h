@@ -24,6 +24,13 @@ class StudentAttendanceTab : public QWidget {
     RecordsetPtr AttendanceRows;
 
   private:
+    // The day or status the user confirmed in its dialog; empty when none.
+    QString askDate();
+    QString askStatus();
+    // Puts the answer for `column` into the current row and writes it; a
+    // refused write leaves the entry as it was and throws.
+    void writeChange(Recordset& rows, int column, const QString& answer);
+
     StudentContext& m_student;
 };
 

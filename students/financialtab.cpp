@@ -1,12 +1,16 @@
 #include "financialtab.h"
 
+#include "amounttext.h"
 #include "apperror.h"
 #include "datagrid.h"
+#include "frmfinancial.h"
+#include "interaction.h"
 #include "moddatabase.h"
 #include "studentcontext.h"
 #include "tabgeometry.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 
 namespace corvane {
@@ -53,13 +57,108 @@ void StudentFinancialTab::FillFinancial() {
     DataGrid1->setAllowDelete(true);
     DataGrid1->hideColumn(QStringLiteral("id"));
     DataGrid1->hideColumn(QStringLiteral("StudentID"));
+    // A row deleted in the list leaves the totals behind unless they follow it.
+    connect(FinancialRows.get(), &Recordset::rowRemoved, this, [this] { UpdateTotals(); });
     UpdateTotals();
 }
 
-// Totals and the button handlers land with the financial entry dialog.
-void StudentFinancialTab::UpdateTotals() {}
-void StudentFinancialTab::PushButton10_Click() {}
-void StudentFinancialTab::PushButton11_Click() {}
-void StudentFinancialTab::PushButton12_Click() {}
+void StudentFinancialTab::UpdateTotals() {
+    double income = 0;
+    double expenses = 0;
+    if (FinancialRows) {
+        const int incomeColumn = FinancialRows->fieldIndex(QStringLiteral("Income"));
+        const int expensesColumn = FinancialRows->fieldIndex(QStringLiteral("Expenses"));
+        for (int p = 0; p < FinancialRows->recordCount(); ++p) {
+            const QVariant in = FinancialRows->valueAt(p, incomeColumn);
+            if (in.isValid())
+                income += in.toDouble();
+            const QVariant out = FinancialRows->valueAt(p, expensesColumn);
+            if (out.isValid())
+                expenses += out.toDouble();
+        }
+    }
+    lblTotalExpenses->setText(QStringLiteral("Total Expenses: ") + generalNumberText(expenses));
+    lblTotalIncome->setText(QStringLiteral("Total Income: ") + generalNumberText(income));
+    // Sized to their text, like the design's auto-sizing labels.
+    lblTotalExpenses->adjustSize();
+    lblTotalIncome->adjustSize();
+}
+
+bool StudentFinancialTab::studentIsSaved() {
+    if (m_student.isEdit())
+        return true;
+    showNotice(saveStudentFirstMessage());
+    return false;
+}
+
+// Shown without an owner window; it hands nothing back, so the list is
+// reloaded whatever happened in it.
+void StudentFinancialTab::showEntryDialog(frmFinancial& dialog) {
+    dialog.m_StudentID = m_student.selectedId();
+    interaction().showModal(&dialog, nullptr);
+}
+
+// "New"
+void StudentFinancialTab::PushButton10_Click() {
+    ErrorTrap trap(QStringLiteral("frmStudentInformation"), QStringLiteral("PushButton10_Click"));
+    bool saved = false;
+    trap.step([&] { saved = studentIsSaved(); });
+    if (!saved)
+        return;
+    trap.step([&] {
+        frmFinancial dialog;
+        dialog.m_FinancialID.clear();
+        showEntryDialog(dialog);
+    });
+    trap.step([&] { FillFinancial(); });
+}
+
+// "Edit"
+void StudentFinancialTab::PushButton11_Click() {
+    ErrorTrap trap(QStringLiteral("frmStudentInformation"), QStringLiteral("PushButton11_Click"));
+    bool saved = false;
+    trap.step([&] { saved = studentIsSaved(); });
+    if (!saved)
+        return;
+    if (!FinancialRows || FinancialRows->recordCount() == 0)
+        return;
+    trap.step([&] {
+        Recordset& rows = *FinancialRows;
+        auto text = [](const QVariant& v) {
+            if (!v.isValid())
+                return QString();
+            // Amounts in the form the dialog reads back in the user's locale.
+            return v.typeId() == QMetaType::Double ? generalNumberText(v.toDouble()) : v.toString();
+        };
+        frmFinancial dialog;
+        dialog.m_FinancialID = checkedId(rows.value(QStringLiteral("id")).toString());
+        dialog.txtDescription->setText(text(rows.value(QStringLiteral("Description"))));
+        dialog.txtIncome->setText(text(rows.value(QStringLiteral("Income"))));
+        dialog.txtExpenses->setText(text(rows.value(QStringLiteral("Expenses"))));
+        showEntryDialog(dialog);
+    });
+    trap.step([&] { FillFinancial(); });
+}
+
+// "Delete"
+void StudentFinancialTab::PushButton12_Click() {
+    ErrorTrap trap(QStringLiteral("frmStudentInformation"), QStringLiteral("PushButton12_Click"));
+    bool saved = false;
+    trap.step([&] { saved = studentIsSaved(); });
+    if (!saved)
+        return;
+    bool confirmed = false;
+    trap.step([&] {
+        confirmed = askYesNo(QStringLiteral("Are you sure you want to delete this financial?"));
+    });
+    if (!confirmed)
+        return;
+    trap.step([&] {
+        const QVariant id = require(FinancialRows).value(QStringLiteral("id"));
+        ExecuteSql(QStringLiteral("DELETE FROM Financial WHERE id = ") + checkedId(id.toString()),
+                   DbConnection);
+    });
+    trap.step([&] { FillFinancial(); });
+}
 
 } // namespace corvane

@@ -11,6 +11,7 @@ namespace corvane {
 
 class DataGrid;
 class StudentContext;
+class frmFinancial;
 
 // The "Financial" tab: the student's income and expense entries with totals.
 class StudentFinancialTab : public QWidget {
@@ -34,6 +35,9 @@ class StudentFinancialTab : public QWidget {
 
   private:
     void UpdateTotals();
+    // Shows the guard message while the student is not stored yet.
+    bool studentIsSaved();
+    void showEntryDialog(frmFinancial& dialog);
 
     StudentContext& m_student;
 };

@@ -2,6 +2,9 @@
 
 #include "apperror.h"
 #include "datagrid.h"
+#include "frmguardianinformation.h"
+#include "frmguardianselect.h"
+#include "interaction.h"
 #include "moddatabase.h"
 #include "studentcontext.h"
 #include "twips.h"
@@ -52,10 +55,137 @@ void StudentGuardiansTab::FillGuardian() {
         GuardianRows->moveFirst();
 }
 
-// The button handlers land with the guardian windows.
-void StudentGuardiansTab::PushButton5_Click() {}
-void StudentGuardiansTab::PushButton6_Click() {}
-void StudentGuardiansTab::PushButton7_Click() {}
-void StudentGuardiansTab::PushButton8_Click() {}
+namespace {
+
+const QString windowName = QStringLiteral("frmStudentInformation");
+
+// Refuses the tab's actions while the student is not stored yet.
+bool studentIsSaved(const StudentContext& student) {
+    if (student.isEdit())
+        return true;
+    showNotice(saveStudentFirstMessage());
+    return false;
+}
+
+} // namespace
+
+void StudentGuardiansTab::positionOnGuardian(const QString& guardianId) {
+    MoveRecordsetToCondition(QStringLiteral("GuardianID = ") + checkedId(guardianId),
+                             &require(GuardianRows));
+}
+
+std::unique_ptr<frmGuardianInformation> StudentGuardiansTab::guardianWindow() {
+    auto guardian = std::make_unique<frmGuardianInformation>(m_student.ownerWindow());
+    guardian->StudentID = m_student.selectedId();
+    // The guardian window links the guardians it creates; the list then shows them.
+    guardian->onGuardianLinked = [this] { FillGuardian(); };
+    return guardian;
+}
+
+void StudentGuardiansTab::PushButton5_Click() {
+    ErrorTrap trap(windowName, QStringLiteral("PushButton5_Click"));
+    if (!studentIsSaved(m_student))
+        return;
+    std::unique_ptr<frmGuardianInformation> guardian;
+    trap.step([&] {
+        guardian = guardianWindow();
+        guardian->SelectedID.clear();
+    });
+    if (!guardian)
+        return;
+    trap.step([&] { interaction().showModal(guardian.get(), m_student.ownerWindow()); });
+    trap.step([&] {
+        if (!guardian->SelectedID.isEmpty())
+            positionOnGuardian(guardian->SelectedID);
+    });
+}
+
+void StudentGuardiansTab::PushButton6_Click() {
+    ErrorTrap trap(windowName, QStringLiteral("PushButton6_Click"));
+    if (!studentIsSaved(m_student))
+        return;
+    if (!GuardianRows || !GuardianRows->hasCurrent())
+        return;
+    std::unique_ptr<frmGuardianInformation> guardian;
+    trap.step([&] {
+        guardian = guardianWindow();
+        QString id =
+            QString::number(GuardianRows->value(QStringLiteral("GuardianID")).toLongLong());
+        guardian->IsEdit = true;
+        guardian->SelectedID = id;
+        guardian->ViewRecord(id);
+    });
+    if (!guardian)
+        return;
+    trap.step([&] { interaction().showModal(guardian.get(), m_student.ownerWindow()); });
+    // Read again, so that a changed name or phone shows in the list at once.
+    trap.step([&] { FillGuardian(); });
+    trap.step([&] {
+        if (!guardian->SelectedID.isEmpty())
+            positionOnGuardian(guardian->SelectedID);
+    });
+}
+
+void StudentGuardiansTab::PushButton7_Click() {
+    ErrorTrap trap(windowName, QStringLiteral("PushButton7_Click"));
+    if (!studentIsSaved(m_student))
+        return;
+    bool confirmed = false;
+    trap.step([&] {
+        confirmed = askYesNo(QStringLiteral("Are you sure you want to delete this guardian?"));
+    });
+    if (!confirmed)
+        return;
+    // Every link of the guardian goes, also those to other students; the
+    // guardian itself stays and can be chosen again.
+    trap.step([&] {
+        const QString id = require(GuardianRows).value(QStringLiteral("GuardianID")).toString();
+        ExecuteSql(QStringLiteral("DELETE FROM [Students and Guardians] WHERE GuardianID = ") +
+                       checkedId(id),
+                   DbConnection);
+    });
+    trap.step([&] { FillGuardian(); });
+}
+
+void StudentGuardiansTab::PushButton8_Click() {
+    ErrorTrap trap(windowName, QStringLiteral("PushButton8_Click"));
+    if (!studentIsSaved(m_student))
+        return;
+    auto select = std::make_unique<frmGuardianSelect>(m_student.ownerWindow());
+    trap.step([&] { interaction().showModal(select.get(), m_student.ownerWindow()); });
+    if (select->Result != 1 || select->SelectedID.isEmpty())
+        return;
+    const QString chosen = select->SelectedID;
+    bool linked = false;
+    trap.step([&] {
+        RecordsetPtr links =
+            SelectRecords(QStringLiteral("[Students and Guardians]"), DbConnection,
+                          QStringLiteral("WHERE StudentID = ") + checkedId(m_student.selectedId()) +
+                              QStringLiteral(" AND GuardianID = ") + checkedId(chosen),
+                          QStringLiteral("*"), adUseClient, adOpenStatic, adLockOptimistic);
+        linked = links->recordCount() > 0;
+    });
+    if (linked) {
+        showNotice(QStringLiteral("Guardian is already on the list"));
+        return;
+    }
+    qint64 added = 0;
+    trap.step([&] {
+        Recordset& rows = require(GuardianRows);
+        try {
+            rows.addNew();
+            rows.setValue(QStringLiteral("StudentID"), checkedId(m_student.selectedId()));
+            rows.setValue(QStringLiteral("GuardianID"), checkedId(chosen));
+            rows.update();
+        } catch (...) {
+            // A half-made row would be written by the list's next move.
+            rows.cancelUpdate();
+            throw;
+        }
+        added = rows.value(QStringLiteral("GuardianID")).toLongLong();
+    });
+    trap.step([&] { FillGuardian(); });
+    trap.step([&] { positionOnGuardian(QString::number(added)); });
+}
 
 } // namespace corvane

@@ -3,12 +3,14 @@
 #include "recordset.h"
 
 #include <QWidget>
+#include <memory>
 
 class QPushButton;
 
 namespace corvane {
 
 class DataGrid;
+class frmGuardianInformation;
 class StudentContext;
 
 // The "Guardian Information" tab: the guardians linked to the student shown.
@@ -32,6 +34,11 @@ class StudentGuardiansTab : public QWidget {
     void PushButton8_Click();
 
   private:
+    // A guardian window for this student, discarded by the caller after use.
+    std::unique_ptr<frmGuardianInformation> guardianWindow();
+    // Puts the list on the guardian, or on its first row when it is not listed.
+    void positionOnGuardian(const QString& guardianId);
+
     StudentContext& m_student;
 };
 

@@ -16,32 +16,28 @@ namespace {
 
 const QDate kToday(2024, 2, 29);
 
-const Layout& layoutNamed(const QString& name)
-{
+const Layout& layoutNamed(const QString& name) {
     const Layout* layout = layoutByName(name);
     if (!layout)
         qFatal("no layout %s", qPrintable(name));
     return *layout;
 }
 
-const Control& controlOf(const Layout& layout, BandKind band, const QString& text)
-{
+const Control& controlOf(const Layout& layout, BandKind band, const QString& text) {
     for (const Control& c : layout.band(band)->controls)
         if (c.text == text)
             return c;
     qFatal("no control %s", qPrintable(text));
 }
 
-const Control& fieldOf(const Layout& layout, BandKind band, const QString& name)
-{
+const Control& fieldOf(const Layout& layout, BandKind band, const QString& name) {
     for (const Control& c : layout.band(band)->controls)
         if (c.kind == ControlKind::FieldBox && c.text == name)
             return c;
     qFatal("no field box %s", qPrintable(name));
 }
 
-QStringList detailFields(const Layout& layout)
-{
+QStringList detailFields(const Layout& layout) {
     QStringList out;
     for (const Control& c : layout.band(BandKind::Detail)->controls)
         if (c.kind == ControlKind::FieldBox)
@@ -49,14 +45,12 @@ QStringList detailFields(const Layout& layout)
     return out;
 }
 
-QString cell(const QString& field, int row)
-{
+QString cell(const QString& field, int row) {
     return QStringLiteral("%1 %2").arg(field).arg(row, 4, 10, QLatin1Char('0'));
 }
 
 // Row i prints "<field> <i>" in every field.
-std::shared_ptr<TableRows> numberedRows(const QStringList& fields, int count)
-{
+std::shared_ptr<TableRows> numberedRows(const QStringList& fields, int count) {
     auto rows = std::make_shared<TableRows>(fields);
     for (int i = 0; i < count; ++i) {
         QVector<QVariant> values;
@@ -67,8 +61,7 @@ std::shared_ptr<TableRows> numberedRows(const QStringList& fields, int count)
     return rows;
 }
 
-std::vector<Page> run(const Layout& layout, const BoundData& data, const QDate& today = kToday)
-{
+std::vector<Page> run(const Layout& layout, const BoundData& data, const QDate& today = kToday) {
     const FakeMeasurer measurer;
     PageSetup setup;
     setup.orientation = layout.orientation;
@@ -76,8 +69,7 @@ std::vector<Page> run(const Layout& layout, const BoundData& data, const QDate& 
 }
 
 // How many detail bands of fixed height fill the room between page header and footer.
-int rowsPerPage(const Layout& layout)
-{
+int rowsPerPage(const Layout& layout) {
     PageSetup setup;
     setup.orientation = layout.orientation;
     const Band* footer = layout.band(BandKind::PageFooter);
@@ -87,8 +79,7 @@ int rowsPerPage(const Layout& layout)
 }
 
 // Empty when every band item lies inside the margins and above the page footer.
-QString itemOutsideBody(const std::vector<Page>& pages, const Layout& layout)
-{
+QString itemOutsideBody(const std::vector<Page>& pages, const Layout& layout) {
     for (size_t p = 0; p < pages.size(); ++p) {
         const Page& page = pages[p];
         for (const PageItem& item : page.items) {
@@ -112,8 +103,7 @@ QString itemOutsideBody(const std::vector<Page>& pages, const Layout& layout)
 }
 
 // The values one column printed, over all pages in order.
-QStringList columnTexts(const std::vector<Page>& pages, BandKind band, Twips left)
-{
+QStringList columnTexts(const std::vector<Page>& pages, BandKind band, Twips left) {
     QStringList out;
     for (const Page& page : pages)
         for (const PageItem* item : column(page, band, left))
@@ -122,10 +112,10 @@ QStringList columnTexts(const std::vector<Page>& pages, BandKind band, Twips lef
 }
 
 const QStringList kPlainLayouts{
-    QStringLiteral("rptAllStudent"),         QStringLiteral("rptAllergiesAndMedication"),
+    QStringLiteral("rptAllStudent"),          QStringLiteral("rptAllergiesAndMedication"),
     QStringLiteral("rptGuardianInformation"), QStringLiteral("rptStudentAddressBook"),
-    QStringLiteral("rptAttendanceByDate"),   QStringLiteral("rptStudentPhoneList"),
-    QStringLiteral("rptStudentByLevel"),     QStringLiteral("rptStudentByRoom"),
+    QStringLiteral("rptAttendanceByDate"),    QStringLiteral("rptStudentPhoneList"),
+    QStringLiteral("rptStudentByLevel"),      QStringLiteral("rptStudentByRoom"),
 };
 
 } // namespace
@@ -133,7 +123,7 @@ const QStringList kPlainLayouts{
 class TestReportEngine : public QObject {
     Q_OBJECT
 
-private slots:
+  private slots:
     void pagination_data();
     void pagination();
     void dateLabelIsToday_data();
@@ -160,8 +150,7 @@ private slots:
     void wrapText();
 };
 
-void TestReportEngine::pagination_data()
-{
+void TestReportEngine::pagination_data() {
     QTest::addColumn<QString>("layout");
     QTest::addColumn<int>("fullPages");
     QTest::addColumn<int>("extraRows");
@@ -174,8 +163,7 @@ void TestReportEngine::pagination_data()
 
 // Page codes, headings repeated on every page, every row once and in order,
 // full pages before a break, nothing below the page footer.
-void TestReportEngine::pagination()
-{
+void TestReportEngine::pagination() {
     QFETCH(QString, layout);
     QFETCH(int, fullPages);
     QFETCH(int, extraRows);
@@ -204,7 +192,8 @@ void TestReportEngine::pagination()
         // Every other heading is the same on every page, in the same place.
         std::vector<PageItem> headings;
         for (const PageItem& item : pages[p].items)
-            if (item.band == BandKind::PageHeader && item.rect.left() != pageLabel.left + l.margins.left)
+            if (item.band == BandKind::PageHeader &&
+                item.rect.left() != pageLabel.left + l.margins.left)
                 headings.push_back(item);
         if (p == 0) {
             firstHeadings = headings;
@@ -235,15 +224,13 @@ void TestReportEngine::pagination()
     QVERIFY2(outside.isEmpty(), qPrintable(outside));
 }
 
-void TestReportEngine::dateLabelIsToday_data()
-{
+void TestReportEngine::dateLabelIsToday_data() {
     QTest::addColumn<QDate>("today");
     QTest::newRow("leap day") << QDate(2024, 2, 29);
     QTest::newRow("new year's eve") << QDate(1999, 12, 31);
 }
 
-void TestReportEngine::dateLabelIsToday()
-{
+void TestReportEngine::dateLabelIsToday() {
     QFETCH(QDate, today);
     const Layout& l = layoutNamed(QStringLiteral("rptStudentPhoneList"));
     const Control& dateLabel = controlOf(l, BandKind::PageHeader, QStringLiteral("%d"));
@@ -261,8 +248,7 @@ void TestReportEngine::dateLabelIsToday()
              formatShortDate(today));
 }
 
-void TestReportEngine::canGrowPushesLaterRowsDown_data()
-{
+void TestReportEngine::canGrowPushesLaterRowsDown_data() {
     QTest::addColumn<QString>("field");
     QTest::addColumn<int>("lines");
     QTest::newRow("allergies, four lines") << QStringLiteral("Allergies") << 4;
@@ -270,14 +256,13 @@ void TestReportEngine::canGrowPushesLaterRowsDown_data()
     QTest::newRow("allergies, one line") << QStringLiteral("Allergies") << 1;
 }
 
-void TestReportEngine::canGrowPushesLaterRowsDown()
-{
+void TestReportEngine::canGrowPushesLaterRowsDown() {
     QFETCH(QString, field);
     QFETCH(int, lines);
     const Layout& l = layoutNamed(QStringLiteral("rptAllergiesAndMedication"));
     const Control& box = controlOf(l, BandKind::Detail, field);
     const Control& name = controlOf(l, BandKind::Detail, QStringLiteral("Student Name"));
-    const FontSpec font = l.fontOf(box);
+    const ReportFont font = l.fontOf(box);
 
     // Ten-letter words; as many as fill exactly `lines` lines of the box.
     const QString word = QStringLiteral("Penicillin");
@@ -288,9 +273,9 @@ void TestReportEngine::canGrowPushesLaterRowsDown()
         words << word;
     const QString longText = words.join(QLatin1Char(' '));
 
-    auto rows = std::make_shared<TableRows>(
-        QStringList{QStringLiteral("Student Name"), QStringLiteral("Allergies"),
-                    QStringLiteral("Medications")});
+    auto rows = std::make_shared<TableRows>(QStringList{QStringLiteral("Student Name"),
+                                                        QStringLiteral("Allergies"),
+                                                        QStringLiteral("Medications")});
     rows->addRow({QStringLiteral("Adams"), QStringLiteral("None"), QStringLiteral("None")});
     QVector<QVariant> baker{QStringLiteral("Baker"), QStringLiteral("Dust"),
                             QStringLiteral("Aspirin")};
@@ -320,35 +305,33 @@ void TestReportEngine::canGrowPushesLaterRowsDown()
     QCOMPARE(grownItem->text.split(QLatin1Char('\n')).join(QLatin1Char(' ')), longText);
 }
 
-void TestReportEngine::grownAllergiesPushGuardianLinesDown_data()
-{
+void TestReportEngine::grownAllergiesPushGuardianLinesDown_data() {
     QTest::addColumn<int>("lines");
     QTest::newRow("one line") << 1;
     QTest::newRow("two lines") << 2;
     QTest::newRow("ten lines") << 10;
 }
 
-void TestReportEngine::grownAllergiesPushGuardianLinesDown()
-{
+void TestReportEngine::grownAllergiesPushGuardianLinesDown() {
     QFETCH(int, lines);
     const Layout& l = layoutNamed(QStringLiteral("rptEmergencyContactInfo"));
     const Control& allergies = fieldOf(l, BandKind::GroupHeader, QStringLiteral("Allergies"));
-    const FontSpec font = l.fontOf(allergies);
+    const ReportFont font = l.fontOf(allergies);
 
     QStringList allergyLines;
     for (int i = 0; i < lines; ++i)
         allergyLines << QStringLiteral("Peanuts %1").arg(i);
 
-    auto parents = std::make_shared<TableRows>(QStringList{
-        QStringLiteral("Student Name"), QStringLiteral("Physician Name"),
-        QStringLiteral("Physician Phone Number"), QStringLiteral("Allergies"),
-        QStringLiteral("Medications"), QStringLiteral("ID")});
+    auto parents = std::make_shared<TableRows>(
+        QStringList{QStringLiteral("Student Name"), QStringLiteral("Physician Name"),
+                    QStringLiteral("Physician Phone Number"), QStringLiteral("Allergies"),
+                    QStringLiteral("Medications"), QStringLiteral("ID")});
     parents->addRow({QStringLiteral("Baker"), QStringLiteral("Dr Who"), QStringLiteral("555"),
                      allergyLines.join(QStringLiteral("\r\n")), QStringLiteral("None"), 7});
-    auto children = std::make_shared<TableRows>(QStringList{
-        QStringLiteral("Guardian Name"), QStringLiteral("Relationship"),
-        QStringLiteral("Business Phone"), QStringLiteral("Home Phone"),
-        QStringLiteral("Mobile Phone"), QStringLiteral("StudentID")});
+    auto children = std::make_shared<TableRows>(
+        QStringList{QStringLiteral("Guardian Name"), QStringLiteral("Relationship"),
+                    QStringLiteral("Business Phone"), QStringLiteral("Home Phone"),
+                    QStringLiteral("Mobile Phone"), QStringLiteral("StudentID")});
     children->addRow({QStringLiteral("Mum"), QStringLiteral("Mother"), QStringLiteral("1"),
                       QStringLiteral("2"), QStringLiteral("3"), 7});
     const auto data = BoundData::shaped(
@@ -373,8 +356,7 @@ void TestReportEngine::grownAllergiesPushGuardianLinesDown()
              headerTop + l.band(BandKind::GroupHeader)->height + growth + guardianName.top);
 }
 
-void TestReportEngine::dateOfBirthColumn_data()
-{
+void TestReportEngine::dateOfBirthColumn_data() {
     QTest::addColumn<QVariant>("value");
     QTest::addColumn<QString>("printed");
     QTest::newRow("null") << QVariant() << QString();
@@ -383,8 +365,7 @@ void TestReportEngine::dateOfBirthColumn_data()
     QTest::newRow("date") << QVariant(QDate(2012, 3, 4)) << formatShortDate(QDate(2012, 3, 4));
 }
 
-void TestReportEngine::dateOfBirthColumn()
-{
+void TestReportEngine::dateOfBirthColumn() {
     QFETCH(QVariant, value);
     QFETCH(QString, printed);
     const Layout& l = layoutNamed(QStringLiteral("rptAllStudent"));
@@ -414,8 +395,7 @@ void TestReportEngine::dateOfBirthColumn()
     QCOMPARE(item.rect, QRect(l.margins.left + dob.left, rowTop + dob.top, dob.width, dob.height));
 }
 
-void TestReportEngine::fieldText_data()
-{
+void TestReportEngine::fieldText_data() {
     QTest::addColumn<QVariant>("value");
     QTest::addColumn<QString>("printed");
     const QString point = QLocale().decimalPoint();
@@ -435,30 +415,27 @@ void TestReportEngine::fieldText_data()
     QTest::newRow("picture") << QVariant(QByteArray("\x89PNG", 4)) << QString();
 }
 
-void TestReportEngine::fieldText()
-{
+void TestReportEngine::fieldText() {
     QFETCH(QVariant, value);
     QFETCH(QString, printed);
     QCOMPARE(reports::fieldText(value), printed);
 }
 
-void TestReportEngine::fixedBoxShowsFirstLine()
-{
+void TestReportEngine::fixedBoxShowsFirstLine() {
     const Layout& l = layoutNamed(QStringLiteral("rptStudentAddressBook"));
     const Control& address = controlOf(l, BandKind::Detail, QStringLiteral("Address"));
     auto rows = std::make_shared<TableRows>(detailFields(l));
     QVector<QVariant> values(rows->fieldCount());
     values[rows->fieldIndex(address.text)] = QStringLiteral("12 High Street\r\nFlat 3");
     rows->addRow(values);
-    const auto printed = column(run(l, BoundData::plain(rows)).front(), BandKind::Detail,
-                                address.left);
+    const auto printed =
+        column(run(l, BoundData::plain(rows)).front(), BandKind::Detail, address.left);
     QCOMPARE(int(printed.size()), 1);
     QCOMPARE(printed.front()->text, QStringLiteral("12 High Street"));
     QVERIFY(!printed.front()->wrap);
 }
 
-void TestReportEngine::fieldNamesIgnoreCase()
-{
+void TestReportEngine::fieldNamesIgnoreCase() {
     // The address query spells one field differently from the layout.
     const Layout& l = layoutNamed(QStringLiteral("rptStudentAddressBook"));
     const QStringList queryFields{
@@ -477,8 +454,7 @@ void TestReportEngine::fieldNamesIgnoreCase()
              (QStringList{cell(queryFields[1], 0), cell(queryFields[1], 1)}));
 }
 
-void TestReportEngine::unknownFieldIsAnError()
-{
+void TestReportEngine::unknownFieldIsAnError() {
     const Layout& l = layoutNamed(QStringLiteral("rptStudentPhoneList"));
     QStringList fields = detailFields(l);
     const QString missing = fields.takeLast();
@@ -490,8 +466,7 @@ void TestReportEngine::unknownFieldIsAnError()
     }
 }
 
-void TestReportEngine::guardiansUnderTheirStudent_data()
-{
+void TestReportEngine::guardiansUnderTheirStudent_data() {
     QTest::addColumn<QList<int>>("guardianCounts");
     QTest::newRow("three, none, one") << QList<int>{3, 0, 1};
     QTest::newRow("only a student without guardians") << QList<int>{0};
@@ -501,27 +476,26 @@ void TestReportEngine::guardiansUnderTheirStudent_data()
 
 // One group header per student, then one two-line block per guardian under
 // it, then the group footer's space.
-void TestReportEngine::guardiansUnderTheirStudent()
-{
+void TestReportEngine::guardiansUnderTheirStudent() {
     QFETCH(QList<int>, guardianCounts);
     const Layout& l = layoutNamed(QStringLiteral("rptEmergencyContactInfo"));
 
-    auto parents = std::make_shared<TableRows>(QStringList{
-        QStringLiteral("Student Name"), QStringLiteral("Physician Name"),
-        QStringLiteral("Physician Phone Number"), QStringLiteral("Allergies"),
-        QStringLiteral("Medications"), QStringLiteral("ID")});
-    auto children = std::make_shared<TableRows>(QStringList{
-        QStringLiteral("Guardian Name"), QStringLiteral("Relationship"),
-        QStringLiteral("Business Phone"), QStringLiteral("Home Phone"),
-        QStringLiteral("Mobile Phone"), QStringLiteral("StudentID")});
+    auto parents = std::make_shared<TableRows>(
+        QStringList{QStringLiteral("Student Name"), QStringLiteral("Physician Name"),
+                    QStringLiteral("Physician Phone Number"), QStringLiteral("Allergies"),
+                    QStringLiteral("Medications"), QStringLiteral("ID")});
+    auto children = std::make_shared<TableRows>(
+        QStringList{QStringLiteral("Guardian Name"), QStringLiteral("Relationship"),
+                    QStringLiteral("Business Phone"), QStringLiteral("Home Phone"),
+                    QStringLiteral("Mobile Phone"), QStringLiteral("StudentID")});
     QMap<QString, QStringList> expected;
     QStringList students;
     for (int s = 0; s < guardianCounts.size(); ++s) {
         const QString student = QStringLiteral("Student %1").arg(s);
         students << student;
         expected[student];
-        parents->addRow({student, QStringLiteral("Dr %1").arg(s), QString(), QString(),
-                         QString(), 100 + s});
+        parents->addRow(
+            {student, QStringLiteral("Dr %1").arg(s), QString(), QString(), QString(), 100 + s});
     }
     // Child rows come from their own query in no particular order: give them
     // interleaved, the last student's first.
@@ -586,8 +560,7 @@ void TestReportEngine::guardiansUnderTheirStudent()
                  header.height + guardianCounts[s] * detail + footer);
 }
 
-void TestReportEngine::shapedLayoutNeedsChildRows()
-{
+void TestReportEngine::shapedLayoutNeedsChildRows() {
     const Layout& l = layoutNamed(QStringLiteral("rptEmergencyContactInfo"));
     auto rows = numberedRows({QStringLiteral("Student Name")}, 1);
     QVERIFY_THROWS_EXCEPTION(AppError, run(l, BoundData::plain(rows)));
@@ -597,8 +570,7 @@ void TestReportEngine::shapedLayoutNeedsChildRows()
 
 // Over many pages: no group header is left alone at a page's foot, every
 // student and guardian prints once and in order, and nothing crosses the footer.
-void TestReportEngine::groupHeaderStaysWithFirstGuardian()
-{
+void TestReportEngine::groupHeaderStaysWithFirstGuardian() {
     const Layout& l = layoutNamed(QStringLiteral("rptEmergencyContactInfo"));
     auto parents = std::make_shared<TableRows>(
         QStringList{QStringLiteral("Student Name"), QStringLiteral("Physician Name"),
@@ -641,7 +613,9 @@ void TestReportEngine::groupHeaderStaysWithFirstGuardian()
             QVERIFY2(!details.empty() && details.back()->rect.top() > names.back()->rect.top(),
                      qPrintable(QStringLiteral("page %1").arg(p + 1)));
         }
-        QCOMPARE(textsOf(pages[p]).count(QStringLiteral("Page %1 of %2").arg(p + 1).arg(pages.size())), 1);
+        QCOMPARE(
+            textsOf(pages[p]).count(QStringLiteral("Page %1 of %2").arg(p + 1).arg(pages.size())),
+            1);
     }
     QCOMPARE(printedStudents, students);
     QCOMPARE(columnTexts(pages, BandKind::Detail, guardianName.left), guardians);
@@ -651,15 +625,15 @@ void TestReportEngine::groupHeaderStaysWithFirstGuardian()
 
 // Allergies longer than a page go on over the next pages, under their page
 // headers, without losing a word.
-void TestReportEngine::textLongerThanAPageContinues()
-{
+void TestReportEngine::textLongerThanAPageContinues() {
     const Layout& l = layoutNamed(QStringLiteral("rptAllergiesAndMedication"));
     const Control& allergies = controlOf(l, BandKind::Detail, QStringLiteral("Allergies"));
     QStringList words;
     for (int i = 0; i < 1500; ++i)
         words << QStringLiteral("w%1").arg(i);
-    auto rows = std::make_shared<TableRows>(QStringList{
-        QStringLiteral("Student Name"), QStringLiteral("Allergies"), QStringLiteral("Medications")});
+    auto rows = std::make_shared<TableRows>(QStringList{QStringLiteral("Student Name"),
+                                                        QStringLiteral("Allergies"),
+                                                        QStringLiteral("Medications")});
     rows->addRow({QStringLiteral("Adams"), QStringLiteral("Dust"), QString()});
     rows->addRow({QStringLiteral("Baker"), words.join(QLatin1Char(' ')), QStringLiteral("Lots")});
     rows->addRow({QStringLiteral("Clark"), QStringLiteral("Cats"), QString()});
@@ -669,9 +643,11 @@ void TestReportEngine::textLongerThanAPageContinues()
     QStringList printed;
     for (const QString& text : columnTexts(pages, BandKind::Detail, allergies.left))
         printed << text.split(QRegularExpression(QStringLiteral("[\n ]")));
-    QCOMPARE(printed, QStringList{QStringLiteral("Dust")} + words + QStringList{QStringLiteral("Cats")});
-    QCOMPARE(columnTexts(pages, BandKind::Detail, 0),
-             (QStringList{QStringLiteral("Adams"), QStringLiteral("Baker"), QStringLiteral("Clark")}));
+    QCOMPARE(printed,
+             QStringList{QStringLiteral("Dust")} + words + QStringList{QStringLiteral("Cats")});
+    QCOMPARE(
+        columnTexts(pages, BandKind::Detail, 0),
+        (QStringList{QStringLiteral("Adams"), QStringLiteral("Baker"), QStringLiteral("Clark")}));
     for (const Page& page : pages)
         QVERIFY(textsOf(page).contains(QStringLiteral("Allergies and Medications")));
     const QString outside = itemOutsideBody(pages, l);
@@ -680,9 +656,8 @@ void TestReportEngine::textLongerThanAPageContinues()
 
 // A band whose fixed box is taller than a page cannot be divided; each row
 // still prints once and the report ends.
-void TestReportEngine::bandTallerThanAPageStillEnds()
-{
-    const FontSpec font{QStringLiteral("Arial"), 9, false};
+void TestReportEngine::bandTallerThanAPageStillEnds() {
+    const ReportFont font{QStringLiteral("Arial"), 9, false};
     Layout tall;
     tall.name = QStringLiteral("tall");
     tall.reportWidth = 9000;
@@ -710,8 +685,7 @@ void TestReportEngine::bandTallerThanAPageStillEnds()
     QCOMPARE(textsOf(pages.back()).front(), QStringLiteral("Page 3 of 3"));
 }
 
-void TestReportEngine::addressBookIsLandscape()
-{
+void TestReportEngine::addressBookIsLandscape() {
     const Layout& l = layoutNamed(QStringLiteral("rptStudentAddressBook"));
     QCOMPARE(l.orientation, Orientation::Landscape);
     const auto pages = run(l, BoundData::plain(numberedRows(detailFields(l), 1)));
@@ -729,33 +703,31 @@ void TestReportEngine::addressBookIsLandscape()
     QVERIFY(right > page.paperSize.height() - page.margins.left - page.margins.right);
 }
 
-void TestReportEngine::wrapText_data()
-{
+void TestReportEngine::wrapText_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("chars"); // the box width, in characters of the test font
     QTest::addColumn<QStringList>("lines");
     QTest::newRow("fits") << "Peanuts" << 10 << QStringList{"Peanuts"};
     QTest::newRow("exactly fills") << "Nuts Eggs" << 9 << QStringList{"Nuts Eggs"};
-    QTest::newRow("breaks between words") << "Nuts Eggs Milk" << 10
-                                          << QStringList{"Nuts Eggs", "Milk"};
-    QTest::newRow("line breaks kept") << "Nuts\r\nEggs\nMilk\rFish" << 40
-                                      << QStringList{"Nuts", "Eggs", "Milk", "Fish"};
+    QTest::newRow("breaks between words")
+        << "Nuts Eggs Milk" << 10 << QStringList{"Nuts Eggs", "Milk"};
+    QTest::newRow("line breaks kept")
+        << "Nuts\r\nEggs\nMilk\rFish" << 40 << QStringList{"Nuts", "Eggs", "Milk", "Fish"};
     QTest::newRow("blank line kept") << "Nuts\n\nEggs" << 40 << QStringList{"Nuts", "", "Eggs"};
     QTest::newRow("trailing breaks dropped") << "Nuts\r\n\r\n" << 40 << QStringList{"Nuts"};
-    QTest::newRow("long word cut") << "Antihistamines x" << 5
-                                   << QStringList{"Antih", "istam", "ines", "x"};
+    QTest::newRow("long word cut")
+        << "Antihistamines x" << 5 << QStringList{"Antih", "istam", "ines", "x"};
     QTest::newRow("runs of blanks") << "Nuts    Eggs" << 40 << QStringList{"Nuts Eggs"};
     QTest::newRow("empty") << "" << 10 << QStringList{};
     QTest::newRow("box narrower than a letter") << "ab" << 0 << QStringList{"a", "b"};
 }
 
-void TestReportEngine::wrapText()
-{
+void TestReportEngine::wrapText() {
     QFETCH(QString, text);
     QFETCH(int, chars);
     QFETCH(QStringList, lines);
     const FakeMeasurer m;
-    const FontSpec font{QStringLiteral("Arial"), 9, false};
+    const ReportFont font{QStringLiteral("Arial"), 9, false};
     QCOMPARE(reports::wrapText(m, font, text, chars * FakeMeasurer::charWidth(font)), lines);
 }
 

@@ -17,8 +17,7 @@ using namespace corvane::reports::test;
 
 namespace {
 
-std::shared_ptr<TableRows> sampleRows(const Layout& layout, int count)
-{
+std::shared_ptr<TableRows> sampleRows(const Layout& layout, int count) {
     QStringList fields;
     for (const Control& c : layout.band(BandKind::Detail)->controls)
         fields << c.text;
@@ -32,8 +31,7 @@ std::shared_ptr<TableRows> sampleRows(const Layout& layout, int count)
     return rows;
 }
 
-std::vector<Page> realPages(const Layout& layout, int rowCount)
-{
+std::vector<Page> realPages(const Layout& layout, int rowCount) {
     const FontMetricsMeasurer measurer;
     PageSetup setup;
     setup.orientation = layout.orientation;
@@ -41,11 +39,12 @@ std::vector<Page> realPages(const Layout& layout, int rowCount)
                         QDate(2024, 5, 6), measurer);
 }
 
-bool dark(QRgb pixel) { return qGray(pixel) < 128; }
+bool dark(QRgb pixel) {
+    return qGray(pixel) < 128;
+}
 
 // The bounds of the dark pixels inside `area`.
-QRect inkIn(const QImage& image, const QRect& area)
-{
+QRect inkIn(const QImage& image, const QRect& area) {
     QRect ink;
     const QRect clipped = area.intersected(image.rect());
     for (int y = clipped.top(); y <= clipped.bottom(); ++y)
@@ -60,7 +59,7 @@ QRect inkIn(const QImage& image, const QRect& area)
 class TestReportPainter : public QObject {
     Q_OBJECT
 
-private slots:
+  private slots:
     void itemsAreDrawnInTheirBoxes();
     void pdfHasTheModelsPages_data();
     void pdfHasTheModelsPages();
@@ -70,8 +69,7 @@ private slots:
 
 // Every text leaves ink inside its box, aligned as its item says, a line is
 // drawn along its edge, and nothing is drawn anywhere else.
-void TestReportPainter::itemsAreDrawnInTheirBoxes()
-{
+void TestReportPainter::itemsAreDrawnInTheirBoxes() {
     const Layout& layout = *layoutByName(QStringLiteral("rptAllStudent"));
     const Page page = realPages(layout, 3).front();
 
@@ -85,8 +83,8 @@ void TestReportPainter::itemsAreDrawnInTheirBoxes()
         ReportPainter().paint(painter, page, dpi, dpi);
     }
     const auto toPixels = [scale](const QRect& r) {
-        return QRect(qRound(r.left() * scale), qRound(r.top() * scale),
-                     qRound(r.width() * scale), qRound(r.height() * scale));
+        return QRect(qRound(r.left() * scale), qRound(r.top() * scale), qRound(r.width() * scale),
+                     qRound(r.height() * scale));
     };
 
     QImage covered(image.size(), QImage::Format_Mono);
@@ -126,8 +124,7 @@ void TestReportPainter::itemsAreDrawnInTheirBoxes()
                 QFAIL(qPrintable(QStringLiteral("ink outside every item at %1,%2").arg(x).arg(y)));
 }
 
-void TestReportPainter::pdfHasTheModelsPages_data()
-{
+void TestReportPainter::pdfHasTheModelsPages_data() {
     QTest::addColumn<QString>("layout");
     QTest::addColumn<int>("rows");
     QTest::newRow("one page") << QStringLiteral("rptStudentPhoneList") << 5;
@@ -136,8 +133,7 @@ void TestReportPainter::pdfHasTheModelsPages_data()
     QTest::newRow("landscape") << QStringLiteral("rptStudentAddressBook") << 60;
 }
 
-void TestReportPainter::pdfHasTheModelsPages()
-{
+void TestReportPainter::pdfHasTheModelsPages() {
     QFETCH(QString, layout);
     QFETCH(int, rows);
     const Layout& l = *layoutByName(layout);
@@ -156,15 +152,13 @@ void TestReportPainter::pdfHasTheModelsPages()
     }
 }
 
-void TestReportPainter::unwritablePdfPath_data()
-{
+void TestReportPainter::unwritablePdfPath_data() {
     QTest::addColumn<QString>("relative");
     QTest::newRow("missing folder") << QStringLiteral("no/such/folder/report.pdf");
     QTest::newRow("a folder") << QStringLiteral("folder");
 }
 
-void TestReportPainter::unwritablePdfPath()
-{
+void TestReportPainter::unwritablePdfPath() {
     QFETCH(QString, relative);
     QTemporaryDir dir;
     QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("folder")));

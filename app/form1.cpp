@@ -1,0 +1,307 @@
+#include "form1.h"
+
+#include "apperror.h"
+#include "appinfo.h"
+#include "datagrid.h"
+#include "environment.h"
+#include "frmstudentinformation.h"
+#include "frmstudentlevels.h"
+#include "handcursor.h"
+#include "interaction.h"
+#include "moddatabase.h"
+#include "modutils.h"
+#include "searchfilter.h"
+#include "twips.h"
+
+#include <QCloseEvent>
+#include <QCursor>
+#include <QDir>
+#include <QFile>
+#include <QMenu>
+#include <QPushButton>
+
+namespace corvane {
+
+namespace {
+const char* const reportCaptions[10] = {nullptr,
+                                        "All Student",
+                                        "Allergies and Medication",
+                                        "Emergency and Contact Information",
+                                        "Guardian Information",
+                                        "Student Address Book",
+                                        "Student Attendance by Date",
+                                        "Student Phone List",
+                                        "Student by Level",
+                                        "Student by Room"};
+} // namespace
+
+Form1::Form1(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("Form1"));
+    QFont windowFont(QStringLiteral("Arial"), 9);
+    windowFont.setBold(true);
+    setFont(windowFont);
+    twips::sizeWindow(this, 13740, 7590);
+
+    auto button = [this](const char* caption, int left, int width) {
+        auto* b = new QPushButton(QString::fromLatin1(caption), this);
+        twips::place(b, left, 120, width, 405);
+        return b;
+    };
+    PushButton1 = button("New", 120, 1800);
+    PushButton2 = button("Edit", 2040, 1800);
+    PushButton3 = button("Delete", 3960, 1800);
+    PushButton7 = button("Search/Filter", 5880, 1800);
+    PushButton4 = button("Report", 7800, 1800);
+    PushButton6 = button("Levels", 9720, 1800);
+    PushButton5 = button("Exit", 11640, 2040);
+
+    DataGrid1 = new DataGrid(this);
+    DataGrid1->setCaption(QStringLiteral("Master List"));
+    DataGrid1->setOwnerName(objectName());
+    twips::place(DataGrid1, 120, 660, 13575, 6795);
+
+    mnuReport = new QMenu(QStringLiteral("&Report"), this);
+    for (int i = 1; i <= 9; ++i) {
+        submnuReport[size_t(i)] = mnuReport->addAction(QString::fromLatin1(reportCaptions[i]));
+        connect(submnuReport[size_t(i)], &QAction::triggered, this,
+                [this, i] { submnuReport_Click(i); });
+    }
+
+    connect(PushButton1, &QPushButton::clicked, this, &Form1::PushButton1_Click);
+    connect(PushButton2, &QPushButton::clicked, this, &Form1::PushButton2_Click);
+    connect(PushButton3, &QPushButton::clicked, this, &Form1::PushButton3_Click);
+    connect(PushButton4, &QPushButton::clicked, this, &Form1::PushButton4_Click);
+    connect(PushButton5, &QPushButton::clicked, this, &Form1::PushButton5_Click);
+    connect(PushButton6, &QPushButton::clicked, this, &Form1::PushButton6_Click);
+    connect(PushButton7, &QPushButton::clicked, this, &Form1::PushButton7_Click);
+}
+
+Form1::~Form1() = default;
+
+bool Form1::Form_Load() {
+    ErrorTrap trap(objectName(), QStringLiteral("Form_Load"));
+    const QString root = GetSpecialFolder(35);
+    const QString company = root + QStringLiteral("/Brevant");
+    const QString dataFolder = company + QStringLiteral("/Corvane");
+    const QString P = dataFolder + QStringLiteral("/Database.mdb");
+
+    auto makeFolder = [](const QString& path) {
+        if (!QDir(path).exists() && !QDir().mkdir(path))
+            throw AppError(
+                QStringLiteral("Path/File access error: %1").arg(QDir::toNativeSeparators(path)));
+    };
+    trap.step([&] { makeFolder(company); });
+    trap.step([&] { makeFolder(dataFolder); });
+    trap.step([&] {
+        if (FileExists(P)) {
+            UpgradeDatabase(P);
+            return;
+        }
+        // Copy under a temporary name and rename, so an interrupted first start
+        // never leaves a partial database behind.
+        const QString blank = env::programFolder() + QStringLiteral("/dbBlank.mdb");
+        const QString part = P + QStringLiteral(".part");
+        QFile::remove(part);
+        if (!QFile::exists(blank))
+            throw AppError(
+                QStringLiteral("File not found: %1").arg(QDir::toNativeSeparators(blank)));
+        if (!QFile::copy(blank, part) || !QFile::rename(part, P)) {
+            QFile::remove(part);
+            throw AppError(QStringLiteral("The template database could not be copied to %1.")
+                               .arg(QDir::toNativeSeparators(P)));
+        }
+        // The copy keeps the template's read-only flag on some systems.
+        QFile::setPermissions(P, QFile::permissions(P) | QFileDevice::WriteOwner |
+                                     QFileDevice::WriteUser);
+    });
+    trap.step([&] { ApplySkin(this); });
+    if (FileExists(P)) {
+        trap.step([&] { DbConnection = OpenConnection(P, QString(), 0, 3); });
+        trap.step([&] { BindToGrid(QString()); });
+    } else {
+        trap.step([&] { showNotice(QDir::toNativeSeparators(P)); });
+        EndApplication();
+        return false;
+    }
+    trap.step([&] { LoadHandCursor(this); });
+    trap.step([&] { ShowHomePageAtRandom(); });
+    trap.step([&] {
+        setWindowTitle(appinfo::productName());
+        setWindowIcon(applicationIcon());
+        SetApplicationTitle(appinfo::productName());
+    });
+    SearchFilter.clear();
+    SearchText.clear();
+    twips::centreOnScreen(this);
+    return true;
+}
+
+void Form1::BindToGrid(const QString& FilterBy) {
+    ErrorTrap trap(objectName(), QStringLiteral("BindToGrid"));
+    trap.step([&] {
+        if (StudentRecord && StudentRecord->isOpen())
+            StudentRecord->close();
+    });
+    trap.step([&] {
+        StudentRecord =
+            SelectRecords(QStringLiteral("[Students Extended]"), DbConnection, QString(),
+                          QStringLiteral("*"), adUseClient, adOpenStatic, adLockOptimistic);
+    });
+    trap.step([&] {
+        if (!FilterBy.trimmed().isEmpty())
+            require(StudentRecord).setFilter(SearchFilter);
+    });
+    trap.step([&] {
+        DataGrid1->setRecordset(StudentRecord);
+        if (StudentRecord && StudentRecord->recordCount() > 0)
+            StudentRecord->moveFirst();
+    });
+    trap.step([&] { hideListColumns(); });
+}
+
+void Form1::hideListColumns() {
+    require(StudentRecord);
+    for (const char* name : {"File As", "Last Name", "First Name", "ID", "Attachments", "DOBStr"})
+        DataGrid1->hideColumn(QString::fromLatin1(name));
+}
+
+frmStudentInformation& Form1::studentWindow() {
+    if (!m_studentWindow) {
+        m_studentWindow = std::make_unique<frmStudentInformation>();
+        m_studentWindow->onSaveAndNew = [this] { SaveAndNewButton = true; };
+    }
+    return *m_studentWindow;
+}
+
+void Form1::endSearch() {
+    SearchText.clear();
+    SearchFilter.clear();
+    BindToGrid(QString());
+}
+
+void Form1::PushButton1_Click() {
+    ErrorTrap trap(objectName(), QStringLiteral("PushButton1_Click"));
+    trap.step([&] { studentWindow().SelectedID.clear(); });
+    trap.step([&] { interaction().showModal(&studentWindow(), this); });
+    if (studentWindow().SelectedID.isEmpty())
+        return;
+    trap.step([&] { endSearch(); });
+    trap.step([&] {
+        // Closed after "Save and New" the window shows "0"; the list then goes to
+        // the student saved last rather than to the top.
+        QString id = studentWindow().SelectedID;
+        if (id == QLatin1String("0") && !studentWindow().LastSavedID.isEmpty())
+            id = studentWindow().LastSavedID;
+        MoveRecordsetToCondition(QStringLiteral("ID = ") + checkedId(id), StudentRecord.get());
+    });
+    trap.step([&] { PushButton7->setText(QStringLiteral("Search/Filter")); });
+}
+
+void Form1::PushButton2_Click() {
+    ErrorTrap trap(objectName(), QStringLiteral("PushButton2_Click"));
+    SaveAndNewButton = false;
+    bool hasRow = false;
+    trap.step([&] { hasRow = require(StudentRecord).hasCurrent(); });
+    if (!hasRow)
+        return;
+    trap.step([&] {
+        studentWindow().SelectedID =
+            QString::number(StudentRecord->value(QStringLiteral("ID")).toLongLong());
+    });
+    trap.step([&] { interaction().showModal(&studentWindow(), this); });
+    if (studentWindow().SelectedID.isEmpty())
+        return;
+    if (SaveAndNewButton) {
+        trap.step([&] {
+            endSearch();
+            PushButton7->setText(QStringLiteral("Search/Filter"));
+        });
+    } else {
+        trap.step([&] { BindToGrid(SearchText); });
+    }
+    trap.step([&] {
+        QString id = studentWindow().SelectedID;
+        if (id == QLatin1String("0") && !studentWindow().LastSavedID.isEmpty())
+            id = studentWindow().LastSavedID;
+        MoveRecordsetToCondition(QStringLiteral("ID = ") + checkedId(id), StudentRecord.get());
+    });
+}
+
+void Form1::PushButton3_Click() {
+    ErrorTrap trap(objectName(), QStringLiteral("PushButton3_Click"));
+    bool hasRow = false;
+    trap.step([&] { hasRow = require(StudentRecord).hasCurrent(); });
+    if (!hasRow)
+        return;
+    if (!askYesNo(QStringLiteral("Are you sure you want to delete this student information?")))
+        return;
+    trap.step([&] { StudentRecord->deleteCurrent(); });
+    trap.step([&] { endSearch(); });
+    trap.step([&] { PushButton7->setText(QStringLiteral("Search/Filter")); });
+}
+
+void Form1::PushButton4_Click() {
+    ErrorTrap trap(objectName(), QStringLiteral("PushButton4_Click"));
+    trap.step([&] { mnuReport->popup(QCursor::pos()); });
+}
+
+void Form1::PushButton5_Click() {
+    ErrorTrap trap(objectName(), QStringLiteral("PushButton5_Click"));
+    trap.step([&] { close(); });
+}
+
+void Form1::PushButton6_Click() {
+    ErrorTrap trap(objectName(), QStringLiteral("PushButton6_Click"));
+    trap.step([&] {
+        frmStudentLevels levels;
+        interaction().showModal(&levels, this);
+    });
+}
+
+void Form1::PushButton7_Click() {
+    ErrorTrap trap(objectName(), QStringLiteral("PushButton7_Click"));
+    if (PushButton7->text() == QLatin1String("Search/Filter")) {
+        trap.step([&] {
+            SearchText = interaction().inputBox(
+                QStringLiteral("Please enter characters to filter by:"), QString(), QString());
+        });
+        if (SearchText.isEmpty())
+            return;
+        trap.step([&] { SearchFilter = composeSearchFilter(SearchText); });
+        trap.step([&] { BindToGrid(SearchText); });
+        trap.step([&] { PushButton7->setText(QStringLiteral("Show All")); });
+    } else {
+        trap.step([&] { endSearch(); });
+        trap.step([&] { PushButton7->setText(QStringLiteral("Search/Filter")); });
+    }
+}
+
+void Form1::submnuReport_Click(int index) {
+    Q_UNUSED(index); // the report catalogue is wired in with the reports
+}
+
+void Form1::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    Form_Resize();
+}
+
+void Form1::Form_Resize() {
+    ErrorTrap trap(objectName(), QStringLiteral("Form_Resize"));
+    trap.step([&] {
+        if (isMinimized())
+            return;
+        const int W = twips::fromPixels(width());
+        const int H = twips::fromPixels(height());
+        const int T = twips::fromPixels(DataGrid1->y());
+        // The grid keeps a 120-twip margin right and below; never a size of 0 or less.
+        if (W - 240 > 0 && H - T - 120 > 0)
+            DataGrid1->resize(twips::toPixels(W - 240), twips::toPixels(H - T - 120));
+    });
+}
+
+void Form1::closeEvent(QCloseEvent* event) {
+    event->accept();
+    EndApplication();
+}
+
+} // namespace corvane

@@ -1,0 +1,136 @@
+#include "frmfinancial.h"
+
+#include "amounttext.h"
+#include "apperror.h"
+#include "connection.h"
+#include "handcursor.h"
+#include "interaction.h"
+#include "moddatabase.h"
+#include "twips.h"
+#include "windowfit.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QShowEvent>
+
+namespace corvane {
+
+frmFinancial::frmFinancial(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("frmFinancial"));
+    // Also when an entry is edited.
+    setWindowTitle(QStringLiteral("Add Financial"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint);
+    QFont windowFont(QStringLiteral("Arial"), 9);
+    windowFont.setBold(true);
+    setFont(windowFont);
+    twips::sizeWindow(this, 5115, 2490);
+
+    PushButton1 = new QPushButton(QStringLiteral("Save and New"), this);
+    twips::place(PushButton1, 120, 120, 1800, 405);
+    PushButton2 = new QPushButton(QStringLiteral("Save and Exit"), this);
+    twips::place(PushButton2, 2040, 120, 1800, 405);
+    for (QPushButton* b : {PushButton1, PushButton2})
+        b->setAutoDefault(false);
+
+    auto field = [this](int top) {
+        auto* edit = new QLineEdit(this);
+        twips::place(edit, 1200, top, 3735, 375);
+        return edit;
+    };
+    txtDescription = field(720);
+    txtIncome = field(1320);
+    txtExpenses = field(1920);
+
+    auto label = [this](const char* caption, int top) {
+        auto* l = new QLabel(QString::fromLatin1(caption), this);
+        l->move(twips::toPixels(120), twips::toPixels(top));
+        l->adjustSize();
+        return l;
+    };
+    Label1 = label("Description:", 795);
+    Label2 = label("Income:", 1395);
+    Label3 = label("Expenses:", 1995);
+
+    fixSizeToHoldControls(this);
+
+    connect(PushButton1, &QPushButton::clicked, this, &frmFinancial::PushButton1_Click);
+    connect(PushButton2, &QPushButton::clicked, this, &frmFinancial::PushButton2_Click);
+}
+
+void frmFinancial::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (!event->spontaneous())
+        Form_Load();
+}
+
+void frmFinancial::Form_Load() {
+    ErrorTrap trap(objectName(), QStringLiteral("Form_Load"));
+    trap.step([&] { applyHandCursor(this); });
+    trap.step([&] { txtDescription->setFocus(); });
+    twips::centreOnScreen(this);
+}
+
+bool frmFinancial::hasDescription() {
+    // Only the empty text is missing; a description of blanks is taken.
+    if (!txtDescription->text().isEmpty())
+        return true;
+    showNotice(QStringLiteral("You forgot to input description of financial."));
+    txtDescription->setFocus();
+    return false;
+}
+
+// The description and the amounts go in as bound values, so what the user
+// typed is stored exactly and can never change the statement.
+void frmFinancial::SaveEntry() {
+    if (!DbConnection)
+        throw AppError(QStringLiteral("The database connection is not open."));
+    QVector<QVariant> values = {checkedId(m_StudentID).toLongLong(), txtDescription->text(),
+                                amountFromText(txtIncome->text()),
+                                amountFromText(txtExpenses->text())};
+    if (m_FinancialID.isEmpty()) {
+        DbConnection->exec(QStringLiteral("insert into Financial "
+                                          "(StudentID,Description,Income,Expenses) "
+                                          "values (?,?,?,?)"),
+                           values);
+    } else {
+        values << checkedId(m_FinancialID).toLongLong();
+        DbConnection->exec(QStringLiteral("update Financial set "
+                                          "StudentID=?,Description=?,Income=?,Expenses=? "
+                                          "where id=?"),
+                           values);
+    }
+}
+
+// "Save and New"
+void frmFinancial::PushButton1_Click() {
+    ErrorTrap trap(objectName(), QStringLiteral("PushButton1_Click"));
+    bool described = false;
+    trap.step([&] { described = hasDescription(); });
+    if (!described)
+        return;
+    trap.step([&] { SaveEntry(); });
+    trap.step([&] {
+        // What follows is a new entry, also after editing one: keeping the
+        // edited entry's id would make the next entry overwrite it.
+        m_FinancialID.clear();
+        txtDescription->clear();
+        txtIncome->setText(QStringLiteral("0"));
+        txtExpenses->setText(QStringLiteral("0"));
+        txtDescription->setFocus();
+    });
+}
+
+// "Save and Exit"
+void frmFinancial::PushButton2_Click() {
+    ErrorTrap trap(objectName(), QStringLiteral("PushButton2_Click"));
+    bool described = false;
+    trap.step([&] { described = hasDescription(); });
+    if (!described)
+        return;
+    trap.step([&] { SaveEntry(); });
+    trap.step([&] { close(); });
+}
+
+} // namespace corvane

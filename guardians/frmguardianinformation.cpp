@@ -1,0 +1,315 @@
+#include "frmguardianinformation.h"
+
+#include "apperror.h"
+#include "clickablelabel.h"
+#include "flatedit.h"
+#include "handcursor.h"
+#include "interaction.h"
+#include "moddatabase.h"
+#include "photo.h"
+#include "photoframe.h"
+#include "renamablelabels.h"
+#include "twips.h"
+
+#include <QPushButton>
+#include <QShowEvent>
+
+namespace corvane {
+
+namespace {
+
+const QMap<int, QString> guardianLabelDefaults = {
+    {0, QStringLiteral("First Name")},      {1, QStringLiteral("Last Name")},
+    {2, QStringLiteral("Company")},         {3, QStringLiteral("Job Title")},
+    {4, QStringLiteral("Phone Numbers")},   {5, QStringLiteral("Business Phone")},
+    {6, QStringLiteral("Home Phone")},      {7, QStringLiteral("Address")},
+    {8, QStringLiteral("Street")},          {9, QStringLiteral("City")},
+    {10, QStringLiteral("State/Province")}, {11, QStringLiteral("Zip/Postal Code")},
+    {12, QStringLiteral("Country/Region")}, {13, QStringLiteral("Email")},
+    {14, QStringLiteral("Web Page")},       {17, QStringLiteral("Notes")},
+    {18, QStringLiteral("Mobile Phone")},   {19, QStringLiteral("Fax Number")},
+};
+
+// The edit boxes in array order, with where each sits on the panel and the
+// label that names it.
+struct EditBinding {
+    const char* tag;
+    int left, top, width, height;
+    bool multiLine;
+    int label;
+};
+const EditBinding editBindings[16] = {
+    {"First Name", 2160, 120, 3735, 375, false, 0},
+    {"Last Name", 2160, 540, 3735, 375, false, 1},
+    {"Company", 2160, 960, 3735, 375, false, 2},
+    {"Job Title", 2160, 1380, 3735, 375, false, 3},
+    {"Business Phone", 2160, 2220, 3735, 375, false, 5},
+    {"Home Phone", 2160, 2640, 3735, 375, false, 6},
+    {"Address", 2160, 4500, 3735, 675, true, 8},
+    {"City", 2160, 5220, 3735, 375, false, 9},
+    {"State/Province", 2160, 5640, 3735, 375, false, 10},
+    {"ZIP/Postal Code", 2160, 6060, 3735, 375, false, 11},
+    {"Country/Region", 2160, 6480, 3735, 375, false, 12},
+    {"Mobile Phone", 2160, 3060, 3735, 375, false, 18},
+    {"Fax Number", 2160, 3480, 3735, 375, false, 19},
+    {"Notes", 6060, 3660, 5355, 3195, true, 17},
+    {"E-mail Address", 9120, 120, 2595, 375, false, 13},
+    {"Web Page", 9120, 540, 2595, 375, false, 14},
+};
+
+QFont headingFont() {
+    QFont f(QStringLiteral("Arial"));
+    f.setPointSizeF(11.25);
+    f.setBold(true);
+    return f;
+}
+
+QString idClause(const QString& id) {
+    return QStringLiteral("WHERE ID = ") + checkedId(id);
+}
+
+} // namespace
+
+frmGuardianInformation::frmGuardianInformation(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("frmGuardianInformation"));
+    setWindowTitle(QStringLiteral("Guardian Information"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint);
+    QFont windowFont(QStringLiteral("Arial"), 9);
+    windowFont.setBold(true);
+    setFont(windowFont);
+    twips::sizeWindow(this, 11880, 7590);
+    setFixedSize(size());
+
+    PushButton1 = new QPushButton(QStringLiteral("Save and New"), this);
+    twips::place(PushButton1, 120, 120, 1800, 405);
+    PushButton2 = new QPushButton(QStringLiteral("Save and Exit"), this);
+    twips::place(PushButton2, 2040, 120, 1800, 405);
+    for (QPushButton* b : {PushButton1, PushButton2})
+        b->setAutoDefault(false);
+
+    Frame1 = new QWidget(this);
+    twips::place(Frame1, 120, 600, 11775, 6915);
+    Label1 = new RenamableLabels(objectName(), guardianLabelDefaults, this);
+    buildPanel();
+
+    connect(PushButton1, &QPushButton::clicked, this, &frmGuardianInformation::PushButton1_Click);
+    connect(PushButton2, &QPushButton::clicked, this, &frmGuardianInformation::PushButton2_Click);
+    connect(PushButton3, &QPushButton::clicked, this, &frmGuardianInformation::PushButton3_Click);
+    connect(PushButton4, &QPushButton::clicked, this, &frmGuardianInformation::PushButton4_Click);
+}
+
+frmGuardianInformation::~frmGuardianInformation() = default;
+
+void frmGuardianInformation::buildPanel() {
+    FlatEdit1.resize(16);
+    for (int i = 0; i < 16; ++i) {
+        const EditBinding& b = editBindings[i];
+        auto* box = new FlatEdit(QString::fromLatin1(b.tag), b.multiLine, Frame1);
+        twips::place(box, b.left, b.top, b.width, b.height);
+        FlatEdit1[size_t(i)] = box;
+        ClickableLabel* label = Label1->label(b.label);
+        label->setParent(Frame1);
+        if (b.label == 17) // "Notes" heads its box, which has no room to its left
+            twips::place(label, b.left, b.top - 300, 1995, 300);
+        else if (b.left == 9120) // right of the photo
+            twips::place(label, 8160, b.top + 45, 900, 300);
+        else
+            twips::place(label, 120, b.top + 45, 1995, 300);
+    }
+    auto heading = [&](int labelIndex, int top) {
+        ClickableLabel* l = Label1->label(labelIndex);
+        l->setParent(Frame1);
+        l->setFont(headingFont());
+        twips::place(l, 120, top, 3735, 330);
+    };
+    heading(4, 1860);
+    heading(7, 4140);
+
+    Image1 = new PhotoFrame(Frame1);
+    Image1->setProperty("tag", QStringLiteral("Attachments"));
+    twips::place(Image1, 6060, 60, 1995, 1935);
+    PushButton3 = new QPushButton(QStringLiteral("Add Photo"), Frame1);
+    PushButton3->setToolTip(QStringLiteral("Select photo"));
+    twips::place(PushButton3, 6060, 2070, 1515, 405);
+    PushButton4 = new QPushButton(QStringLiteral("-"), Frame1);
+    PushButton4->setToolTip(QStringLiteral("Remove photo"));
+    twips::place(PushButton4, 7620, 2070, 435, 405);
+    for (QPushButton* b : {PushButton3, PushButton4})
+        b->setAutoDefault(false);
+}
+
+void frmGuardianInformation::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (!event->spontaneous())
+        Form_Load();
+}
+
+void frmGuardianInformation::Form_Load() {
+    ErrorTrap trap(objectName(), QStringLiteral("Form_Load"));
+    trap.step([&] { ViewRecord(SelectedID); });
+    trap.step([&] { applyHandCursor(this); });
+    trap.step([&] { Label1->LoadLabelCaptions(); });
+    twips::centreOnScreen(this);
+}
+
+void frmGuardianInformation::ViewRecord(QString& id) {
+    if (id.isEmpty())
+        id = QStringLiteral("0");
+    const QString clause = idClause(id);
+    GuardianRows = SelectRecords(QStringLiteral("Guardians"), DbConnection, clause,
+                                 QStringLiteral("*"), adUseClient, adOpenStatic, adLockOptimistic);
+    if (!GuardianRows->hasCurrent()) {
+        ClearFields();
+        IsEdit = false;
+        return;
+    }
+    for (FlatEdit* box : FlatEdit1) {
+        const QVariant v = GuardianRows->value(box->tag());
+        box->setText(v.isValid() ? v.toString() : QString());
+    }
+    // Marked as shown before the photo is read: a photo that cannot be shown
+    // must not turn the next save into a second copy of this guardian.
+    IsEdit = true;
+    Image1->clearPicture();
+    if (!IsFieldEmpty(QStringLiteral("Guardians"), QStringLiteral("Attachments"), clause,
+                      DbConnection))
+        Image1->setPicture(LoadPictureFromField(QStringLiteral("Guardians"), clause,
+                                                QStringLiteral("Attachments"), DbConnection));
+}
+
+void frmGuardianInformation::ClearFields() {
+    for (FlatEdit* box : FlatEdit1)
+        box->setText(QString());
+    Image1->clearPicture();
+    PhotoPath.clear();
+}
+
+bool frmGuardianInformation::SaveRecord() {
+    ErrorTrap trap(objectName(), QStringLiteral("SaveRecord"));
+    // Each step needs the one before it: boxes written into a row that was not
+    // started would overwrite the guardian saved last, and a photo or link for
+    // a row that was not written would land on some other guardian.
+    bool creating = false;
+    const bool started = trap.stepAt(100, [&] {
+        Recordset& rows = require(GuardianRows);
+        if (!IsEdit) {
+            rows.addNew();
+            creating = true;
+        }
+    });
+    const bool filled = started && trap.stepAt(102, [&] {
+        Recordset& rows = require(GuardianRows);
+        for (FlatEdit* box : FlatEdit1)
+            rows.setValue(box->tag(), box->text());
+    });
+    const bool written = filled && trap.stepAt(104, [&] { require(GuardianRows).update(); });
+    if (written) {
+        // The row exists now, whatever happens to its photo and link: saving
+        // again updates it instead of creating the guardian a second time.
+        IsEdit = true;
+        if (creating && !StudentID.isEmpty())
+            LinkPending = true;
+        trap.stepAt(106, [&] {
+            SelectedID = QString::number(GuardianRows->value(QStringLiteral("ID")).toLongLong());
+        });
+        trap.stepAt(108, [&] {
+            if (PhotoPath.isEmpty())
+                return;
+            StoreFileInField(QStringLiteral("Guardians"), idClause(SelectedID),
+                             QStringLiteral("Attachments"), PhotoPath, DbConnection);
+            PhotoPath.clear();
+            // The photo was written beside this record set; read the row again
+            // so that its next change is checked against what is stored now.
+            GuardianRows =
+                SelectRecords(QStringLiteral("Guardians"), DbConnection, idClause(SelectedID),
+                              QStringLiteral("*"), adUseClient, adOpenStatic, adLockOptimistic);
+        });
+        trap.stepAt(110, [&] {
+            if (!LinkPending)
+                return;
+            AddGuardianToStudent(SelectedID, StudentID);
+            LinkPending = false;
+        });
+    }
+    if (!trap.anyFailed())
+        return true;
+    if (GuardianRows)
+        GuardianRows->cancelUpdate();
+    return false;
+}
+
+void frmGuardianInformation::AddGuardianToStudent(const QString& lGuardianID,
+                                                  const QString& lStudentID) {
+    RecordsetPtr links =
+        SelectRecords(QStringLiteral("[Students and Guardians]"), DbConnection,
+                      QStringLiteral("WHERE StudentID = ") + checkedId(lStudentID) +
+                          QStringLiteral(" AND GuardianID = ") + checkedId(lGuardianID),
+                      QStringLiteral("*"), adUseClient, adOpenStatic, adLockOptimistic);
+    if (links->hasCurrent()) {
+        showNotice(QStringLiteral("Guardian is already on the list"));
+    } else {
+        links->addNew();
+        links->setValue(QStringLiteral("StudentID"), checkedId(lStudentID));
+        links->setValue(QStringLiteral("GuardianID"), checkedId(lGuardianID));
+        links->update();
+        if (onGuardianLinked)
+            onGuardianLinked();
+    }
+    links->close();
+}
+
+void frmGuardianInformation::PushButton1_Click() {
+    ErrorTrap trap(objectName(), QStringLiteral("PushButton1_Click"));
+    bool saved = false;
+    trap.step([&] { saved = SaveRecord(); });
+    if (!saved)
+        return;
+    // The record set and SelectedID stay, so the next save adds a further guardian.
+    trap.step([&] {
+        IsEdit = false;
+        ClearFields();
+    });
+    trap.step([&] { FlatEdit1[0]->setFocus(); });
+}
+
+void frmGuardianInformation::PushButton2_Click() {
+    ErrorTrap trap(objectName(), QStringLiteral("PushButton2_Click"));
+    bool saved = false;
+    trap.step([&] { saved = SaveRecord(); });
+    if (saved)
+        trap.step([&] { close(); });
+}
+
+void frmGuardianInformation::PushButton3_Click() {
+    ErrorTrap trap(objectName(), QStringLiteral("PushButton3_Click"));
+    trap.step([&] {
+        QString path = PhotoPath;
+        const QImage picture = BrowseForImage(path);
+        Image1->setPicture(picture);
+        PhotoPath = path;
+    });
+}
+
+void frmGuardianInformation::PushButton4_Click() {
+    ErrorTrap trap(objectName(), QStringLiteral("PushButton4_Click"));
+    if (IsEdit) {
+        trap.step([&] {
+            Recordset& rows = require(GuardianRows);
+            try {
+                rows.setValue(QStringLiteral("Attachments"), QVariant());
+                rows.update();
+            } catch (...) {
+                // Left pending, the refused change would ride along with the next save.
+                rows.cancelUpdate();
+                throw;
+            }
+        });
+    }
+    trap.step([&] {
+        PhotoPath.clear();
+        Image1->clearPicture();
+    });
+}
+
+} // namespace corvane

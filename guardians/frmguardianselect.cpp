@@ -1,0 +1,141 @@
+#include "frmguardianselect.h"
+
+#include "apperror.h"
+#include "datagrid.h"
+#include "frmguardianinformation.h"
+#include "handcursor.h"
+#include "interaction.h"
+#include "moddatabase.h"
+#include "twips.h"
+
+#include <QPushButton>
+#include <QShowEvent>
+#include <memory>
+
+namespace corvane {
+
+frmGuardianSelect::frmGuardianSelect(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("frmGuardianSelect"));
+    setWindowTitle(QStringLiteral("Select Guardian"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint);
+    QFont windowFont(QStringLiteral("Arial"), 9);
+    windowFont.setBold(true);
+    setFont(windowFont);
+    twips::sizeWindow(this, 11880, 7590);
+    setFixedSize(size());
+
+    auto button = [this](const char* caption, int left) {
+        auto* b = new QPushButton(QString::fromLatin1(caption), this);
+        b->setAutoDefault(false);
+        twips::place(b, left, 120, 1800, 405);
+        return b;
+    };
+    PushButton1 = button("New", 120);
+    PushButton2 = button("Edit", 2040);
+    PushButton3 = button("Delete", 3960);
+    PushButton4 = button("Select", 8040);
+    PushButton5 = button("Close", 9960);
+
+    DataGrid1 = new DataGrid(this);
+    DataGrid1->setCaption(QStringLiteral("Guardian List"));
+    DataGrid1->setOwnerName(objectName());
+    twips::place(DataGrid1, 120, 660, 11655, 6795);
+
+    connect(PushButton1, &QPushButton::clicked, this, &frmGuardianSelect::PushButton1_Click);
+    connect(PushButton2, &QPushButton::clicked, this, &frmGuardianSelect::PushButton2_Click);
+    connect(PushButton3, &QPushButton::clicked, this, &frmGuardianSelect::PushButton3_Click);
+    connect(PushButton4, &QPushButton::clicked, this, &frmGuardianSelect::PushButton4_Click);
+    connect(PushButton5, &QPushButton::clicked, this, &frmGuardianSelect::PushButton5_Click);
+}
+
+frmGuardianSelect::~frmGuardianSelect() = default;
+
+void frmGuardianSelect::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (!event->spontaneous())
+        Form_Load();
+}
+
+void frmGuardianSelect::Form_Load() {
+    ErrorTrap trap(objectName(), QStringLiteral("Form_Load"));
+    trap.step([&] { BindToGrid(); });
+    trap.step([&] { applyHandCursor(this); });
+    twips::centreOnScreen(this);
+}
+
+void frmGuardianSelect::BindToGrid() {
+    GuardianRows = SelectRecords(QStringLiteral("[Guardians Extended]"), DbConnection, QString(),
+                                 QStringLiteral("*"), adUseClient, adOpenStatic, adLockOptimistic);
+    DataGrid1->setRecordset(GuardianRows);
+    for (const char* column : {"File As", "Last Name", "First Name", "ID", "Attachments"})
+        DataGrid1->hideColumn(QString::fromLatin1(column));
+}
+
+void frmGuardianSelect::followGuardianWindow(const QString& savedId) {
+    if (savedId.isEmpty())
+        return;
+    BindToGrid();
+    MoveRecordsetToCondition(QStringLiteral("ID = ") + checkedId(savedId), GuardianRows.get());
+}
+
+void frmGuardianSelect::PushButton1_Click() {
+    ErrorTrap trap(objectName(), QStringLiteral("PushButton1_Click"));
+    // A guardian made here is linked to nobody: its StudentID stays empty.
+    auto guardian = std::make_unique<frmGuardianInformation>(this);
+    trap.step([&] { guardian->SelectedID.clear(); });
+    trap.step([&] { interaction().showModal(guardian.get(), this); });
+    trap.step([&] { followGuardianWindow(guardian->SelectedID); });
+}
+
+void frmGuardianSelect::PushButton2_Click() {
+    ErrorTrap trap(objectName(), QStringLiteral("PushButton2_Click"));
+    if (!GuardianRows || !GuardianRows->hasCurrent())
+        return;
+    auto guardian = std::make_unique<frmGuardianInformation>(this);
+    trap.step([&] {
+        QString id = QString::number(GuardianRows->value(QStringLiteral("ID")).toLongLong());
+        guardian->SelectedID = id;
+        guardian->ViewRecord(id);
+    });
+    trap.step([&] { interaction().showModal(guardian.get(), this); });
+    trap.step([&] { followGuardianWindow(guardian->SelectedID); });
+}
+
+void frmGuardianSelect::PushButton3_Click() {
+    ErrorTrap trap(objectName(), QStringLiteral("PushButton3_Click"));
+    if (!GuardianRows || !GuardianRows->hasCurrent())
+        return;
+    bool confirmed = false;
+    trap.step([&] {
+        confirmed = askYesNo(QStringLiteral("Are you sure you want to delete this guardian "
+                                            "information?"));
+    });
+    if (!confirmed)
+        return;
+    // Only the guardian's own row goes; links to students are left to the schema.
+    trap.step([&] { GuardianRows->deleteCurrent(); });
+    trap.step([&] { BindToGrid(); });
+}
+
+void frmGuardianSelect::PushButton4_Click() {
+    ErrorTrap trap(objectName(), QStringLiteral("PushButton4_Click"));
+    trap.step([&] {
+        if (GuardianRows && GuardianRows->hasCurrent())
+            SelectedID = QString::number(GuardianRows->value(QStringLiteral("ID")).toLongLong());
+    });
+    trap.step([&] {
+        Result = 1;
+        close();
+    });
+}
+
+void frmGuardianSelect::PushButton5_Click() {
+    ErrorTrap trap(objectName(), QStringLiteral("PushButton5_Click"));
+    trap.step([&] {
+        Result = 0;
+        close();
+    });
+}
+
+} // namespace corvane

@@ -1,0 +1,444 @@
+// Start-up, the main list with its search, and the levels window, driven end
+// to end through the scripted interaction service.
+#include "connection.h"
+#include "datagrid.h"
+#include "datepicker.h"
+#include "environment.h"
+#include "flatedit.h"
+#include "form1.h"
+#include "frmstudentinformation.h"
+#include "frmstudentlevels.h"
+#include "moddatabase.h"
+#include "modutils.h"
+#include "scriptedinteraction.h"
+
+#include <QDir>
+#include <QFile>
+#include <QPushButton>
+#include <QTableView>
+#include <QtTest>
+
+using namespace corvane;
+using namespace corvane::test;
+
+namespace {
+
+QByteArray readAll(const QString& path) {
+    QFile f(path);
+    f.open(QIODevice::ReadOnly);
+    return f.readAll();
+}
+
+QString templatePath() {
+    return env::programFolder() + "/dbBlank.mdb";
+}
+
+// A data folder of its own for each case, and a clean program state.
+struct StartFixture {
+    QTemporaryDir appData;
+    QTemporaryDir settings;
+    ScriptedInteraction ui;
+    StartFixture() {
+        qputenv("CORVANE_APPDATA", appData.path().toUtf8());
+        qputenv("CORVANE_SETTINGS_FILE", (settings.path() + "/settings.ini").toUtf8());
+        resetApplicationEnded();
+        DbConnection.reset();
+        // No home page in tests.
+        env::setRandomSource([](unsigned) { return 0.5; });
+    }
+    ~StartFixture() {
+        DbConnection.reset();
+        qunsetenv("CORVANE_APPDATA");
+    }
+    QString dbPath() const { return appData.path() + "/Brevant/Corvane/Database.mdb"; }
+    // A database holding the given students, ready before start-up.
+    void prepare(const QList<QVariantMap>& students) {
+        QDir().mkpath(appData.path() + "/Brevant/Corvane");
+        createDatabaseFile(dbPath());
+        auto conn = Connection::open(dbPath());
+        for (const QVariantMap& s : students) {
+            QStringList names, marks;
+            QVector<QVariant> values;
+            for (auto it = s.begin(); it != s.end(); ++it) {
+                names << quoteIdentifier(it.key());
+                marks << "?";
+                values << it.value();
+            }
+            conn->exec("INSERT INTO Students (" + names.join(',') + ") VALUES (" + marks.join(',') +
+                           ")",
+                       values);
+        }
+    }
+};
+
+QStringList listedNames(Form1& form) {
+    QStringList names;
+    Recordset& rs = require(form.StudentRecord);
+    for (int p = 0; p < rs.recordCount(); ++p)
+        names << rs.valueAt(p, rs.fieldIndex("Student Name")).toString();
+    return names;
+}
+
+QString currentName(Form1& form) {
+    return form.StudentRecord->hasCurrent() ? form.StudentRecord->value("Student Name").toString()
+                                            : QString("-");
+}
+
+QList<QVariantMap> threeStudents() {
+    return {{{"First Name", "Ann"}, {"Last Name", "Smith"}, {"Date of Birth", "2011-11-01"}},
+            {{"First Name", "Bob"}, {"Last Name", "O'Neil"}, {"City", "Dublin"}},
+            {{"First Name", "Cy"}, {"Last Name", "Young"}, {"Date of Birth", "2011-01-11"}}};
+}
+
+} // namespace
+
+class TestForm1 : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void firstStartCopiesTheTemplate();
+    void laterStartUpgradesBeforeTheListIsFilled();
+    void missingTemplateEndsTheProgram();
+    void applicationTitle_data();
+    void applicationTitle();
+    void homePageOnlyOnTheLuckyDraw_data();
+    void homePageOnlyOnTheLuckyDraw();
+    void listShowsStudentsByNameWithHiddenColumns();
+    void search_data();
+    void search();
+    void searchCancelledChangesNothing();
+    void searchWithoutMatchesDisablesEditAndDelete();
+    void deleteAsksAndEndsTheSearch_data();
+    void deleteAsksAndEndsTheSearch();
+    void resizeNeverCollapsesTheGrid();
+    void levelsAreEditedInPlace();
+    void newClosedWithoutSavingReloadsOnFirstRow();
+    void editKeepsTheSearch();
+    void saveAndNewEndsTheSearchAndFollowsTheSavedStudent();
+};
+
+void TestForm1::firstStartCopiesTheTemplate() {
+    StartFixture fx;
+    Form1 form;
+    QVERIFY(form.Form_Load());
+    QVERIFY(QFile::exists(fx.dbPath()));
+    QCOMPARE(readAll(fx.dbPath()), readAll(templatePath()));
+    QVERIFY(!QFile::exists(fx.dbPath() + ".part"));
+    QCOMPARE(form.StudentRecord->recordCount(), 0);
+    QCOMPARE(form.windowTitle(), QString("Corvane"));
+    QCOMPARE(corvane::applicationTitle(), QString("Corvane"));
+    QVERIFY2(fx.ui.prompts.isEmpty(), "no message without skin or cursor files");
+    QCOMPARE(form.PushButton7->text(), QString("Search/Filter"));
+}
+
+void TestForm1::laterStartUpgradesBeforeTheListIsFilled() {
+    StartFixture fx;
+    fx.prepare(threeStudents());
+    {
+        auto conn = Connection::open(fx.dbPath());
+        conn->exec("DROP VIEW [Students Extended]");
+        conn->exec("CREATE VIEW [Students Extended] AS SELECT [Last Name] || ', ' || [First Name] "
+                   "AS [File As], [First Name] || ' ' || [Last Name] AS [Student Name], * FROM "
+                   "Students");
+    }
+    Form1 form;
+    QVERIFY(form.Form_Load());
+    QVERIFY(form.StudentRecord->fieldIndex("DOBStr") >= 0);
+    QVERIFY(form.DataGrid1->isColumnHidden("DOBStr"));
+    fx.ui.inputAnswers = {"2011111"};
+    form.PushButton7_Click();
+    QCOMPARE(listedNames(form), QStringList({"Ann Smith", "Cy Young"}));
+    QVERIFY(fx.ui.errors().isEmpty());
+}
+
+void TestForm1::missingTemplateEndsTheProgram() {
+    StartFixture fx;
+    QTemporaryDir emptyProgramFolder;
+    const QByteArray previous = qgetenv("CORVANE_PROGRAM_DIR");
+    qputenv("CORVANE_PROGRAM_DIR", emptyProgramFolder.path().toUtf8());
+    Form1 form;
+    const bool started = form.Form_Load();
+    qputenv("CORVANE_PROGRAM_DIR", previous);
+    QVERIFY(!started);
+    QVERIFY(applicationEnded());
+    const QStringList messages = fx.ui.messages();
+    QCOMPARE(messages.size(), 2);
+    QVERIFY2(messages[0].startsWith("File not found: "), qPrintable(messages[0]));
+    QVERIFY(messages[0].contains("in Tessivar2021/08/31.Form1.Form_Load at line "));
+    QCOMPARE(fx.ui.prompts[0].title, QString("Application Error"));
+    QCOMPARE(messages[1], QDir::toNativeSeparators(fx.dbPath()));
+    QCOMPARE(fx.ui.prompts[1].title, QString("Corvane"));
+    QVERIFY(!QFile::exists(fx.dbPath()));
+}
+
+void TestForm1::applicationTitle_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("expected");
+    const QString forty = "Corvane Student Register For Schools ABC"; // 40 characters
+    QTest::newRow("short") << "Corvane"
+                           << "Corvane";
+    QTest::newRow("forty") << forty << forty;
+    QTest::newRow("forty-one") << forty + "D"
+                               << "Corvane Student Register For Schools";
+    QTest::newRow("many words") << "Corvane Student Register For Schools And Clubs Everywhere"
+                                << "Corvane Student Register For Schools And";
+    QTest::newRow("no blank") << QString(45, 'x') << QString(45, 'x');
+}
+
+void TestForm1::applicationTitle() {
+    QFETCH(QString, name);
+    QFETCH(QString, expected);
+    QCOMPARE(shortenedTitle(name), expected);
+    QVERIFY(shortenedTitle(name).size() <= 40 || !name.contains(' '));
+}
+
+void TestForm1::homePageOnlyOnTheLuckyDraw_data() {
+    QTest::addColumn<double>("draw");
+    QTest::addColumn<bool>("opens");
+    QTest::newRow("seven") << 0.065 << true;
+    QTest::newRow("six") << 0.055 << false;
+    QTest::newRow("eight") << 0.075 << false;
+    QTest::newRow("lowest") << 0.0 << false;
+}
+
+void TestForm1::homePageOnlyOnTheLuckyDraw() {
+    QFETCH(double, draw);
+    QFETCH(bool, opens);
+    ScriptedInteraction ui;
+    env::setRandomSource([draw](unsigned) { return draw; });
+    ShowHomePageAtRandom();
+    env::setRandomSource({});
+    QCOMPARE(ui.prompts.size(), opens ? 1 : 0);
+    if (opens)
+        QVERIFY(ui.prompts[0].kind == Prompt::Kind::Url);
+}
+
+void TestForm1::listShowsStudentsByNameWithHiddenColumns() {
+    StartFixture fx;
+    fx.prepare(threeStudents());
+    Form1 form;
+    QVERIFY(form.Form_Load());
+    QCOMPARE(listedNames(form), QStringList({"Bob O'Neil", "Ann Smith", "Cy Young"}));
+    const QStringList visible = form.DataGrid1->visibleColumns();
+    QCOMPARE(visible.first(), QString("Student Name"));
+    for (const char* hidden : {"File As", "Last Name", "First Name", "ID", "Attachments", "DOBStr"})
+        QVERIFY2(!visible.contains(hidden), hidden);
+    QCOMPARE(visible.mid(1, 4), QStringList({"Student ID", "Level", "Room", "Date of Birth"}));
+    QCOMPARE(currentName(form), QString("Bob O'Neil"));
+    // The grid's selection and the current row follow each other.
+    form.DataGrid1->selectRow(2);
+    QCOMPARE(currentName(form), QString("Cy Young"));
+    form.StudentRecord->moveFirst();
+    QCOMPARE(form.DataGrid1->view()->currentIndex().row(), 0);
+}
+
+void TestForm1::search_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("name") << "smith" << QStringList({"Ann Smith"});
+    QTest::newRow("letter case does not count") << "DUBLIN" << QStringList({"Bob O'Neil"});
+    QTest::newRow("apostrophe") << "O'Neil" << QStringList({"Bob O'Neil"});
+    QTest::newRow("birth year") << "2011" << QStringList({"Ann Smith", "Cy Young"});
+    QTest::newRow("blanks only show all")
+        << "   " << QStringList({"Bob O'Neil", "Ann Smith", "Cy Young"});
+}
+
+void TestForm1::search() {
+    QFETCH(QString, text);
+    QFETCH(QStringList, expected);
+    StartFixture fx;
+    fx.prepare(threeStudents());
+    Form1 form;
+    QVERIFY(form.Form_Load());
+    fx.ui.inputAnswers = {text};
+    form.PushButton7_Click();
+    QCOMPARE(fx.ui.prompts.last().text, QString("Please enter characters to filter by:"));
+    QCOMPARE(fx.ui.prompts.last().title, QString("Corvane"));
+    QCOMPARE(listedNames(form), expected);
+    QCOMPARE(form.PushButton7->text(), QString("Show All"));
+    QCOMPARE(form.SearchText, text);
+    QVERIFY(form.SearchFilter.startsWith("[Last Name] Like '*"));
+    QVERIFY(fx.ui.errors().isEmpty());
+    // "Show All" ends it.
+    form.PushButton7_Click();
+    QCOMPARE(listedNames(form).size(), 3);
+    QCOMPARE(form.PushButton7->text(), QString("Search/Filter"));
+    QVERIFY(form.SearchText.isEmpty() && form.SearchFilter.isEmpty());
+}
+
+void TestForm1::searchCancelledChangesNothing() {
+    StartFixture fx;
+    fx.prepare(threeStudents());
+    Form1 form;
+    QVERIFY(form.Form_Load());
+    form.DataGrid1->selectRow(1);
+    RecordsetPtr before = form.StudentRecord;
+    form.PushButton7_Click();                         // the input box is cancelled
+    QCOMPARE(form.StudentRecord.get(), before.get()); // not reloaded
+    QCOMPARE(currentName(form), QString("Ann Smith"));
+    QCOMPARE(form.PushButton7->text(), QString("Search/Filter"));
+}
+
+void TestForm1::searchWithoutMatchesDisablesEditAndDelete() {
+    StartFixture fx;
+    fx.prepare(threeStudents());
+    Form1 form;
+    QVERIFY(form.Form_Load());
+    fx.ui.inputAnswers = {"nobody has this"};
+    form.PushButton7_Click();
+    QCOMPARE(form.StudentRecord->recordCount(), 0);
+    fx.ui.prompts.clear();
+    form.PushButton2_Click();
+    form.PushButton3_Click();
+    QVERIFY(fx.ui.prompts.isEmpty());
+}
+
+void TestForm1::deleteAsksAndEndsTheSearch_data() {
+    QTest::addColumn<bool>("yes");
+    QTest::newRow("yes") << true;
+    QTest::newRow("no") << false;
+}
+
+void TestForm1::deleteAsksAndEndsTheSearch() {
+    QFETCH(bool, yes);
+    StartFixture fx;
+    fx.prepare(threeStudents());
+    Form1 form;
+    QVERIFY(form.Form_Load());
+    fx.ui.inputAnswers = {"2011"};
+    form.PushButton7_Click();
+    form.DataGrid1->selectRow(1); // Cy Young
+    fx.ui.messageAnswers = {yes ? MsgResult::Yes : MsgResult::No};
+    form.PushButton3_Click();
+    const Prompt& q = fx.ui.prompts.last();
+    QCOMPARE(q.text, QString("Are you sure you want to delete this student information?"));
+    QVERIFY(q.buttons == MsgButtons::YesNo && q.icon == MsgIcon::None);
+    if (yes) {
+        QCOMPARE(listedNames(form), QStringList({"Bob O'Neil", "Ann Smith"}));
+        QCOMPARE(form.PushButton7->text(), QString("Search/Filter"));
+        QCOMPARE(currentName(form), QString("Bob O'Neil"));
+    } else {
+        QCOMPARE(listedNames(form), QStringList({"Ann Smith", "Cy Young"}));
+        QCOMPARE(form.PushButton7->text(), QString("Show All"));
+    }
+}
+
+void TestForm1::resizeNeverCollapsesTheGrid() {
+    StartFixture fx;
+    Form1 form;
+    QVERIFY(form.Form_Load());
+    form.show();
+    form.resize(1000, 700);
+    QApplication::processEvents();
+    const QSize big = form.DataGrid1->size();
+    QCOMPARE(big.width(), 1000 - 16);
+    form.resize(10, 10);
+    QApplication::processEvents();
+    QVERIFY(form.DataGrid1->width() > 0 && form.DataGrid1->height() > 0);
+    QCOMPARE(form.DataGrid1->size(), big);
+}
+
+void TestForm1::levelsAreEditedInPlace() {
+    StartFixture fx;
+    fx.prepare({{{"First Name", "Ann"}, {"Level", "Grade 1"}}});
+    Form1 form;
+    QVERIFY(form.Form_Load());
+    fx.ui.modalHandlers.push_back([](QWidget* w) {
+        auto* levels = qobject_cast<frmStudentLevels*>(w);
+        QVERIFY(levels);
+        QCOMPARE(levels->windowTitle(), QString("Student Levels"));
+        DataGrid* grid = levels->DataGrid1;
+        QCOMPARE(grid->visibleColumns(), QStringList({"Title"}));
+        QCOMPARE(grid->view()->model()->rowCount(), 1); // only the new-row line
+        QVERIFY(grid->editCell(0, 1, "Grade 1"));
+        QVERIFY(grid->editCell(1, 1, "Grade 2"));
+        QCOMPARE(grid->view()->model()->rowCount(), 3);
+        QVERIFY(grid->editCell(0, 1, "First Grade")); // rename
+        grid->selectRow(1);
+        grid->deleteSelectedRow();
+        levels->PushButton1->click();
+    });
+    form.PushButton6_Click();
+    QVERIFY(fx.ui.modalHandlers.empty());
+    QCOMPARE(DbConnection->scalar("SELECT group_concat(Title) FROM Levels").toString(),
+             QString("First Grade"));
+    QCOMPARE(DbConnection->scalar("SELECT Level FROM Students").toString(), QString("Grade 1"));
+    QVERIFY(fx.ui.errors().isEmpty());
+}
+
+void TestForm1::newClosedWithoutSavingReloadsOnFirstRow() {
+    StartFixture fx;
+    fx.prepare(threeStudents());
+    Form1 form;
+    QVERIFY(form.Form_Load());
+    fx.ui.inputAnswers = {"2011"};
+    form.PushButton7_Click();
+    form.DataGrid1->selectRow(1);
+    fx.ui.modalHandlers.push_back([](QWidget* w) {
+        auto* student = qobject_cast<frmStudentInformation*>(w);
+        QVERIFY(student);
+        QCOMPARE(student->SelectedID, QString("0"));
+        student->PushButton9->click(); // "Close"
+    });
+    form.PushButton1_Click();
+    QCOMPARE(listedNames(form).size(), 3);
+    QCOMPARE(currentName(form), QString("Bob O'Neil"));
+    QCOMPARE(form.PushButton7->text(), QString("Search/Filter"));
+    QVERIFY(form.SearchText.isEmpty());
+}
+
+void TestForm1::editKeepsTheSearch() {
+    StartFixture fx;
+    fx.prepare(threeStudents());
+    Form1 form;
+    QVERIFY(form.Form_Load());
+    fx.ui.inputAnswers = {"2011"};
+    form.PushButton7_Click();
+    form.DataGrid1->selectRow(1); // Cy Young
+    fx.ui.modalHandlers.push_back([](QWidget* w) {
+        auto* student = qobject_cast<frmStudentInformation*>(w);
+        QCOMPARE(student->FlatEdit1[0]->text(), QString("Cy"));
+        student->FlatEdit1[1]->setText("Youngblood");
+        student->PushButton2->click(); // "Save and Exit"
+    });
+    form.PushButton2_Click();
+    // Still searching; the edited student still matches and is current again.
+    QCOMPARE(form.PushButton7->text(), QString("Show All"));
+    QCOMPARE(listedNames(form), QStringList({"Ann Smith", "Cy Youngblood"}));
+    QCOMPARE(currentName(form), QString("Cy Youngblood"));
+
+    // An edit that makes the student no longer match takes it out of the list.
+    fx.ui.modalHandlers.push_back([](QWidget* w) {
+        auto* student = qobject_cast<frmStudentInformation*>(w);
+        student->DateTimePicker1->clear();
+        student->PushButton2->click();
+    });
+    form.PushButton2_Click();
+    QCOMPARE(listedNames(form), QStringList({"Ann Smith"}));
+    QCOMPARE(currentName(form), QString("Ann Smith"));
+    QVERIFY(fx.ui.errors().isEmpty());
+}
+
+void TestForm1::saveAndNewEndsTheSearchAndFollowsTheSavedStudent() {
+    StartFixture fx;
+    fx.prepare(threeStudents());
+    Form1 form;
+    QVERIFY(form.Form_Load());
+    fx.ui.inputAnswers = {"smith"};
+    form.PushButton7_Click();
+    fx.ui.modalHandlers.push_back([](QWidget* w) {
+        auto* student = qobject_cast<frmStudentInformation*>(w);
+        student->FlatEdit1[1]->setText("Smithers");
+        student->PushButton1->click(); // "Save and New"
+        QVERIFY(student->FlatEdit1[0]->text().isEmpty());
+        student->PushButton9->click();
+    });
+    form.PushButton2_Click();
+    QVERIFY(form.SaveAndNewButton);
+    QCOMPARE(form.PushButton7->text(), QString("Search/Filter"));
+    QCOMPARE(listedNames(form).size(), 3);
+    QCOMPARE(currentName(form), QString("Ann Smithers"));
+}
+
+QTEST_MAIN(TestForm1)
+#include "tst_form1.moc"
