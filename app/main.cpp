@@ -1,6 +1,7 @@
 // Corvane: a student register. The executable is thin: it installs the
 // interaction service, creates the main window and runs start-up.
 #include "form1.h"
+#include "moddatabase.h"
 #include "modutils.h"
 #include "qtinteraction.h"
 
@@ -13,11 +14,16 @@ int main(int argc, char** argv) {
     corvane::QtInteraction ui;
     corvane::setInteraction(&ui);
 
-    corvane::Form1 form;
-    if (!form.Form_Load())
-        return 0;
-    form.show();
-    const int rc = app.exec();
+    int rc = 0;
+    {
+        corvane::Form1 form;
+        if (form.Form_Load()) {
+            form.show();
+            rc = app.exec();
+        }
+    }
+    // The connection ends with the program, before Qt's own globals do.
+    corvane::DbConnection.reset();
     corvane::setInteraction(nullptr);
     return rc;
 }

@@ -55,8 +55,10 @@ class TestFinancialDialog : public QObject {
     Q_OBJECT
 
   private slots:
+    void initTestCase();
     void init();
     void cleanup();
+    void cleanupTestCase();
 
     void amountsAreStoredAsTheyRead_data();
     void amountsAreStoredAsTheyRead();
@@ -78,18 +80,28 @@ class TestFinancialDialog : public QObject {
     qint64 m_student = 0;
 };
 
+// One database for all cases (making one costs half a second); each case
+// starts from empty tables.
+void TestFinancialDialog::initTestCase() {
+    m_db = new TestDb;
+}
+
 void TestFinancialDialog::init() {
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    m_db->conn()->execScript("DELETE FROM Financial; DELETE FROM Students;");
     m_ui = new ScriptedInteraction;
-    m_db = new TestDb;
     m_student = m_db->addStudent({{"First Name", "Ann"}});
     m_dialog = new frmFinancial;
 }
 
 void TestFinancialDialog::cleanup() {
+    m_db->conn()->exec("DROP TRIGGER IF EXISTS refuse");
     delete m_dialog;
-    delete m_db;
     delete m_ui;
+}
+
+void TestFinancialDialog::cleanupTestCase() {
+    delete m_db;
 }
 
 void TestFinancialDialog::show(const QString& financialId, const std::function<void()>& user) {

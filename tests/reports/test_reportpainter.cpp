@@ -1,7 +1,7 @@
 // Drawing the page model: pixels where the items are, PDF files with the
 // model's pages.
 #include "fakemetrics.h"
-#include "pdfinspect.h"
+#include "pdfpages.h"
 
 #include "apperror.h"
 #include "reportpainter.h"

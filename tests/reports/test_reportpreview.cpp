@@ -1,7 +1,7 @@
 // The preview window: caption, page navigation, zoom, and its print and
 // PDF commands driven through the scripted interaction service.
 #include "fakemetrics.h"
-#include "pdfinspect.h"
+#include "pdfpages.h"
 #include "scriptedinteraction.h"
 
 #include "reportpreview.h"
