@@ -15,8 +15,10 @@ void place(QWidget* control, int left, int top, int width, int height) {
 }
 
 void sizeWindow(QWidget* window, int outerWidth, int outerHeight) {
-    // The layouts give the outer size, including a thin frame and the title bar.
-    window->resize(qMax(1, toPixels(outerWidth) - 4), qMax(1, toPixels(outerHeight) - 26));
+    // The layouts give the outer size. Only a thin frame is taken off: the
+    // title bar is left to the platform so that the lowest controls, which sit
+    // close to the outer edge in the layouts, are never cut off.
+    window->resize(qMax(1, toPixels(outerWidth) - 4), qMax(1, toPixels(outerHeight) - 4));
 }
 
 void centreOnScreen(QWidget* window) {

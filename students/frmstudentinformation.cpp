@@ -119,6 +119,7 @@ frmStudentInformation::frmStudentInformation(QWidget* parent) : QDialog(parent) 
     twips::place(TabControl1, 120, 630, 11640, 6855);
     QFont pageFont(QStringLiteral("Tahoma"));
     pageFont.setPointSizeF(8.25);
+    pageFont.setBold(false);
     auto page = [&]() {
         auto* p = new QWidget();
         p->setFont(pageFont);
