@@ -3,7 +3,8 @@
 //
 //   bench_recordset [--students N] [--seed S] [--repeat R] [--db FILE] [--sqlite3 PROGRAM]
 //
-// Without --db it generates N students (default 100,000) into a temporary file.
+// Without --db it generates N students (default 100,000) into a temporary file and
+// measures in a fresh process on that file.
 #include "connection.h"
 #include "moddatabase.h"
 #include "recordset.h"
@@ -38,21 +39,24 @@ struct Timing {
     double cpu = -1;
 };
 
-double processCpuMs() {
+double processCpuMs()
+{
     timespec ts{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
     return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
 }
 
 // User and system time of the child processes waited for so far.
-double childrenCpuMs() {
+double childrenCpuMs()
+{
     rusage ru{};
     getrusage(RUSAGE_CHILDREN, &ru);
     auto ms = [](const timeval& tv) { return tv.tv_sec * 1e3 + tv.tv_usec / 1e3; };
     return ms(ru.ru_utime) + ms(ru.ru_stime);
 }
 
-template <typename F> Timing timed(F&& step) {
+template <typename F> Timing timed(F&& step)
+{
     const auto wall = Clock::now();
     const double cpu = processCpuMs();
     step();
@@ -60,7 +64,8 @@ template <typename F> Timing timed(F&& step) {
             processCpuMs() - cpu};
 }
 
-double median(std::vector<double> v) {
+double median(std::vector<double> v)
+{
     if (v.empty())
         return -1;
     std::sort(v.begin(), v.end());
@@ -68,7 +73,8 @@ double median(std::vector<double> v) {
     return v.size() % 2 ? v[m] : (v[m - 1] + v[m]) / 2;
 }
 
-Timing median(const std::vector<Timing>& runs) {
+Timing median(const std::vector<Timing>& runs)
+{
     std::vector<double> wall, cpu;
     for (const Timing& t : runs) {
         wall.push_back(t.wall);
@@ -78,7 +84,8 @@ Timing median(const std::vector<Timing>& runs) {
 }
 
 // A "VmXXX:" line of /proc/self/status in kB; -1 when absent.
-long long statusKb(const char* key) {
+long long statusKb(const char* key)
+{
     QFile f(QStringLiteral("/proc/self/status"));
     if (!f.open(QIODevice::ReadOnly))
         return -1;
@@ -91,43 +98,66 @@ long long statusKb(const char* key) {
 
 // Resets VmHWM to the current RSS (Linux 4.0 on), so that the next reading is
 // the peak of what follows rather than of the generation before it.
-bool resetPeak() {
+bool resetPeak()
+{
     QFile f(QStringLiteral("/proc/self/clear_refs"));
     return f.open(QIODevice::WriteOnly) && f.write("5") == 1;
 }
 
-double mb(long long kb) {
+double mb(long long kb)
+{
     return kb / 1024.0;
 }
 
-// Runs the sqlite3 shell on `file` with one statement, `repeat` times after a
-// warm-up run (page cache, the shell's binary); the median. The output is
-// discarded unless `output` asks for it.
-Timing shellMedian(const QString& program, const QString& file, const QString& sql, int repeat,
-                   QByteArray* output = nullptr) {
-    std::vector<Timing> runs;
-    for (int i = 0; i <= repeat; ++i) {
-        QProcess p;
-        if (!output)
-            p.setStandardOutputFile(QProcess::nullDevice());
-        const double cpu = childrenCpuMs();
-        const auto wall = Clock::now();
-        p.start(program, {QStringLiteral("-batch"), file, sql});
-        const bool finished = p.waitForFinished(-1);
-        const Timing t{std::chrono::duration<double, std::milli>(Clock::now() - wall).count(),
-                       childrenCpuMs() - cpu};
-        if (!finished || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
-            return {};
-        if (output)
-            *output = p.readAllStandardOutput().trimmed();
-        if (i > 0)
-            runs.push_back(t);
+// Runs the sqlite3 shell once on `file` with one statement; no timing when it
+// fails or is missing. The output is discarded unless `output` asks for it.
+Timing shellRun(const QString& program, const QString& file, const QString& sql,
+                QByteArray* output = nullptr)
+{
+    if (program.isEmpty())
+        return {};
+    QProcess p;
+    if (!output)
+        p.setStandardOutputFile(QProcess::nullDevice());
+    const double cpu = childrenCpuMs();
+    const auto wall = Clock::now();
+    p.start(program, {QStringLiteral("-batch"), file, sql});
+    const bool finished = p.waitForFinished(-1);
+    const Timing t{std::chrono::duration<double, std::milli>(Clock::now() - wall).count(),
+                   childrenCpuMs() - cpu};
+    if (!finished || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+        return {};
+    if (output)
+        *output = p.readAllStandardOutput().trimmed();
+    return t;
+}
+
+// Our step and the shell's, measured in turns so that a change in the
+// machine's load falls on both alike; `ratio` is the median of the pairs' ratios.
+struct Paired {
+    Timing ours, shell, ratio;
+};
+
+template <typename F>
+Paired paired(int repeat, F&& ourStep, const QString& program, const QString& file,
+              const QString& sql, QByteArray* output = nullptr)
+{
+    shellRun(program, file, sql); // warm-up: page cache and the shell's binary
+    std::vector<Timing> ours, shell, ratios;
+    for (int i = 0; i < repeat; ++i) {
+        ours.push_back(ourStep());
+        shell.push_back(shellRun(program, file, sql, output));
+        if (shell.back().wall > 0)
+            ratios.push_back({ours.back().wall / shell.back().wall,
+                              ours.back().cpu / std::max(shell.back().cpu, 0.001)});
     }
-    return median(runs);
+    return {median(ours), shell.back().wall < 0 ? Timing{} : median(shell),
+            ratios.empty() ? Timing{} : median(ratios)};
 }
 
 // The 24 search terms as one SQL query, for the shell.
-QString likeQuery(const QString& text) {
+QString likeQuery(const QString& text)
+{
     QString escaped = text;
     escaped.replace(QLatin1Char('\''), QStringLiteral("''"));
     QStringList terms;
@@ -138,27 +168,32 @@ QString likeQuery(const QString& text) {
            terms.join(QStringLiteral(" OR ")) + QLatin1Char(';');
 }
 
-RecordsetPtr openList(const ConnectionPtr& conn) {
+RecordsetPtr openList(const ConnectionPtr& conn)
+{
     return SelectRecords(QStringLiteral("[Students Extended]"), conn, QString(),
                          QStringLiteral("*"), 3, 3, 3);
 }
 
-QString ms(double v) {
+QString ms(double v)
+{
     return v < 0 ? QStringLiteral("n/a") : QString::number(v, 'f', 1);
 }
 
-QString ratio(double ours, double theirs) {
-    return ours < 0 || theirs <= 0 ? QStringLiteral("-") : QString::number(ours / theirs, 'f', 2);
+QString ratio(double r)
+{
+    return r < 0 ? QStringLiteral("-") : QString::number(r, 'f', 2);
 }
 
-void row(const QString& what, const Timing& ours, const Timing& shell, const QString& rows) {
-    std::printf("%-36s %9s %9s %9s %9s %6s %6s  %s\n", qPrintable(what), qPrintable(ms(ours.wall)),
-                qPrintable(ms(ours.cpu)), qPrintable(ms(shell.wall)), qPrintable(ms(shell.cpu)),
-                qPrintable(ratio(ours.wall, shell.wall)), qPrintable(ratio(ours.cpu, shell.cpu)),
-                qPrintable(rows));
+void row(const QString& what, const Paired& p, const QString& rows)
+{
+    std::printf("%-36s %9s %9s %9s %9s %6s %6s  %s\n", qPrintable(what),
+                qPrintable(ms(p.ours.wall)), qPrintable(ms(p.ours.cpu)),
+                qPrintable(ms(p.shell.wall)), qPrintable(ms(p.shell.cpu)),
+                qPrintable(ratio(p.ratio.wall)), qPrintable(ratio(p.ratio.cpu)), qPrintable(rows));
 }
 
-int usage() {
+int usage()
+{
     std::fprintf(stderr, "usage: bench_recordset [--students N] [--seed S] [--repeat R] "
                          "[--db FILE] [--sqlite3 PROGRAM]\n");
     return 2;
@@ -166,7 +201,8 @@ int usage() {
 
 } // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     QCoreApplication app(argc, argv);
     int students = 100000;
     std::uint32_t seed = 1;
@@ -205,6 +241,16 @@ int main(int argc, char** argv) {
                     "%lld financial entries (seed %u) in %.0f ms\n",
                     (long long)n.students, (long long)n.guardians, (long long)n.links,
                     (long long)n.attendance, (long long)n.financial, seed, made.wall);
+        std::fflush(stdout);
+        // Measure in a fresh process, as the program starts: the generator's
+        // freed heap would otherwise slow the loads measured after it.
+        QProcess measure;
+        measure.setProcessChannelMode(QProcess::ForwardedChannels);
+        measure.start(QCoreApplication::applicationFilePath(),
+                      {QStringLiteral("--db"), dbPath, QStringLiteral("--repeat"),
+                       QString::number(repeat), QStringLiteral("--sqlite3"), shell});
+        measure.waitForFinished(-1);
+        return measure.exitStatus() == QProcess::NormalExit ? measure.exitCode() : 1;
     }
     const QString shellProgram = QStandardPaths::findExecutable(shell).isEmpty()
                                      ? QString()
@@ -231,18 +277,22 @@ int main(int argc, char** argv) {
     const long long rssAfter = statusKb("VmRSS");
     const long long hwmAfter = statusKb("VmHWM");
 
-    // (a) load time: each record set is dropped before the next load.
-    std::vector<Timing> loads, frees;
-    for (int i = 0; i < repeat; ++i) {
-        frees.push_back(timed([&] { rs.reset(); }));
-        loads.push_back(timed([&] { rs = openList(conn); }));
-    }
+    // (a) load time, against the shell printing the same query to /dev/null.
+    // Each record set is dropped before the next load.
+    std::vector<Timing> frees;
+    const Paired load = paired(
+        repeat,
+        [&] {
+            frees.push_back(timed([&] { rs.reset(); }));
+            return timed([&] { rs = openList(conn); });
+        },
+        shellProgram, dbPath, QStringLiteral("SELECT * FROM \"Students Extended\";"));
 
-    // (b) the 24-column search filter.
+    // (b) the 24-column search filter, against the same 24 LIKE terms in SQL.
     struct Search {
         Search(QString t, QString l) : text(std::move(t)), label(std::move(l)) {}
         QString text, label;
-        Timing ours, shell;
+        Paired timing;
         int found = 0;
         QByteArray shellFound;
     };
@@ -253,23 +303,18 @@ int main(int argc, char** argv) {
     };
     for (Search& s : searches) {
         const QString filter = composeSearchFilter(s.text);
-        std::vector<Timing> runs;
-        for (int i = 0; i < repeat; ++i)
-            runs.push_back(timed([&] { rs->setFilter(filter); }));
-        s.ours = median(runs);
+        s.timing = paired(
+            repeat, [&] { return timed([&] { rs->setFilter(filter); }); }, shellProgram, dbPath,
+            likeQuery(s.text), &s.shellFound);
         s.found = rs->recordCount();
     }
     rs->setFilter(QString());
 
-    // (d) the sqlite3 shell on the same file.
-    Timing shellStart, shellLoad;
-    if (!shellProgram.isEmpty()) {
-        shellStart = shellMedian(shellProgram, dbPath, QStringLiteral("SELECT 1;"), repeat);
-        shellLoad = shellMedian(shellProgram, dbPath,
-                                QStringLiteral("SELECT * FROM \"Students Extended\";"), repeat);
-        for (Search& s : searches)
-            s.shell = shellMedian(shellProgram, dbPath, likeQuery(s.text), repeat, &s.shellFound);
-    }
+    // The shell's own start-up, which its figures above include.
+    std::vector<Timing> starts;
+    for (int i = 0; i < repeat; ++i)
+        starts.push_back(shellRun(shellProgram, dbPath, QStringLiteral("SELECT 1;")));
+    const Timing shellStart = median(starts);
 
     std::printf("\n[Students Extended] with %lld students, file %.1f MB, %d cores; "
                 "median of %d runs, in ms\n",
@@ -280,13 +325,15 @@ int main(int argc, char** argv) {
     std::printf("%-36s %19s %19s %13s\n", "", "Corvane", "sqlite3 shell", "ratio");
     std::printf("%-36s %9s %9s %9s %9s %6s %6s  %s\n", "", "wall", "cpu", "wall", "cpu", "wall",
                 "cpu", "rows");
-    row(QStringLiteral("open into a record set / SELECT *"), median(loads), shellLoad,
+    row(QStringLiteral("open into a record set / SELECT *"), load,
         QString::number(rs->recordCount()));
     for (const Search& s : searches)
-        row(s.label, s.ours, s.shell,
+        row(s.label, s.timing,
             QString::number(s.found) + QStringLiteral(" (shell: ") +
                 QString::fromUtf8(s.shellFound) + QLatin1Char(')'));
-    row(QStringLiteral("shell start-up alone (SELECT 1)"), Timing{}, shellStart, QString());
+    row(QStringLiteral("shell start-up alone (SELECT 1)"), Paired{Timing{}, shellStart, Timing{}},
+        QString());
+    std::printf("(ratio: the median of the ratios of runs taken in turns)\n");
 
     const Timing dropped = median(frees);
     std::printf("\nfirst load in this process (fresh memory): %s ms wall, %s ms cpu, of which "

@@ -214,29 +214,33 @@ constexpr FinancialKind kFinancial[] = {
 // standard fixes; std::uniform_int_distribution is left out because its
 // algorithm differs between standard libraries, which would change the data.
 class Random {
-  public:
+public:
     explicit Random(std::uint32_t seed) : m_engine(seed) {}
 
     // A number in [0, n).
-    std::uint32_t below(std::uint32_t n) {
+    std::uint32_t below(std::uint32_t n)
+    {
         return std::uint32_t((std::uint64_t(m_engine()) * n) >> 32);
     }
     int between(int lo, int hi) { return lo + int(below(std::uint32_t(hi - lo + 1))); }
     // True `perMille` times in a thousand.
     bool chance(int perMille) { return int(below(1000)) < perMille; }
-    template <typename T, std::size_t N> const T& pick(const T (&list)[N]) {
+    template <typename T, std::size_t N> const T& pick(const T (&list)[N])
+    {
         return list[below(std::uint32_t(N))];
     }
-    template <typename T, std::size_t N> int index(const T (&)[N]) {
+    template <typename T, std::size_t N> int index(const T (&)[N])
+    {
         return int(below(std::uint32_t(N)));
     }
 
-  private:
+private:
     std::mt19937 m_engine;
 };
 
 std::string format(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
-std::string format(const char* fmt, ...) {
+std::string format(const char* fmt, ...)
+{
     char buffer[256];
     va_list args;
     va_start(args, fmt);
@@ -246,7 +250,8 @@ std::string format(const char* fmt, ...) {
 }
 
 // A name reduced to lower-case ASCII letters, for e-mail addresses: "Zoë" -> "zoe".
-std::string emailPart(const char* name) {
+std::string emailPart(const char* name)
+{
     const QString decomposed = QString::fromUtf8(name).normalized(QString::NormalizationForm_KD);
     std::string out;
     for (QChar c : decomposed) {
@@ -263,7 +268,8 @@ std::string emailPart(const char* name) {
     return out;
 }
 
-template <std::size_t N> std::vector<std::string> emailParts(const char* const (&names)[N]) {
+template <std::size_t N> std::vector<std::string> emailParts(const char* const (&names)[N])
+{
     std::vector<std::string> parts;
     for (const char* n : names)
         parts.push_back(emailPart(n));
@@ -271,18 +277,21 @@ template <std::size_t N> std::vector<std::string> emailParts(const char* const (
 }
 
 // An ISO date `days` after 1970-01-01.
-std::string isoDate(int days) {
+std::string isoDate(int days)
+{
     using namespace std::chrono;
     const year_month_day ymd{sys_days{std::chrono::days{days}}};
     return format("%04d-%02u-%02u", int(ymd.year()), unsigned(ymd.month()), unsigned(ymd.day()));
 }
 
-int daysSinceEpoch(int y, unsigned m, unsigned d) {
+int daysSinceEpoch(int y, unsigned m, unsigned d)
+{
     using namespace std::chrono;
     return int(sys_days{year{y} / month{m} / day{d}}.time_since_epoch().count());
 }
 
-bool isWeekend(int days) {
+bool isWeekend(int days)
+{
     using namespace std::chrono;
     const weekday wd{sys_days{std::chrono::days{days}}};
     return wd == Saturday || wd == Sunday;
@@ -290,15 +299,17 @@ bool isWeekend(int days) {
 
 // ------------------------------------------------------------------- statements
 
-[[noreturn]] void fail(sqlite3* db, const char* what) {
+[[noreturn]] void fail(sqlite3* db, const char* what)
+{
     throw AppError(QStringLiteral("The sample data could not be written (%1): %2")
                        .arg(QString::fromUtf8(what), QString::fromUtf8(sqlite3_errmsg(db))));
 }
 
 // One prepared INSERT, bound column by column and run once per row.
 class Insert {
-  public:
-    Insert(sqlite3* db, const char* sql) : m_db(db) {
+public:
+    Insert(sqlite3* db, const char* sql) : m_db(db)
+    {
         if (sqlite3_prepare_v2(db, sql, -1, &m_stmt, nullptr) != SQLITE_OK)
             fail(db, sql);
     }
@@ -306,18 +317,22 @@ class Insert {
     Insert(const Insert&) = delete;
     Insert& operator=(const Insert&) = delete;
 
-    void text(int column, const std::string& value) {
+    void text(int column, const std::string& value)
+    {
         check(sqlite3_bind_text(m_stmt, column, value.data(), int(value.size()), SQLITE_TRANSIENT));
     }
-    void text(int column, const char* value) {
+    void text(int column, const char* value)
+    {
         check(sqlite3_bind_text(m_stmt, column, value, -1, SQLITE_STATIC));
     }
     void null(int column) { check(sqlite3_bind_null(m_stmt, column)); }
-    void integer(int column, std::int64_t value) {
+    void integer(int column, std::int64_t value)
+    {
         check(sqlite3_bind_int64(m_stmt, column, value));
     }
     void real(int column, double value) { check(sqlite3_bind_double(m_stmt, column, value)); }
-    void run() {
+    void run()
+    {
         if (sqlite3_step(m_stmt) != SQLITE_DONE)
             fail(m_db, sqlite3_sql(m_stmt));
         sqlite3_reset(m_stmt);
@@ -326,8 +341,9 @@ class Insert {
     }
     std::int64_t rows() const { return m_rows; }
 
-  private:
-    void check(int rc) {
+private:
+    void check(int rc)
+    {
         if (rc != SQLITE_OK)
             fail(m_db, "bind");
     }
@@ -340,7 +356,8 @@ class Insert {
 // text `emptyPerMille` times, otherwise what `make` returns. The value is only
 // made when it is used.
 template <typename Make>
-void optional(Random& rnd, Insert& st, int column, int nullPerMille, int emptyPerMille, Make make) {
+void optional(Random& rnd, Insert& st, int column, int nullPerMille, int emptyPerMille, Make make)
+{
     const int r = int(rnd.below(1000));
     if (r < nullPerMille)
         st.null(column);
@@ -360,7 +377,8 @@ struct Household {
     std::string homePhone;
 };
 
-std::string phoneAt(Random& rnd, int place) {
+std::string phoneAt(Random& rnd, int place)
+{
     // Draws are taken one statement at a time: the order in which function
     // arguments are evaluated differs between compilers.
     const int exchange = rnd.between(200, 999);
@@ -368,7 +386,8 @@ std::string phoneAt(Random& rnd, int place) {
     return format(kPlaces[place].phone, exchange, line);
 }
 
-std::string streetAddress(Random& rnd) {
+std::string streetAddress(Random& rnd)
+{
     const int number = rnd.between(1, 9999);
     std::string a = format("%d %s", number, rnd.pick(kStreets));
     if (rnd.chance(120))
@@ -376,7 +395,8 @@ std::string streetAddress(Random& rnd) {
     return a;
 }
 
-std::string zipAt(Random& rnd, int place) {
+std::string zipAt(Random& rnd, int place)
+{
     return format(kPlaces[place].zip, int(rnd.below(std::uint32_t(kPlaces[place].zipMod))));
 }
 
@@ -386,14 +406,16 @@ struct Database {
     ~Database() { sqlite3_close(db); }
 };
 
-void exec(sqlite3* db, const char* sql) {
+void exec(sqlite3* db, const char* sql)
+{
     if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
         fail(db, sql);
 }
 
 } // namespace
 
-SampleDataCounts fillSampleData(const QString& databasePath, int students, std::uint32_t seed) {
+SampleDataCounts fillSampleData(const QString& databasePath, int students, std::uint32_t seed)
+{
     if (students < 0)
         throw AppError(QStringLiteral("The number of students cannot be negative."));
     if (!QFileInfo(databasePath).isFile())

@@ -14,7 +14,8 @@ using namespace corvane;
 
 namespace {
 
-int usage() {
+int usage()
+{
     std::fprintf(stderr, "usage: corvane_sampledata <output.mdb> <students> [seed]\n"
                          "Creates <output.mdb> from the Corvane schema and fills it with\n"
                          "<students> generated students (the same seed gives the same data).\n"
@@ -24,7 +25,8 @@ int usage() {
 
 } // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     if (argc < 3 || argc > 4)
         return usage();
     const QString path = QString::fromLocal8Bit(argv[1]);

@@ -18,7 +18,8 @@ namespace {
 
 // A new database file filled with `students` students.
 QString generated(const QTemporaryDir& dir, const QString& name, int students, quint32 seed,
-                  SampleDataCounts* counts = nullptr) {
+                  SampleDataCounts* counts = nullptr)
+{
     const QString path = dir.path() + QLatin1Char('/') + name;
     createDatabaseFile(path);
     const SampleDataCounts n = fillSampleData(path, students, seed);
@@ -27,12 +28,14 @@ QString generated(const QTemporaryDir& dir, const QString& name, int students, q
     return path;
 }
 
-qint64 count(const ConnectionPtr& conn, const QString& sql) {
+qint64 count(const ConnectionPtr& conn, const QString& sql)
+{
     return conn->scalar(sql).toLongLong();
 }
 
 // Every row of every table, with the storage class of each value, as one digest.
-QByteArray digest(const QString& path) {
+QByteArray digest(const QString& path)
+{
     auto conn = Connection::open(path);
     QCryptographicHash hash(QCryptographicHash::Sha256);
     for (const char* table : {"Students", "Guardians", "Students and Guardians",
@@ -57,7 +60,7 @@ QByteArray digest(const QString& path) {
 class TestSampleData : public QObject {
     Q_OBJECT
 
-  private slots:
+private slots:
     void rowsAsPromised_data();
     void rowsAsPromised();
     void sameSeedSameRows();
@@ -66,7 +69,8 @@ class TestSampleData : public QObject {
     void recordSetReadsEveryValueExactly();
 };
 
-void TestSampleData::rowsAsPromised_data() {
+void TestSampleData::rowsAsPromised_data()
+{
     QTest::addColumn<int>("students");
     QTest::addColumn<quint32>("seed");
     QTest::newRow("none") << 0 << 1u;
@@ -76,7 +80,8 @@ void TestSampleData::rowsAsPromised_data() {
     QTest::newRow("a school") << 1500 << 3u;
 }
 
-void TestSampleData::rowsAsPromised() {
+void TestSampleData::rowsAsPromised()
+{
     QFETCH(int, students);
     QFETCH(quint32, seed);
     QTemporaryDir dir;
@@ -130,7 +135,8 @@ void TestSampleData::rowsAsPromised() {
     }
 }
 
-void TestSampleData::sameSeedSameRows() {
+void TestSampleData::sameSeedSameRows()
+{
     QTemporaryDir dir;
     const QByteArray a = digest(generated(dir, "a.mdb", 300, 11));
     const QByteArray b = digest(generated(dir, "b.mdb", 300, 11));
@@ -141,7 +147,8 @@ void TestSampleData::sameSeedSameRows() {
 
 // What makes the data worth loading: nulls, empty texts, accents and
 // apostrophes, and birth dates spread over years.
-void TestSampleData::looksLikeARealRegister() {
+void TestSampleData::looksLikeARealRegister()
+{
     QTemporaryDir dir;
     auto conn = Connection::open(generated(dir, "real.mdb", 3000, 5));
     QVERIFY(count(conn, "SELECT count(*) FROM Students WHERE \"First Name\" IS NULL") > 0);
@@ -162,7 +169,8 @@ void TestSampleData::looksLikeARealRegister() {
                         "NOT NULL AND Relationship <> ''") > 0);
 }
 
-void TestSampleData::refusesAFileThatHoldsData() {
+void TestSampleData::refusesAFileThatHoldsData()
+{
     QTemporaryDir dir;
     const QString path = generated(dir, "full.mdb", 20, 1);
     const QByteArray before = digest(path);
@@ -174,7 +182,8 @@ void TestSampleData::refusesAFileThatHoldsData() {
 
 // Enough rows that the record set shares repeated texts between rows: every
 // cell must still read exactly what the file holds.
-void TestSampleData::recordSetReadsEveryValueExactly() {
+void TestSampleData::recordSetReadsEveryValueExactly()
+{
     QTemporaryDir dir;
     auto conn = Connection::open(generated(dir, "read.mdb", 4000, 9));
     auto rs = SelectRecords("[Students Extended]", conn, "ORDER BY ID", "*", 3, 3, 3);
