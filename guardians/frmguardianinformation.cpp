@@ -10,6 +10,7 @@
 #include "photoframe.h"
 #include "renamablelabels.h"
 #include "twips.h"
+#include "windowfit.h"
 
 #include <QPushButton>
 #include <QShowEvent>
@@ -30,47 +31,51 @@ const QMap<int, QString> guardianLabelDefaults = {
     {18, QStringLiteral("Mobile Phone")},   {19, QStringLiteral("Fax Number")},
 };
 
-// The edit boxes in array order, with where each sits on the panel and the
-// label that names it.
+// The edit boxes in array order: the column each is bound to, where it sits
+// on the panel, and the label that names it with that label's place.
 struct EditBinding {
     const char* tag;
     int left, top, width, height;
     bool multiLine;
-    int label;
+    int label, labelLeft, labelTop, labelWidth;
 };
 const EditBinding editBindings[16] = {
-    {"First Name", 2160, 120, 3735, 375, false, 0},
-    {"Last Name", 2160, 540, 3735, 375, false, 1},
-    {"Company", 2160, 960, 3735, 375, false, 2},
-    {"Job Title", 2160, 1380, 3735, 375, false, 3},
-    {"Business Phone", 2160, 2220, 3735, 375, false, 5},
-    {"Home Phone", 2160, 2640, 3735, 375, false, 6},
-    {"Address", 2160, 4500, 3735, 675, true, 8},
-    {"City", 2160, 5220, 3735, 375, false, 9},
-    {"State/Province", 2160, 5640, 3735, 375, false, 10},
-    {"ZIP/Postal Code", 2160, 6060, 3735, 375, false, 11},
-    {"Country/Region", 2160, 6480, 3735, 375, false, 12},
-    {"Mobile Phone", 2160, 3060, 3735, 375, false, 18},
-    {"Fax Number", 2160, 3480, 3735, 375, false, 19},
-    {"Notes", 6060, 3660, 5355, 3195, true, 17},
-    {"E-mail Address", 9120, 120, 2595, 375, false, 13},
-    {"Web Page", 9120, 540, 2595, 375, false, 14},
+    {"First Name", 2160, 120, 3735, 375, false, 0, 120, 165, 1995},
+    {"Last Name", 2160, 540, 3735, 375, false, 1, 120, 585, 1995},
+    {"Company", 2160, 960, 3735, 375, false, 2, 120, 1005, 1995},
+    {"Job Title", 2160, 1380, 3735, 375, false, 3, 120, 1425, 1995},
+    {"Business Phone", 2160, 2220, 3735, 375, false, 5, 120, 2265, 1995},
+    {"Home Phone", 2160, 2640, 3735, 375, false, 6, 120, 2685, 1995},
+    {"Address", 2160, 4500, 3735, 675, true, 8, 120, 4545, 1995},
+    {"City", 2160, 5220, 3735, 375, false, 9, 120, 5265, 1995},
+    {"State/Province", 2160, 5640, 3735, 375, false, 10, 120, 5685, 1995},
+    {"ZIP/Postal Code", 2160, 6060, 3735, 375, false, 11, 120, 6105, 1995},
+    {"Country/Region", 2160, 6480, 3735, 375, false, 12, 120, 6525, 1995},
+    {"Mobile Phone", 2160, 3060, 3735, 375, false, 18, 120, 3105, 1995},
+    {"Fax Number", 2160, 3480, 3735, 375, false, 19, 120, 3525, 1995},
+    // The notes box has no room to its left; its label heads it.
+    {"Notes", 6060, 3660, 5355, 3195, true, 17, 6060, 3360, 1995},
+    {"E-mail Address", 9120, 120, 2595, 375, false, 13, 8160, 165, 900},
+    {"Web Page", 9120, 540, 2595, 375, false, 14, 8160, 585, 900},
 };
 
-QFont headingFont() {
+QFont headingFont()
+{
     QFont f(QStringLiteral("Arial"));
     f.setPointSizeF(11.25);
     f.setBold(true);
     return f;
 }
 
-QString idClause(const QString& id) {
+QString idClause(const QString& id)
+{
     return QStringLiteral("WHERE ID = ") + checkedId(id);
 }
 
 } // namespace
 
-frmGuardianInformation::frmGuardianInformation(QWidget* parent) : QDialog(parent) {
+frmGuardianInformation::frmGuardianInformation(QWidget* parent) : QDialog(parent)
+{
     setObjectName(QStringLiteral("frmGuardianInformation"));
     setWindowTitle(QStringLiteral("Guardian Information"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
@@ -79,7 +84,6 @@ frmGuardianInformation::frmGuardianInformation(QWidget* parent) : QDialog(parent
     windowFont.setBold(true);
     setFont(windowFont);
     twips::sizeWindow(this, 11880, 7590);
-    setFixedSize(size());
 
     PushButton1 = new QPushButton(QStringLiteral("Save and New"), this);
     twips::place(PushButton1, 120, 120, 1800, 405);
@@ -92,6 +96,7 @@ frmGuardianInformation::frmGuardianInformation(QWidget* parent) : QDialog(parent
     twips::place(Frame1, 120, 600, 11775, 6915);
     Label1 = new RenamableLabels(objectName(), guardianLabelDefaults, this);
     buildPanel();
+    fixSizeToHoldControls(this);
 
     connect(PushButton1, &QPushButton::clicked, this, &frmGuardianInformation::PushButton1_Click);
     connect(PushButton2, &QPushButton::clicked, this, &frmGuardianInformation::PushButton2_Click);
@@ -101,7 +106,8 @@ frmGuardianInformation::frmGuardianInformation(QWidget* parent) : QDialog(parent
 
 frmGuardianInformation::~frmGuardianInformation() = default;
 
-void frmGuardianInformation::buildPanel() {
+void frmGuardianInformation::buildPanel()
+{
     FlatEdit1.resize(16);
     for (int i = 0; i < 16; ++i) {
         const EditBinding& b = editBindings[i];
@@ -110,12 +116,7 @@ void frmGuardianInformation::buildPanel() {
         FlatEdit1[size_t(i)] = box;
         ClickableLabel* label = Label1->label(b.label);
         label->setParent(Frame1);
-        if (b.label == 17) // "Notes" heads its box, which has no room to its left
-            twips::place(label, b.left, b.top - 300, 1995, 300);
-        else if (b.left == 9120) // right of the photo
-            twips::place(label, 8160, b.top + 45, 900, 300);
-        else
-            twips::place(label, 120, b.top + 45, 1995, 300);
+        twips::place(label, b.labelLeft, b.labelTop, b.labelWidth, 300);
     }
     auto heading = [&](int labelIndex, int top) {
         ClickableLabel* l = Label1->label(labelIndex);
@@ -139,13 +140,15 @@ void frmGuardianInformation::buildPanel() {
         b->setAutoDefault(false);
 }
 
-void frmGuardianInformation::showEvent(QShowEvent* event) {
+void frmGuardianInformation::showEvent(QShowEvent* event)
+{
     QDialog::showEvent(event);
     if (!event->spontaneous())
         Form_Load();
 }
 
-void frmGuardianInformation::Form_Load() {
+void frmGuardianInformation::Form_Load()
+{
     ErrorTrap trap(objectName(), QStringLiteral("Form_Load"));
     trap.step([&] { ViewRecord(SelectedID); });
     trap.step([&] { applyHandCursor(this); });
@@ -153,7 +156,8 @@ void frmGuardianInformation::Form_Load() {
     twips::centreOnScreen(this);
 }
 
-void frmGuardianInformation::ViewRecord(QString& id) {
+void frmGuardianInformation::ViewRecord(QString& id)
+{
     if (id.isEmpty())
         id = QStringLiteral("0");
     const QString clause = idClause(id);
@@ -178,14 +182,16 @@ void frmGuardianInformation::ViewRecord(QString& id) {
                                                 QStringLiteral("Attachments"), DbConnection));
 }
 
-void frmGuardianInformation::ClearFields() {
+void frmGuardianInformation::ClearFields()
+{
     for (FlatEdit* box : FlatEdit1)
         box->setText(QString());
     Image1->clearPicture();
     PhotoPath.clear();
 }
 
-bool frmGuardianInformation::SaveRecord() {
+bool frmGuardianInformation::SaveRecord()
+{
     ErrorTrap trap(objectName(), QStringLiteral("SaveRecord"));
     // Each step needs the one before it: boxes written into a row that was not
     // started would overwrite the guardian saved last, and a photo or link for
@@ -240,7 +246,8 @@ bool frmGuardianInformation::SaveRecord() {
 }
 
 void frmGuardianInformation::AddGuardianToStudent(const QString& lGuardianID,
-                                                  const QString& lStudentID) {
+                                                  const QString& lStudentID)
+{
     RecordsetPtr links =
         SelectRecords(QStringLiteral("[Students and Guardians]"), DbConnection,
                       QStringLiteral("WHERE StudentID = ") + checkedId(lStudentID) +
@@ -259,7 +266,8 @@ void frmGuardianInformation::AddGuardianToStudent(const QString& lGuardianID,
     links->close();
 }
 
-void frmGuardianInformation::PushButton1_Click() {
+void frmGuardianInformation::PushButton1_Click()
+{
     ErrorTrap trap(objectName(), QStringLiteral("PushButton1_Click"));
     bool saved = false;
     trap.step([&] { saved = SaveRecord(); });
@@ -273,7 +281,8 @@ void frmGuardianInformation::PushButton1_Click() {
     trap.step([&] { FlatEdit1[0]->setFocus(); });
 }
 
-void frmGuardianInformation::PushButton2_Click() {
+void frmGuardianInformation::PushButton2_Click()
+{
     ErrorTrap trap(objectName(), QStringLiteral("PushButton2_Click"));
     bool saved = false;
     trap.step([&] { saved = SaveRecord(); });
@@ -281,7 +290,8 @@ void frmGuardianInformation::PushButton2_Click() {
         trap.step([&] { close(); });
 }
 
-void frmGuardianInformation::PushButton3_Click() {
+void frmGuardianInformation::PushButton3_Click()
+{
     ErrorTrap trap(objectName(), QStringLiteral("PushButton3_Click"));
     trap.step([&] {
         QString path = PhotoPath;
@@ -291,7 +301,8 @@ void frmGuardianInformation::PushButton3_Click() {
     });
 }
 
-void frmGuardianInformation::PushButton4_Click() {
+void frmGuardianInformation::PushButton4_Click()
+{
     ErrorTrap trap(objectName(), QStringLiteral("PushButton4_Click"));
     if (IsEdit) {
         trap.step([&] {

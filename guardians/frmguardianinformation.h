@@ -19,7 +19,7 @@ class RenamableLabels;
 // StudentID is set is linked to that student.
 class frmGuardianInformation : public QDialog {
     Q_OBJECT
-  public:
+public:
     explicit frmGuardianInformation(QWidget* parent = nullptr);
     ~frmGuardianInformation() override;
 
@@ -56,10 +56,10 @@ class frmGuardianInformation : public QDialog {
     void PushButton3_Click();
     void PushButton4_Click();
 
-  protected:
+protected:
     void showEvent(QShowEvent* event) override;
 
-  private:
+private:
     void Form_Load();
     void buildPanel();
 

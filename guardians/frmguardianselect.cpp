@@ -7,6 +7,7 @@
 #include "interaction.h"
 #include "moddatabase.h"
 #include "twips.h"
+#include "windowfit.h"
 
 #include <QPushButton>
 #include <QShowEvent>
@@ -14,7 +15,8 @@
 
 namespace corvane {
 
-frmGuardianSelect::frmGuardianSelect(QWidget* parent) : QDialog(parent) {
+frmGuardianSelect::frmGuardianSelect(QWidget* parent) : QDialog(parent)
+{
     setObjectName(QStringLiteral("frmGuardianSelect"));
     setWindowTitle(QStringLiteral("Select Guardian"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
@@ -23,7 +25,6 @@ frmGuardianSelect::frmGuardianSelect(QWidget* parent) : QDialog(parent) {
     windowFont.setBold(true);
     setFont(windowFont);
     twips::sizeWindow(this, 11880, 7590);
-    setFixedSize(size());
 
     auto button = [this](const char* caption, int left) {
         auto* b = new QPushButton(QString::fromLatin1(caption), this);
@@ -41,6 +42,7 @@ frmGuardianSelect::frmGuardianSelect(QWidget* parent) : QDialog(parent) {
     DataGrid1->setCaption(QStringLiteral("Guardian List"));
     DataGrid1->setOwnerName(objectName());
     twips::place(DataGrid1, 120, 660, 11655, 6795);
+    fixSizeToHoldControls(this);
 
     connect(PushButton1, &QPushButton::clicked, this, &frmGuardianSelect::PushButton1_Click);
     connect(PushButton2, &QPushButton::clicked, this, &frmGuardianSelect::PushButton2_Click);
@@ -51,20 +53,23 @@ frmGuardianSelect::frmGuardianSelect(QWidget* parent) : QDialog(parent) {
 
 frmGuardianSelect::~frmGuardianSelect() = default;
 
-void frmGuardianSelect::showEvent(QShowEvent* event) {
+void frmGuardianSelect::showEvent(QShowEvent* event)
+{
     QDialog::showEvent(event);
     if (!event->spontaneous())
         Form_Load();
 }
 
-void frmGuardianSelect::Form_Load() {
+void frmGuardianSelect::Form_Load()
+{
     ErrorTrap trap(objectName(), QStringLiteral("Form_Load"));
     trap.step([&] { BindToGrid(); });
     trap.step([&] { applyHandCursor(this); });
     twips::centreOnScreen(this);
 }
 
-void frmGuardianSelect::BindToGrid() {
+void frmGuardianSelect::BindToGrid()
+{
     GuardianRows = SelectRecords(QStringLiteral("[Guardians Extended]"), DbConnection, QString(),
                                  QStringLiteral("*"), adUseClient, adOpenStatic, adLockOptimistic);
     DataGrid1->setRecordset(GuardianRows);
@@ -72,14 +77,16 @@ void frmGuardianSelect::BindToGrid() {
         DataGrid1->hideColumn(QString::fromLatin1(column));
 }
 
-void frmGuardianSelect::followGuardianWindow(const QString& savedId) {
+void frmGuardianSelect::followGuardianWindow(const QString& savedId)
+{
     if (savedId.isEmpty())
         return;
     BindToGrid();
     MoveRecordsetToCondition(QStringLiteral("ID = ") + checkedId(savedId), GuardianRows.get());
 }
 
-void frmGuardianSelect::PushButton1_Click() {
+void frmGuardianSelect::PushButton1_Click()
+{
     ErrorTrap trap(objectName(), QStringLiteral("PushButton1_Click"));
     // A guardian made here is linked to nobody: its StudentID stays empty.
     auto guardian = std::make_unique<frmGuardianInformation>(this);
@@ -88,7 +95,8 @@ void frmGuardianSelect::PushButton1_Click() {
     trap.step([&] { followGuardianWindow(guardian->SelectedID); });
 }
 
-void frmGuardianSelect::PushButton2_Click() {
+void frmGuardianSelect::PushButton2_Click()
+{
     ErrorTrap trap(objectName(), QStringLiteral("PushButton2_Click"));
     if (!GuardianRows || !GuardianRows->hasCurrent())
         return;
@@ -102,7 +110,8 @@ void frmGuardianSelect::PushButton2_Click() {
     trap.step([&] { followGuardianWindow(guardian->SelectedID); });
 }
 
-void frmGuardianSelect::PushButton3_Click() {
+void frmGuardianSelect::PushButton3_Click()
+{
     ErrorTrap trap(objectName(), QStringLiteral("PushButton3_Click"));
     if (!GuardianRows || !GuardianRows->hasCurrent())
         return;
@@ -118,7 +127,8 @@ void frmGuardianSelect::PushButton3_Click() {
     trap.step([&] { BindToGrid(); });
 }
 
-void frmGuardianSelect::PushButton4_Click() {
+void frmGuardianSelect::PushButton4_Click()
+{
     ErrorTrap trap(objectName(), QStringLiteral("PushButton4_Click"));
     trap.step([&] {
         if (GuardianRows && GuardianRows->hasCurrent())
@@ -130,7 +140,8 @@ void frmGuardianSelect::PushButton4_Click() {
     });
 }
 
-void frmGuardianSelect::PushButton5_Click() {
+void frmGuardianSelect::PushButton5_Click()
+{
     ErrorTrap trap(objectName(), QStringLiteral("PushButton5_Click"));
     trap.step([&] {
         Result = 0;

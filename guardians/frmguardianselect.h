@@ -14,7 +14,7 @@ class DataGrid;
 // created, changed and deleted from here. Discarded after every use.
 class frmGuardianSelect : public QDialog {
     Q_OBJECT
-  public:
+public:
     explicit frmGuardianSelect(QWidget* parent = nullptr);
     ~frmGuardianSelect() override;
 
@@ -41,10 +41,10 @@ class frmGuardianSelect : public QDialog {
     void PushButton4_Click();
     void PushButton5_Click();
 
-  protected:
+protected:
     void showEvent(QShowEvent* event) override;
 
-  private:
+private:
     void Form_Load();
     // After the guardian window closed: the list is read again and put on
     // the guardian saved there, when it handed one back.

@@ -14,7 +14,8 @@
 namespace corvane {
 
 StudentGuardiansTab::StudentGuardiansTab(StudentContext& student, QWidget* parent)
-    : QWidget(parent), m_student(student) {
+    : QWidget(parent), m_student(student)
+{
     PushButton5 = new QPushButton(QStringLiteral("New"), this);
     twips::place(PushButton5, 0, 0, 1875, 405);
     PushButton6 = new QPushButton(QStringLiteral("Edit"), this);
@@ -35,7 +36,8 @@ StudentGuardiansTab::StudentGuardiansTab(StudentContext& student, QWidget* paren
     connect(PushButton8, &QPushButton::clicked, this, &StudentGuardiansTab::PushButton8_Click);
 }
 
-void StudentGuardiansTab::FillGuardian() {
+void StudentGuardiansTab::FillGuardian()
+{
     QString& id = m_student.selectedId();
     if (id.isEmpty())
         id = QStringLiteral("0");
@@ -60,7 +62,8 @@ namespace {
 const QString windowName = QStringLiteral("frmStudentInformation");
 
 // Refuses the tab's actions while the student is not stored yet.
-bool studentIsSaved(const StudentContext& student) {
+bool studentIsSaved(const StudentContext& student)
+{
     if (student.isEdit())
         return true;
     showNotice(saveStudentFirstMessage());
@@ -69,12 +72,14 @@ bool studentIsSaved(const StudentContext& student) {
 
 } // namespace
 
-void StudentGuardiansTab::positionOnGuardian(const QString& guardianId) {
+void StudentGuardiansTab::positionOnGuardian(const QString& guardianId)
+{
     MoveRecordsetToCondition(QStringLiteral("GuardianID = ") + checkedId(guardianId),
                              &require(GuardianRows));
 }
 
-std::unique_ptr<frmGuardianInformation> StudentGuardiansTab::guardianWindow() {
+std::unique_ptr<frmGuardianInformation> StudentGuardiansTab::guardianWindow()
+{
     auto guardian = std::make_unique<frmGuardianInformation>(m_student.ownerWindow());
     guardian->StudentID = m_student.selectedId();
     // The guardian window links the guardians it creates; the list then shows them.
@@ -82,7 +87,8 @@ std::unique_ptr<frmGuardianInformation> StudentGuardiansTab::guardianWindow() {
     return guardian;
 }
 
-void StudentGuardiansTab::PushButton5_Click() {
+void StudentGuardiansTab::PushButton5_Click()
+{
     ErrorTrap trap(windowName, QStringLiteral("PushButton5_Click"));
     if (!studentIsSaved(m_student))
         return;
@@ -100,7 +106,8 @@ void StudentGuardiansTab::PushButton5_Click() {
     });
 }
 
-void StudentGuardiansTab::PushButton6_Click() {
+void StudentGuardiansTab::PushButton6_Click()
+{
     ErrorTrap trap(windowName, QStringLiteral("PushButton6_Click"));
     if (!studentIsSaved(m_student))
         return;
@@ -126,7 +133,8 @@ void StudentGuardiansTab::PushButton6_Click() {
     });
 }
 
-void StudentGuardiansTab::PushButton7_Click() {
+void StudentGuardiansTab::PushButton7_Click()
+{
     ErrorTrap trap(windowName, QStringLiteral("PushButton7_Click"));
     if (!studentIsSaved(m_student))
         return;
@@ -147,7 +155,8 @@ void StudentGuardiansTab::PushButton7_Click() {
     trap.step([&] { FillGuardian(); });
 }
 
-void StudentGuardiansTab::PushButton8_Click() {
+void StudentGuardiansTab::PushButton8_Click()
+{
     ErrorTrap trap(windowName, QStringLiteral("PushButton8_Click"));
     if (!studentIsSaved(m_student))
         return;

@@ -16,7 +16,7 @@ class StudentContext;
 // The "Guardian Information" tab: the guardians linked to the student shown.
 class StudentGuardiansTab : public QWidget {
     Q_OBJECT
-  public:
+public:
     StudentGuardiansTab(StudentContext& student, QWidget* parent = nullptr);
 
     void FillGuardian();
@@ -33,7 +33,7 @@ class StudentGuardiansTab : public QWidget {
     void PushButton7_Click();
     void PushButton8_Click();
 
-  private:
+private:
     // A guardian window for this student, discarded by the caller after use.
     std::unique_ptr<frmGuardianInformation> guardianWindow();
     // Puts the list on the guardian, or on its first row when it is not listed.

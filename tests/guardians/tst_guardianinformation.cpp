@@ -20,14 +20,16 @@ using namespace corvane::test;
 
 namespace {
 
-QString id(qint64 n) {
+QString id(qint64 n)
+{
     return QString::number(n);
 }
 
 // Shows a fresh guardian window on `selectedId` and runs `body` while it is open.
 void withGuardian(ScriptedInteraction& si, const QString& selectedId, const QString& studentId,
                   std::function<void(frmGuardianInformation&)> body,
-                  QString* selectedAfter = nullptr) {
+                  QString* selectedAfter = nullptr)
+{
     frmGuardianInformation window;
     window.SelectedID = selectedId;
     window.StudentID = studentId;
@@ -37,7 +39,8 @@ void withGuardian(ScriptedInteraction& si, const QString& selectedId, const QStr
         *selectedAfter = window.SelectedID;
 }
 
-QVariant storedPhoto(const TestDb& db, qint64 guardian) {
+QVariant storedPhoto(const TestDb& db, qint64 guardian)
+{
     return db.scalar("SELECT Attachments FROM Guardians WHERE ID = ?", {guardian});
 }
 
@@ -46,7 +49,7 @@ QVariant storedPhoto(const TestDb& db, qint64 guardian) {
 class TestGuardianInformation : public QObject {
     Q_OBJECT
 
-  private slots:
+private slots:
     void initTestCase();
     void init();
     void editBoxesFollowTheTable_data();
@@ -55,30 +58,35 @@ class TestGuardianInformation : public QObject {
     void newGuardianIsStoredAsText();
     void existingGuardian_data();
     void existingGuardian();
+    void unreadablePhotoLeavesTheGuardianEditable();
     void saveAndNewKeepsLinkingToTheStudent();
     void rowWrittenBeforeAFailureIsSavedAgainNotDuplicated_data();
     void rowWrittenBeforeAFailureIsSavedAgainNotDuplicated();
     void photoStoredBeforeAFailedLinkCanBeRemoved();
+    void refusedRowTakesNoPhotoAndNoLink();
     void photo_data();
     void photo();
     void linkIsMadeOnce();
     void labelsStartWithTheirDesignedCaptions();
     void renamedLabelIsStoredAndSurvivesReopening();
 
-  private:
+private:
     QTemporaryDir m_dir;
 };
 
-void TestGuardianInformation::initTestCase() {
+void TestGuardianInformation::initTestCase()
+{
     QVERIFY(m_dir.isValid());
     qputenv("CORVANE_SETTINGS_FILE", (m_dir.path() + "/settings.ini").toLocal8Bit());
 }
 
-void TestGuardianInformation::init() {
+void TestGuardianInformation::init()
+{
     QFile::remove(m_dir.path() + "/settings.ini");
 }
 
-void TestGuardianInformation::editBoxesFollowTheTable_data() {
+void TestGuardianInformation::editBoxesFollowTheTable_data()
+{
     QTest::addColumn<int>("index");
     QTest::addColumn<QString>("tag");
     QTest::addColumn<QRect>("place");
@@ -109,7 +117,8 @@ void TestGuardianInformation::editBoxesFollowTheTable_data() {
             << twips::rect(rows[i].x, rows[i].y, rows[i].w, rows[i].h) << rows[i].multi;
 }
 
-void TestGuardianInformation::editBoxesFollowTheTable() {
+void TestGuardianInformation::editBoxesFollowTheTable()
+{
     QFETCH(int, index);
     QFETCH(QString, tag);
     QFETCH(QRect, place);
@@ -124,13 +133,15 @@ void TestGuardianInformation::editBoxesFollowTheTable() {
     QCOMPARE(window.Frame1->geometry(), twips::rect(120, 600, 11775, 6915));
 }
 
-void TestGuardianInformation::newGuardianIsStoredAsText_data() {
+void TestGuardianInformation::newGuardianIsStoredAsText_data()
+{
     QTest::addColumn<QString>("openedWith");
     QTest::newRow("opened empty") << QString();
     QTest::newRow("opened on a guardian that does not exist") << QString("999");
 }
 
-void TestGuardianInformation::newGuardianIsStoredAsText() {
+void TestGuardianInformation::newGuardianIsStoredAsText()
+{
     QFETCH(QString, openedWith);
     TestDb db;
     ScriptedInteraction si;
@@ -164,7 +175,8 @@ void TestGuardianInformation::newGuardianIsStoredAsText() {
     QCOMPARE(db.count("Students and Guardians"), 0);
 }
 
-void TestGuardianInformation::existingGuardian_data() {
+void TestGuardianInformation::existingGuardian_data()
+{
     QTest::addColumn<bool>("save");
     QTest::addColumn<QString>("storedFirstName");
     QTest::addColumn<QString>("storedCompany");
@@ -173,7 +185,8 @@ void TestGuardianInformation::existingGuardian_data() {
     QTest::newRow("close box") << false << "Hal" << QString("(null)");
 }
 
-void TestGuardianInformation::existingGuardian() {
+void TestGuardianInformation::existingGuardian()
+{
     QFETCH(bool, save);
     QFETCH(QString, storedFirstName);
     QFETCH(QString, storedCompany);
@@ -204,7 +217,32 @@ void TestGuardianInformation::existingGuardian() {
     QCOMPARE(db.scalar("SELECT [Fax Number] FROM Guardians").toString(), QString("555-01"));
 }
 
-void TestGuardianInformation::saveAndNewKeepsLinkingToTheStudent() {
+// A stored photo that cannot be shown is reported, and the guardian is still
+// the one shown: saving changes it rather than adding a copy.
+void TestGuardianInformation::unreadablePhotoLeavesTheGuardianEditable()
+{
+    TestDb db;
+    ScriptedInteraction si;
+    const qint64 g =
+        db.addGuardian({{"First Name", "Uma"}, {"Attachments", QByteArray("not a picture")}});
+    withGuardian(si, id(g), QString(), [&](frmGuardianInformation& w) {
+        QVERIFY(w.IsEdit);
+        QVERIFY(!w.Image1->hasPicture());
+        QCOMPARE(w.FlatEdit1[0]->text(), QString("Uma"));
+        w.FlatEdit1[1]->setText("Ure");
+        w.PushButton2->click();
+    });
+    QCOMPARE(si.messages(),
+             QStringList({formatErrorMessage("The stored photo cannot be shown: its data is not a "
+                                             "picture.",
+                                             "frmGuardianInformation", "Form_Load", 100)}));
+    QCOMPARE(db.count("Guardians"), 1);
+    QCOMPARE(db.scalar("SELECT [Last Name] FROM Guardians").toString(), QString("Ure"));
+    QCOMPARE(storedPhoto(db, g).toByteArray(), QByteArray("not a picture"));
+}
+
+void TestGuardianInformation::saveAndNewKeepsLinkingToTheStudent()
+{
     TestDb db;
     ScriptedInteraction si;
     const qint64 s = db.addStudent({{"First Name", "Sam"}});
@@ -235,13 +273,15 @@ void TestGuardianInformation::saveAndNewKeepsLinkingToTheStudent() {
 // When the row is written but its photo or link then fails, the save reports
 // the failure and returns false; the row is from then on the guardian shown,
 // so saving again updates it and completes what failed.
-void TestGuardianInformation::rowWrittenBeforeAFailureIsSavedAgainNotDuplicated_data() {
+void TestGuardianInformation::rowWrittenBeforeAFailureIsSavedAgainNotDuplicated_data()
+{
     QTest::addColumn<bool>("photoFails");
     QTest::newRow("photo file gone") << true;
     QTest::newRow("link refused") << false;
 }
 
-void TestGuardianInformation::rowWrittenBeforeAFailureIsSavedAgainNotDuplicated() {
+void TestGuardianInformation::rowWrittenBeforeAFailureIsSavedAgainNotDuplicated()
+{
     QFETCH(bool, photoFails);
     TestDb db;
     ScriptedInteraction si;
@@ -310,7 +350,8 @@ void TestGuardianInformation::rowWrittenBeforeAFailureIsSavedAgainNotDuplicated(
 
 // The photo is written beside the window's record set; "-" afterwards must
 // still reach the stored row, not be refused or silently skipped.
-void TestGuardianInformation::photoStoredBeforeAFailedLinkCanBeRemoved() {
+void TestGuardianInformation::photoStoredBeforeAFailedLinkCanBeRemoved()
+{
     TestDb db;
     ScriptedInteraction si;
     const qint64 s = db.addStudent({{"First Name", "Sam"}});
@@ -332,7 +373,47 @@ void TestGuardianInformation::photoStoredBeforeAFailedLinkCanBeRemoved() {
     QCOMPARE(db.count("Guardians"), 1);
 }
 
-void TestGuardianInformation::photo_data() {
+// A row the database refuses is reported once; its photo and link are not
+// put on the guardian saved before it, and they follow once the row is stored.
+void TestGuardianInformation::refusedRowTakesNoPhotoAndNoLink()
+{
+    TestDb db;
+    ScriptedInteraction si;
+    const qint64 s = db.addStudent({{"First Name", "Sam"}});
+    const QString photo = writePicture(m_dir.path(), "second.bmp", Qt::magenta);
+    QString first;
+    withGuardian(si, QString(), id(s), [&](frmGuardianInformation& g) {
+        g.FlatEdit1[0]->setText("First");
+        g.PushButton1->click(); // Save and New
+        first = g.SelectedID;
+        db.conn()->exec("CREATE TRIGGER refuse_guardians BEFORE INSERT ON Guardians "
+                        "BEGIN SELECT RAISE(ABORT, 'guardian refused'); END");
+        g.FlatEdit1[0]->setText("Second");
+        si.fileAnswers.push_back(photo);
+        g.PushButton3->click();
+        g.PushButton2->click(); // Save and Exit is refused
+        QVERIFY(g.isVisible());
+        QVERIFY(!g.IsEdit);
+        QCOMPARE(g.SelectedID, first);
+        QCOMPARE(g.pendingPhotoPath(), photo);
+        QCOMPARE(g.FlatEdit1[0]->text(), QString("Second"));
+        db.conn()->exec("DROP TRIGGER refuse_guardians");
+        g.PushButton2->click();
+        QVERIFY(!g.isVisible());
+    });
+    QCOMPARE(si.messages(), QStringList({formatErrorMessage(
+                                "guardian refused", "frmGuardianInformation", "SaveRecord", 104)}));
+    QCOMPARE(db.count("Guardians"), 2);
+    QVERIFY(storedPhoto(db, first.toLongLong()).isNull());
+    const qint64 second =
+        db.scalar("SELECT ID FROM Guardians WHERE [First Name] = 'Second'").toLongLong();
+    QCOMPARE(storedPhoto(db, second).toByteArray(), fileBytes(photo));
+    QCOMPARE(db.count("Students and Guardians", "StudentID = " + id(s)), 2);
+    QCOMPARE(db.count("Students and Guardians", "GuardianID = " + id(second)), 1);
+}
+
+void TestGuardianInformation::photo_data()
+{
     QTest::addColumn<bool>("existing");
     QTest::addColumn<QStringList>("actions");
     QTest::addColumn<bool>("saveAndExit");
@@ -350,7 +431,8 @@ void TestGuardianInformation::photo_data() {
     QTest::newRow("chosen, closed without saving") << true << QStringList{"add"} << false << "old";
 }
 
-void TestGuardianInformation::photo() {
+void TestGuardianInformation::photo()
+{
     QFETCH(bool, existing);
     QFETCH(QStringList, actions);
     QFETCH(bool, saveAndExit);
@@ -407,7 +489,8 @@ void TestGuardianInformation::photo() {
     });
 }
 
-void TestGuardianInformation::linkIsMadeOnce() {
+void TestGuardianInformation::linkIsMadeOnce()
+{
     TestDb db;
     ScriptedInteraction si;
     const qint64 s = db.addStudent({{"First Name", "Sam"}});
@@ -441,7 +524,8 @@ const QList<QPair<int, QString>> guardianLabels = {
 
 } // namespace
 
-void TestGuardianInformation::labelsStartWithTheirDesignedCaptions() {
+void TestGuardianInformation::labelsStartWithTheirDesignedCaptions()
+{
     TestDb db;
     ScriptedInteraction si;
     withGuardian(si, QString(), QString(), [&](frmGuardianInformation& w) {
@@ -463,7 +547,8 @@ void TestGuardianInformation::labelsStartWithTheirDesignedCaptions() {
     QVERIFY(!settingsStore()->contains("frmGuardianInformationLabel"));
 }
 
-void TestGuardianInformation::renamedLabelIsStoredAndSurvivesReopening() {
+void TestGuardianInformation::renamedLabelIsStoredAndSurvivesReopening()
+{
     TestDb db;
     ScriptedInteraction si;
     withGuardian(si, QString(), QString(), [&](frmGuardianInformation& w) {

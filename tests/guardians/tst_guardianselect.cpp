@@ -15,7 +15,8 @@ using namespace corvane::test;
 
 namespace {
 
-QString id(qint64 n) {
+QString id(qint64 n)
+{
     return QString::number(n);
 }
 
@@ -25,14 +26,16 @@ struct Outcome {
 };
 
 // Shows a fresh selection window and runs `body` while it is open.
-Outcome withSelect(ScriptedInteraction& si, std::function<void(frmGuardianSelect&)> body) {
+Outcome withSelect(ScriptedInteraction& si, std::function<void(frmGuardianSelect&)> body)
+{
     frmGuardianSelect window;
     si.modalHandlers.push_back(on<frmGuardianSelect>(body));
     interaction().showModal(&window, nullptr);
     return Outcome{window.Result, window.SelectedID};
 }
 
-QList<qint64> listed(const frmGuardianSelect& w) {
+QList<qint64> listed(const frmGuardianSelect& w)
+{
     QList<qint64> out;
     Recordset& rs = *w.guardianRows();
     for (int p = 0; p < rs.recordCount(); ++p)
@@ -40,12 +43,14 @@ QList<qint64> listed(const frmGuardianSelect& w) {
     return out;
 }
 
-qint64 current(const frmGuardianSelect& w) {
+qint64 current(const frmGuardianSelect& w)
+{
     Recordset& rs = *w.guardianRows();
     return rs.hasCurrent() ? rs.value("ID").toLongLong() : -1;
 }
 
-void selectGuardian(frmGuardianSelect& w, qint64 guardian) {
+void selectGuardian(frmGuardianSelect& w, qint64 guardian)
+{
     const int row = int(listed(w).indexOf(guardian));
     QVERIFY(row >= 0);
     w.DataGrid1->selectRow(row);
@@ -57,7 +62,7 @@ void selectGuardian(frmGuardianSelect& w, qint64 guardian) {
 class TestGuardianSelect : public QObject {
     Q_OBJECT
 
-  private slots:
+private slots:
     void listShowsEveryGuardianForLookingOnly();
     void newGuardian_data();
     void newGuardian();
@@ -70,7 +75,8 @@ class TestGuardianSelect : public QObject {
     void leaving();
 };
 
-void TestGuardianSelect::listShowsEveryGuardianForLookingOnly() {
+void TestGuardianSelect::listShowsEveryGuardianForLookingOnly()
+{
     TestDb db;
     ScriptedInteraction si;
     const qint64 zed = db.addGuardian({{"First Name", "Zed"}, {"Last Name", "Young"}});
@@ -94,13 +100,15 @@ void TestGuardianSelect::listShowsEveryGuardianForLookingOnly() {
     QCOMPARE(si.messages(), QStringList());
 }
 
-void TestGuardianSelect::newGuardian_data() {
+void TestGuardianSelect::newGuardian_data()
+{
     QTest::addColumn<bool>("save");
     QTest::newRow("Save and Exit") << true;
     QTest::newRow("closed without saving") << false;
 }
 
-void TestGuardianSelect::newGuardian() {
+void TestGuardianSelect::newGuardian()
+{
     QFETCH(bool, save);
     TestDb db;
     ScriptedInteraction si;
@@ -130,7 +138,8 @@ void TestGuardianSelect::newGuardian() {
     QCOMPARE(si.messages(), QStringList());
 }
 
-void TestGuardianSelect::editGuardian_data() {
+void TestGuardianSelect::editGuardian_data()
+{
     QTest::addColumn<int>("button"); // 1 Save and New, 2 Save and Exit, 0 close box
     QTest::addColumn<QString>("storedCompany");
     QTest::newRow("Save and Exit") << 2 << "Acme";
@@ -138,7 +147,8 @@ void TestGuardianSelect::editGuardian_data() {
     QTest::newRow("close box") << 0 << "Old Co";
 }
 
-void TestGuardianSelect::editGuardian() {
+void TestGuardianSelect::editGuardian()
+{
     QFETCH(int, button);
     QFETCH(QString, storedCompany);
     TestDb db;
@@ -178,13 +188,15 @@ void TestGuardianSelect::editGuardian() {
     QCOMPARE(si.messages(), QStringList());
 }
 
-void TestGuardianSelect::deleteGuardian_data() {
+void TestGuardianSelect::deleteGuardian_data()
+{
     QTest::addColumn<bool>("yes");
     QTest::newRow("answered No") << false;
     QTest::newRow("answered Yes") << true;
 }
 
-void TestGuardianSelect::deleteGuardian() {
+void TestGuardianSelect::deleteGuardian()
+{
     QFETCH(bool, yes);
     TestDb db;
     ScriptedInteraction si;
@@ -209,7 +221,8 @@ void TestGuardianSelect::deleteGuardian() {
     QCOMPARE(db.count("Students and Guardians"), 1);
 }
 
-void TestGuardianSelect::emptyList() {
+void TestGuardianSelect::emptyList()
+{
     TestDb db;
     ScriptedInteraction si;
     const Outcome out = withSelect(si, [&](frmGuardianSelect& w) {
@@ -226,7 +239,8 @@ void TestGuardianSelect::emptyList() {
     QCOMPARE(si.messages(), QStringList());
 }
 
-void TestGuardianSelect::leaving_data() {
+void TestGuardianSelect::leaving_data()
+{
     QTest::addColumn<int>("button"); // 4 Select, 5 Close, 0 close box
     QTest::addColumn<qint16>("result");
     QTest::addColumn<bool>("handsBackTheRow");
@@ -235,7 +249,8 @@ void TestGuardianSelect::leaving_data() {
     QTest::newRow("close box") << 0 << qint16(0) << false;
 }
 
-void TestGuardianSelect::leaving() {
+void TestGuardianSelect::leaving()
+{
     QFETCH(int, button);
     QFETCH(qint16, result);
     QFETCH(bool, handsBackTheRow);

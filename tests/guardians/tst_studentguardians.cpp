@@ -22,14 +22,16 @@ using namespace corvane::test;
 
 namespace {
 
-QString id(qint64 n) {
+QString id(qint64 n)
+{
     return QString::number(n);
 }
 
 // Shows a fresh student window on `studentId` and runs `body` with its
 // guardians tab in front.
 void withStudent(ScriptedInteraction& si, const QString& studentId,
-                 std::function<void(frmStudentInformation&, StudentGuardiansTab&)> body) {
+                 std::function<void(frmStudentInformation&, StudentGuardiansTab&)> body)
+{
     frmStudentInformation window;
     window.SelectedID = studentId;
     si.modalHandlers.push_back(on<frmStudentInformation>([&](frmStudentInformation& w) {
@@ -39,7 +41,8 @@ void withStudent(ScriptedInteraction& si, const QString& studentId,
     interaction().showModal(&window, nullptr);
 }
 
-QList<qint64> listed(const StudentGuardiansTab& tab) {
+QList<qint64> listed(const StudentGuardiansTab& tab)
+{
     QList<qint64> out;
     Recordset& rs = *tab.GuardianRows;
     for (int p = 0; p < rs.recordCount(); ++p)
@@ -48,7 +51,8 @@ QList<qint64> listed(const StudentGuardiansTab& tab) {
 }
 
 // The guardian of the list's current row, also checking that the grid shows that row.
-qint64 current(const StudentGuardiansTab& tab) {
+qint64 current(const StudentGuardiansTab& tab)
+{
     Recordset& rs = *tab.GuardianRows;
     if (!rs.hasCurrent())
         return -1;
@@ -58,18 +62,21 @@ qint64 current(const StudentGuardiansTab& tab) {
 }
 
 // Puts the selection window's list on the guardian.
-void pick(frmGuardianSelect& select, qint64 guardian) {
+void pick(frmGuardianSelect& select, qint64 guardian)
+{
     Recordset& rs = *select.guardianRows();
     for (int p = 0; p < rs.recordCount(); ++p)
         if (rs.valueAt(p, rs.fieldIndex("ID")).toLongLong() == guardian)
             select.DataGrid1->selectRow(p);
 }
 
-void link(TestDb& db, qint64 student, qint64 guardian) {
+void link(TestDb& db, qint64 student, qint64 guardian)
+{
     db.insert("Students and Guardians", {{"StudentID", student}, {"GuardianID", guardian}});
 }
 
-int links(const TestDb& db, qint64 student, qint64 guardian = 0) {
+int links(const TestDb& db, qint64 student, qint64 guardian = 0)
+{
     return db.count("Students and Guardians",
                     "StudentID = " + id(student) +
                         (guardian ? " AND GuardianID = " + id(guardian) : QString()));
@@ -80,10 +87,11 @@ int links(const TestDb& db, qint64 student, qint64 guardian = 0) {
 class TestStudentGuardians : public QObject {
     Q_OBJECT
 
-  private slots:
+private slots:
     void initTestCase();
     void newGuardian_data();
     void newGuardian();
+    void editedGuardianShowsInTheListAtOnce();
     void saveAndNewOnExistingGuardianAddsAFurtherOne();
     void deletedSharedGuardianLeavesEveryListButStaysSelectable();
     void emptyListEditDoesNothingDeleteReports();
@@ -92,22 +100,25 @@ class TestStudentGuardians : public QObject {
     void unsavedStudentRefusesEveryButtonUntilSaved();
     void relationshipTypedInTheListIsKept();
 
-  private:
+private:
     QTemporaryDir m_dir;
 };
 
-void TestStudentGuardians::initTestCase() {
+void TestStudentGuardians::initTestCase()
+{
     QVERIFY(m_dir.isValid());
     qputenv("CORVANE_SETTINGS_FILE", (m_dir.path() + "/settings.ini").toLocal8Bit());
 }
 
-void TestStudentGuardians::newGuardian_data() {
+void TestStudentGuardians::newGuardian_data()
+{
     QTest::addColumn<bool>("save");
     QTest::newRow("Save and Exit") << true;
     QTest::newRow("closed without saving") << false;
 }
 
-void TestStudentGuardians::newGuardian() {
+void TestStudentGuardians::newGuardian()
+{
     QFETCH(bool, save);
     TestDb db;
     ScriptedInteraction si;
@@ -148,7 +159,34 @@ void TestStudentGuardians::newGuardian() {
     QCOMPARE(links(db, s), save ? 3 : 2);
 }
 
-void TestStudentGuardians::saveAndNewOnExistingGuardianAddsAFurtherOne() {
+void TestStudentGuardians::editedGuardianShowsInTheListAtOnce()
+{
+    TestDb db;
+    ScriptedInteraction si;
+    const qint64 s = db.addStudent({{"First Name", "Sam"}});
+    const qint64 a = db.addGuardian({{"First Name", "Ann"}});
+    const qint64 b = db.addGuardian({{"First Name", "Ben"}, {"Business Phone", "555-01"}});
+    link(db, s, a);
+    link(db, s, b);
+    withStudent(si, id(s), [&](frmStudentInformation&, StudentGuardiansTab& tab) {
+        tab.DataGrid1->selectRow(1);
+        si.modalHandlers.push_back(on<frmGuardianInformation>([&](frmGuardianInformation& g) {
+            QCOMPARE(g.FlatEdit1[4]->text(), QString("555-01"));
+            g.FlatEdit1[4]->setText("555-02");
+            g.PushButton2->click();
+        }));
+        tab.PushButton6->click();
+        QCOMPARE(listed(tab), QList<qint64>({a, b}));
+        QCOMPARE(current(tab), b);
+        QCOMPARE(tab.GuardianRows->value("Business Phone").toString(), QString("555-02"));
+    });
+    QCOMPARE(si.messages(), QStringList());
+    QCOMPARE(db.count("Guardians"), 2);
+    QCOMPARE(links(db, s), 2);
+}
+
+void TestStudentGuardians::saveAndNewOnExistingGuardianAddsAFurtherOne()
+{
     TestDb db;
     ScriptedInteraction si;
     const qint64 s = db.addStudent({{"First Name", "Sam"}});
@@ -189,7 +227,8 @@ void TestStudentGuardians::saveAndNewOnExistingGuardianAddsAFurtherOne() {
     QCOMPARE(currentAfter, d);
 }
 
-void TestStudentGuardians::deletedSharedGuardianLeavesEveryListButStaysSelectable() {
+void TestStudentGuardians::deletedSharedGuardianLeavesEveryListButStaysSelectable()
+{
     TestDb db;
     ScriptedInteraction si;
     const qint64 s1 = db.addStudent({{"First Name", "Sam"}});
@@ -231,7 +270,8 @@ void TestStudentGuardians::deletedSharedGuardianLeavesEveryListButStaysSelectabl
     QCOMPARE(si.messages(), QStringList());
 }
 
-void TestStudentGuardians::emptyListEditDoesNothingDeleteReports() {
+void TestStudentGuardians::emptyListEditDoesNothingDeleteReports()
+{
     TestDb db;
     ScriptedInteraction si;
     const qint64 s = db.addStudent({{"First Name", "Sam"}});
@@ -254,7 +294,8 @@ void TestStudentGuardians::emptyListEditDoesNothingDeleteReports() {
     QCOMPARE(db.count("Students and Guardians"), 1);
 }
 
-void TestStudentGuardians::viewSelectGuardian_data() {
+void TestStudentGuardians::viewSelectGuardian_data()
+{
     QTest::addColumn<QString>("choice"); // "linked", "other" or "" (no guardians at all)
     QTest::addColumn<int>("button");     // 4 Select, 5 Close, 0 close box
     QTest::addColumn<int>("added");
@@ -267,7 +308,8 @@ void TestStudentGuardians::viewSelectGuardian_data() {
     QTest::newRow("Select on an empty list") << "" << 4 << 0 << QStringList();
 }
 
-void TestStudentGuardians::viewSelectGuardian() {
+void TestStudentGuardians::viewSelectGuardian()
+{
     QFETCH(QString, choice);
     QFETCH(int, button);
     QFETCH(int, added);
@@ -312,7 +354,8 @@ void TestStudentGuardians::viewSelectGuardian() {
     }
 }
 
-void TestStudentGuardians::unsavedStudentRefusesEveryButtonUntilSaved() {
+void TestStudentGuardians::unsavedStudentRefusesEveryButtonUntilSaved()
+{
     TestDb db;
     ScriptedInteraction si;
     const qint64 x = db.addGuardian({{"First Name", "Xia"}});
@@ -360,7 +403,8 @@ void TestStudentGuardians::unsavedStudentRefusesEveryButtonUntilSaved() {
     QCOMPARE(links(db, student.toLongLong(), x), 1);
 }
 
-void TestStudentGuardians::relationshipTypedInTheListIsKept() {
+void TestStudentGuardians::relationshipTypedInTheListIsKept()
+{
     TestDb db;
     ScriptedInteraction si;
     const qint64 s = db.addStudent({{"First Name", "Sam"}});
