@@ -23,6 +23,7 @@ int main(int argc, char** argv) {
         }
     }
     // The connection ends with the program, before Qt's own globals do.
+    corvane::releaseCachedRows();
     corvane::DbConnection.reset();
     corvane::setInteraction(nullptr);
     return rc;

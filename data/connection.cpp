@@ -79,6 +79,9 @@ std::shared_ptr<Connection> Connection::open(const QString& path) {
 
 Connection::~Connection() {
     m_db = nullptr;
+    // Qt's connection registry is gone once the program is exiting.
+    if (!QCoreApplication::instance())
+        return;
     {
         QSqlDatabase db = QSqlDatabase::database(m_qtName, false);
         if (db.isValid())

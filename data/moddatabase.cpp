@@ -216,6 +216,45 @@ std::shared_ptr<RecordsetRows> readRows(const ConnectionPtr& conn, const QString
     return rows;
 }
 
+// The rows of the last large selection, kept while the database is unchanged.
+// The main list reloads all students for every search and after every window
+// it opens; on a large register that read costs a second, the filter a few
+// milliseconds. Any write through this connection, any commit by another
+// connection and any change of the schema makes the next open read afresh.
+struct RowsCache {
+    std::weak_ptr<Connection> conn;
+    QString sql;
+    int lockType = 0;
+    qint64 totalChanges = -1;
+    qint64 dataVersion = -1;
+    qint64 schemaVersion = -1;
+    std::shared_ptr<RecordsetRows> rows;
+};
+RowsCache g_rowsCache;
+constexpr size_t cachedRowsMinimum = 5000;
+
+std::shared_ptr<RecordsetRows> readRowsReusing(const ConnectionPtr& conn, const QString& sql,
+                                               int lockType)
+{
+    if (!conn)
+        throw AppError(QStringLiteral("The database connection is not open."));
+    const qint64 totalChanges = sqlite3_total_changes64(conn->handle());
+    const qint64 dataVersion = conn->scalar(QStringLiteral("PRAGMA data_version")).toLongLong();
+    const qint64 schemaVersion =
+        conn->scalar(QStringLiteral("PRAGMA schema_version")).toLongLong();
+    RowsCache& c = g_rowsCache;
+    if (c.rows && c.conn.lock() == conn && c.sql == sql && c.lockType == lockType &&
+        c.totalChanges == totalChanges && c.dataVersion == dataVersion &&
+        c.schemaVersion == schemaVersion)
+        return c.rows;
+    auto rows = readRows(conn, sql, {});
+    if (rows->rows.size() >= cachedRowsMinimum)
+        c = RowsCache{conn, sql, lockType, totalChanges, dataVersion, schemaVersion, rows};
+    else if (c.sql == sql)
+        c = RowsCache{};
+    return rows;
+}
+
 RecordsetPtr makeRecordset(std::shared_ptr<RecordsetRows> rows, const QString& table,
                            int cursorType, int lockType) {
     rows->table = table;
@@ -264,8 +303,11 @@ RecordsetPtr SelectRecords(const QString& table, const ConnectionPtr& conn, cons
     Q_UNUSED(cursorLocation);
     const QString sql = QStringLiteral("SELECT ") + fields + QStringLiteral(" FROM ") + table +
                         QLatin1Char(' ') + clause;
-    return makeRecordset(readRows(conn, sql, {}), unbracket(table), cursorType, lockType);
+    return makeRecordset(readRowsReusing(conn, sql, lockType), unbracket(table), cursorType,
+                         lockType);
 }
+
+void releaseCachedRows() { g_rowsCache = RowsCache{}; }
 
 bool IsFieldEmpty(const QString& table, const QString& field, const QString& clause,
                   const ConnectionPtr& conn) {

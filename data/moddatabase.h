@@ -32,6 +32,9 @@ RecordsetPtr OpenRecordset(const QString& source, const QVector<QVariant>& param
 RecordsetPtr SelectRecords(const QString& table, const ConnectionPtr& conn, const QString& clause,
                            const QString& fields, int cursorLocation, int cursorType, int lockType);
 
+// Drops the rows kept from the last large selection (before the connection closes).
+void releaseCachedRows();
+
 // True when no row matches or the first row's column is null.
 bool IsFieldEmpty(const QString& table, const QString& field, const QString& clause,
                   const ConnectionPtr& conn);
