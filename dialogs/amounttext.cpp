@@ -5,7 +5,8 @@
 
 namespace corvane {
 
-QVariant amountFromText(const QString& text) {
+QVariant amountFromText(const QString& text)
+{
     const QString trimmed = text.trimmed();
     if (trimmed.isEmpty())
         return QVariant();
@@ -22,7 +23,8 @@ QVariant amountFromText(const QString& text) {
     return QVariant(value);
 }
 
-QString generalNumberText(double value) {
+QString generalNumberText(double value)
+{
     QLocale locale;
     locale.setNumberOptions(locale.numberOptions() | QLocale::OmitGroupSeparator);
     if (value == 0)

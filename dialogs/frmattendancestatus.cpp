@@ -11,7 +11,8 @@
 
 namespace corvane {
 
-frmAttendanceStatus::frmAttendanceStatus(QWidget* parent) : QDialog(parent) {
+frmAttendanceStatus::frmAttendanceStatus(QWidget* parent) : QDialog(parent)
+{
     setObjectName(QStringLiteral("frmAttendanceStatus"));
     setWindowTitle(QStringLiteral("Status"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
@@ -43,12 +44,14 @@ frmAttendanceStatus::frmAttendanceStatus(QWidget* parent) : QDialog(parent) {
     Form_Initialize();
 }
 
-void frmAttendanceStatus::Form_Initialize() {
+void frmAttendanceStatus::Form_Initialize()
+{
     ErrorTrap trap(objectName(), QStringLiteral("Form_Initialize"));
     trap.step([&] { Result = 0; });
 }
 
-void frmAttendanceStatus::showEvent(QShowEvent* event) {
+void frmAttendanceStatus::showEvent(QShowEvent* event)
+{
     QDialog::showEvent(event);
     if (!event->spontaneous())
         Form_Load();
@@ -56,7 +59,8 @@ void frmAttendanceStatus::showEvent(QShowEvent* event) {
 
 // Every showing starts unconfirmed on "Present"; the dialog is never told the
 // entry's current status.
-void frmAttendanceStatus::Form_Load() {
+void frmAttendanceStatus::Form_Load()
+{
     ErrorTrap trap(objectName(), QStringLiteral("Form_Load"));
     trap.step([&] { Result = 0; });
     trap.step([&] { Option1[0]->setChecked(true); });
@@ -64,7 +68,8 @@ void frmAttendanceStatus::Form_Load() {
     twips::centreOnScreen(this);
 }
 
-void frmAttendanceStatus::PushButton1_Click() {
+void frmAttendanceStatus::PushButton1_Click()
+{
     ErrorTrap trap(objectName(), QStringLiteral("PushButton1_Click"));
     trap.step([&] {
         QRadioButton* chosen = Option1[0]->isChecked()   ? Option1[0]
@@ -76,7 +81,8 @@ void frmAttendanceStatus::PushButton1_Click() {
     trap.step([&] { close(); });
 }
 
-void frmAttendanceStatus::PushButton2_Click() {
+void frmAttendanceStatus::PushButton2_Click()
+{
     ErrorTrap trap(objectName(), QStringLiteral("PushButton2_Click"));
     trap.step([&] { Result = 0; });
     trap.step([&] { close(); });

@@ -13,7 +13,7 @@ namespace corvane {
 // when the user pressed "OK" in this showing) and SelectedStatus after it closes.
 class frmAttendanceStatus : public QDialog {
     Q_OBJECT
-  public:
+public:
     explicit frmAttendanceStatus(QWidget* parent = nullptr);
 
     int Result = 0;
@@ -28,10 +28,10 @@ class frmAttendanceStatus : public QDialog {
     void PushButton1_Click();
     void PushButton2_Click();
 
-  protected:
+protected:
     void showEvent(QShowEvent* event) override;
 
-  private:
+private:
     void Form_Initialize();
     void Form_Load();
 };

@@ -16,7 +16,8 @@
 
 namespace corvane {
 
-frmFinancial::frmFinancial(QWidget* parent) : QDialog(parent) {
+frmFinancial::frmFinancial(QWidget* parent) : QDialog(parent)
+{
     setObjectName(QStringLiteral("frmFinancial"));
     // Also when an entry is edited.
     setWindowTitle(QStringLiteral("Add Financial"));
@@ -59,20 +60,23 @@ frmFinancial::frmFinancial(QWidget* parent) : QDialog(parent) {
     connect(PushButton2, &QPushButton::clicked, this, &frmFinancial::PushButton2_Click);
 }
 
-void frmFinancial::showEvent(QShowEvent* event) {
+void frmFinancial::showEvent(QShowEvent* event)
+{
     QDialog::showEvent(event);
     if (!event->spontaneous())
         Form_Load();
 }
 
-void frmFinancial::Form_Load() {
+void frmFinancial::Form_Load()
+{
     ErrorTrap trap(objectName(), QStringLiteral("Form_Load"));
     trap.step([&] { applyHandCursor(this); });
     trap.step([&] { txtDescription->setFocus(); });
     twips::centreOnScreen(this);
 }
 
-bool frmFinancial::hasDescription() {
+bool frmFinancial::hasDescription()
+{
     // Only the empty text is missing; a description of blanks is taken.
     if (!txtDescription->text().isEmpty())
         return true;
@@ -83,28 +87,35 @@ bool frmFinancial::hasDescription() {
 
 // The description and the amounts go in as bound values, so what the user
 // typed is stored exactly and can never change the statement.
-void frmFinancial::SaveEntry() {
+void frmFinancial::SaveEntry()
+{
     if (!DbConnection)
         throw AppError(QStringLiteral("The database connection is not open."));
     QVector<QVariant> values = {checkedId(m_StudentID).toLongLong(), txtDescription->text(),
                                 amountFromText(txtIncome->text()),
                                 amountFromText(txtExpenses->text())};
-    if (m_FinancialID.isEmpty()) {
+    // "0", like the empty text, names an entry not stored yet.
+    const qint64 financialId = checkedId(m_FinancialID).toLongLong();
+    if (financialId == 0) {
         DbConnection->exec(QStringLiteral("insert into Financial "
                                           "(StudentID,Description,Income,Expenses) "
                                           "values (?,?,?,?)"),
                            values);
-    } else {
-        values << checkedId(m_FinancialID).toLongLong();
-        DbConnection->exec(QStringLiteral("update Financial set "
-                                          "StudentID=?,Description=?,Income=?,Expenses=? "
-                                          "where id=?"),
-                           values);
+        return;
     }
+    values << financialId;
+    const int changed = DbConnection->exec(QStringLiteral("update Financial set "
+                                                          "StudentID=?,Description=?,Income=?,"
+                                                          "Expenses=? where id=?"),
+                                           values);
+    // An entry deleted meanwhile would otherwise take the changes with it unseen.
+    if (changed == 0)
+        throw AppError(QStringLiteral("The entry could not be saved: it no longer exists."));
 }
 
 // "Save and New"
-void frmFinancial::PushButton1_Click() {
+void frmFinancial::PushButton1_Click()
+{
     ErrorTrap trap(objectName(), QStringLiteral("PushButton1_Click"));
     bool described = false;
     trap.step([&] { described = hasDescription(); });
@@ -123,7 +134,8 @@ void frmFinancial::PushButton1_Click() {
 }
 
 // "Save and Exit"
-void frmFinancial::PushButton2_Click() {
+void frmFinancial::PushButton2_Click()
+{
     ErrorTrap trap(objectName(), QStringLiteral("PushButton2_Click"));
     bool described = false;
     trap.step([&] { described = hasDescription(); });

@@ -14,7 +14,7 @@ namespace corvane {
 // for an existing entry, the three fields, before every showing.
 class frmFinancial : public QDialog {
     Q_OBJECT
-  public:
+public:
     explicit frmFinancial(QWidget* parent = nullptr);
 
     QString m_StudentID;
@@ -32,10 +32,10 @@ class frmFinancial : public QDialog {
     void PushButton1_Click();
     void PushButton2_Click();
 
-  protected:
+protected:
     void showEvent(QShowEvent* event) override;
 
-  private:
+private:
     void Form_Load();
     // Shows the message and puts the focus back when the description is missing.
     bool hasDescription();

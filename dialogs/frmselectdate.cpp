@@ -13,7 +13,8 @@
 
 namespace corvane {
 
-frmSelectDate::frmSelectDate(QWidget* parent) : QDialog(parent) {
+frmSelectDate::frmSelectDate(QWidget* parent) : QDialog(parent)
+{
     setObjectName(QStringLiteral("frmSelectDate"));
     setWindowTitle(QStringLiteral("Select Date"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
@@ -41,19 +42,22 @@ frmSelectDate::frmSelectDate(QWidget* parent) : QDialog(parent) {
     Form_Initialize();
 }
 
-void frmSelectDate::Form_Initialize() {
+void frmSelectDate::Form_Initialize()
+{
     ErrorTrap trap(objectName(), QStringLiteral("Form_Initialize"));
     trap.step([&] { Result = 0; });
 }
 
-void frmSelectDate::showEvent(QShowEvent* event) {
+void frmSelectDate::showEvent(QShowEvent* event)
+{
     QDialog::showEvent(event);
     if (!event->spontaneous())
         Form_Load();
 }
 
 // Every showing starts unconfirmed and on today, whatever an earlier one picked.
-void frmSelectDate::Form_Load() {
+void frmSelectDate::Form_Load()
+{
     ErrorTrap trap(objectName(), QStringLiteral("Form_Load"));
     trap.step([&] { Result = 0; });
     trap.step([&] { MonthCalendar1->setSelectedDate(env::today()); });
@@ -61,14 +65,16 @@ void frmSelectDate::Form_Load() {
     twips::centreOnScreen(this);
 }
 
-void frmSelectDate::PushButton1_Click() {
+void frmSelectDate::PushButton1_Click()
+{
     ErrorTrap trap(objectName(), QStringLiteral("PushButton1_Click"));
     trap.step([&] { DateSelected = formatShortDate(MonthCalendar1->selectedDate()); });
     trap.step([&] { Result = 1; });
     trap.step([&] { close(); });
 }
 
-void frmSelectDate::PushButton2_Click() {
+void frmSelectDate::PushButton2_Click()
+{
     ErrorTrap trap(objectName(), QStringLiteral("PushButton2_Click"));
     trap.step([&] { Result = 0; });
     trap.step([&] { close(); });

@@ -12,7 +12,7 @@ namespace corvane {
 // user pressed "Select" in this showing) and DateSelected after it closes.
 class frmSelectDate : public QDialog {
     Q_OBJECT
-  public:
+public:
     explicit frmSelectDate(QWidget* parent = nullptr);
 
     int Result = 0;
@@ -26,10 +26,10 @@ class frmSelectDate : public QDialog {
     void PushButton1_Click();
     void PushButton2_Click();
 
-  protected:
+protected:
     void showEvent(QShowEvent* event) override;
 
-  private:
+private:
     void Form_Initialize();
     void Form_Load();
 };

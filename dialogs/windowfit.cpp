@@ -6,7 +6,8 @@
 
 namespace corvane {
 
-void fixSizeToHoldControls(QWidget* window, int marginTwips) {
+void fixSizeToHoldControls(QWidget* window, int marginTwips)
+{
     const QRect used = window->childrenRect();
     const int margin = twips::toPixels(marginTwips);
     window->setFixedSize(qMax(window->width(), used.right() + 1 + margin),

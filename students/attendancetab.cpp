@@ -17,7 +17,8 @@ constexpr int statusColumn = 3;
 } // namespace
 
 StudentAttendanceTab::StudentAttendanceTab(StudentContext& student, QWidget* parent)
-    : QWidget(parent), m_student(student) {
+    : QWidget(parent), m_student(student)
+{
     DataGrid1 = new DataGrid(this);
     DataGrid1->setIndex(0);
     DataGrid1->setOwnerName(QStringLiteral("frmStudentInformation"));
@@ -27,7 +28,8 @@ StudentAttendanceTab::StudentAttendanceTab(StudentContext& student, QWidget* par
             &StudentAttendanceTab::DataGrid1_ButtonClick);
 }
 
-void StudentAttendanceTab::FillAttendance() {
+void StudentAttendanceTab::FillAttendance()
+{
     QString& id = m_student.selectedId();
     if (id.isEmpty())
         id = QStringLiteral("0");
@@ -46,11 +48,15 @@ void StudentAttendanceTab::FillAttendance() {
         DataGrid1->setColumnButton(c, true);
         DataGrid1->setColumnReadOnly(c, true);
     }
+    // Wide enough for a long date and "Absent - Unexcused" beside the cell buttons.
+    DataGrid1->setColumnWidthTwips(QStringLiteral("Attendance Date"), 2400);
+    DataGrid1->setColumnWidthTwips(QStringLiteral("Status"), 2700);
 }
 
 // The list has put its current row on the pressed cell; on the new-row line
 // that row is a pending new entry, which the list drops again if nothing is written.
-void StudentAttendanceTab::DataGrid1_ButtonClick(int gridIndex, int column) {
+void StudentAttendanceTab::DataGrid1_ButtonClick(int gridIndex, int column)
+{
     ErrorTrap trap(QStringLiteral("frmStudentInformation"),
                    QStringLiteral("DataGrid1_ButtonClick"));
     if (!m_student.isEdit()) {
@@ -80,21 +86,24 @@ void StudentAttendanceTab::DataGrid1_ButtonClick(int gridIndex, int column) {
         });
 }
 
-QString StudentAttendanceTab::askDate() {
+QString StudentAttendanceTab::askDate()
+{
     QWidget* owner = m_student.ownerWindow();
     frmSelectDate dialog(owner);
     interaction().showModal(&dialog, owner);
     return dialog.Result == 1 ? dialog.DateSelected : QString();
 }
 
-QString StudentAttendanceTab::askStatus() {
+QString StudentAttendanceTab::askStatus()
+{
     QWidget* owner = m_student.ownerWindow();
     frmAttendanceStatus dialog(owner);
     interaction().showModal(&dialog, owner);
     return dialog.Result == 1 ? dialog.SelectedStatus : QString();
 }
 
-void StudentAttendanceTab::writeChange(Recordset& rows, int column, const QString& answer) {
+void StudentAttendanceTab::writeChange(Recordset& rows, int column, const QString& answer)
+{
     try {
         if (column == dateColumn) {
             rows.setValue(QStringLiteral("Attendance Date"), answer);

@@ -13,7 +13,7 @@ class StudentContext;
 // changed through buttons in the date and status cells.
 class StudentAttendanceTab : public QWidget {
     Q_OBJECT
-  public:
+public:
     StudentAttendanceTab(StudentContext& student, QWidget* parent = nullptr);
 
     void FillAttendance();
@@ -23,7 +23,7 @@ class StudentAttendanceTab : public QWidget {
     DataGrid* DataGrid1; // index 0 of the window's lists, "Attendance List"
     RecordsetPtr AttendanceRows;
 
-  private:
+private:
     // The day or status the user confirmed in its dialog; empty when none.
     QString askDate();
     QString askStatus();

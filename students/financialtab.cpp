@@ -16,7 +16,8 @@
 namespace corvane {
 
 StudentFinancialTab::StudentFinancialTab(StudentContext& student, QWidget* parent)
-    : QWidget(parent), m_student(student) {
+    : QWidget(parent), m_student(student)
+{
     // These controls are laid out on the tab control itself.
     PushButton10 = new QPushButton(QStringLiteral("New"), this);
     placeOnTabControl(PushButton10, 120, 480, 1875, 405);
@@ -44,7 +45,8 @@ StudentFinancialTab::StudentFinancialTab(StudentContext& student, QWidget* paren
     connect(PushButton12, &QPushButton::clicked, this, &StudentFinancialTab::PushButton12_Click);
 }
 
-void StudentFinancialTab::FillFinancial() {
+void StudentFinancialTab::FillFinancial()
+{
     QString& id = m_student.selectedId();
     if (id.isEmpty())
         id = QStringLiteral("0");
@@ -57,12 +59,15 @@ void StudentFinancialTab::FillFinancial() {
     DataGrid1->setAllowDelete(true);
     DataGrid1->hideColumn(QStringLiteral("id"));
     DataGrid1->hideColumn(QStringLiteral("StudentID"));
+    // The description takes the room the amounts leave.
+    DataGrid1->setColumnWidthTwips(QStringLiteral("Description"), 6000);
     // A row deleted in the list leaves the totals behind unless they follow it.
     connect(FinancialRows.get(), &Recordset::rowRemoved, this, [this] { UpdateTotals(); });
     UpdateTotals();
 }
 
-void StudentFinancialTab::UpdateTotals() {
+void StudentFinancialTab::UpdateTotals()
+{
     double income = 0;
     double expenses = 0;
     if (FinancialRows) {
@@ -84,7 +89,8 @@ void StudentFinancialTab::UpdateTotals() {
     lblTotalIncome->adjustSize();
 }
 
-bool StudentFinancialTab::studentIsSaved() {
+bool StudentFinancialTab::studentIsSaved()
+{
     if (m_student.isEdit())
         return true;
     showNotice(saveStudentFirstMessage());
@@ -93,13 +99,15 @@ bool StudentFinancialTab::studentIsSaved() {
 
 // Shown without an owner window; it hands nothing back, so the list is
 // reloaded whatever happened in it.
-void StudentFinancialTab::showEntryDialog(frmFinancial& dialog) {
+void StudentFinancialTab::showEntryDialog(frmFinancial& dialog)
+{
     dialog.m_StudentID = m_student.selectedId();
     interaction().showModal(&dialog, nullptr);
 }
 
 // "New"
-void StudentFinancialTab::PushButton10_Click() {
+void StudentFinancialTab::PushButton10_Click()
+{
     ErrorTrap trap(QStringLiteral("frmStudentInformation"), QStringLiteral("PushButton10_Click"));
     bool saved = false;
     trap.step([&] { saved = studentIsSaved(); });
@@ -114,7 +122,8 @@ void StudentFinancialTab::PushButton10_Click() {
 }
 
 // "Edit"
-void StudentFinancialTab::PushButton11_Click() {
+void StudentFinancialTab::PushButton11_Click()
+{
     ErrorTrap trap(QStringLiteral("frmStudentInformation"), QStringLiteral("PushButton11_Click"));
     bool saved = false;
     trap.step([&] { saved = studentIsSaved(); });
@@ -141,7 +150,8 @@ void StudentFinancialTab::PushButton11_Click() {
 }
 
 // "Delete"
-void StudentFinancialTab::PushButton12_Click() {
+void StudentFinancialTab::PushButton12_Click()
+{
     ErrorTrap trap(QStringLiteral("frmStudentInformation"), QStringLiteral("PushButton12_Click"));
     bool saved = false;
     trap.step([&] { saved = studentIsSaved(); });

@@ -16,7 +16,7 @@ class frmFinancial;
 // The "Financial" tab: the student's income and expense entries with totals.
 class StudentFinancialTab : public QWidget {
     Q_OBJECT
-  public:
+public:
     StudentFinancialTab(StudentContext& student, QWidget* parent = nullptr);
 
     void FillFinancial();
@@ -33,7 +33,7 @@ class StudentFinancialTab : public QWidget {
     void PushButton11_Click();
     void PushButton12_Click();
 
-  private:
+private:
     void UpdateTotals();
     // Shows the guard message while the student is not stored yet.
     bool studentIsSaved();

@@ -41,6 +41,7 @@ class TestDatabase : public QObject {
     void linkWrittenThroughViewIsReadBack();
     void relationshipTypedInListIsStored();
     void dateColumnsRoundTripAndRefuseNonsense();
+    void largeSelectionsFollowEveryChange();
 };
 
 void TestDatabase::studentNames_data() {
@@ -471,6 +472,37 @@ void TestDatabase::dateColumnsRoundTripAndRefuseNonsense() {
              QString("2026-02-28"));
     QVERIFY_THROWS_EXCEPTION(AppError, rs->setValue("Attendance Date", "not a day"));
     QCOMPARE(rs->value("Attendance Date").toDate(), QDate(2026, 2, 28));
+}
+
+void TestDatabase::largeSelectionsFollowEveryChange()
+{
+    // Large selections are kept between opens; every kind of change must show.
+    TestDb db;
+    db.conn()->exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 6000) "
+                    "INSERT INTO Students ([First Name]) SELECT 'S' || i FROM n");
+    auto count = [&] {
+        return SelectRecords("[Students Extended]", db.conn(), "", "*", 3, 3, 3)->recordCount();
+    };
+    QCOMPARE(count(), 6000);
+    // Through a record set of this connection.
+    auto one = SelectRecords("Students", db.conn(), "WHERE ID = 1", "*", 3, 3, 3);
+    one->deleteCurrent();
+    QCOMPARE(count(), 5999);
+    // A statement on this connection.
+    QCOMPARE(ExecuteSql("DELETE FROM Students WHERE ID = 2", db.conn()), 1);
+    QCOMPARE(count(), 5998);
+    // Another connection to the same file.
+    {
+        auto other = Connection::open(db.path());
+        other->exec("INSERT INTO Students ([First Name]) VALUES ('Elsewhere')");
+    }
+    QCOMPARE(count(), 5999);
+    // A change of a value, not of the number of rows.
+    db.conn()->exec("UPDATE Students SET [First Name] = 'Renamed' WHERE ID = 3");
+    auto rs = SelectRecords("[Students Extended]", db.conn(), "", "*", 3, 3, 3);
+    rs->setFilter("ID = 3");
+    QCOMPARE(rs->value("First Name").toString(), QString("Renamed"));
+    releaseCachedRows();
 }
 
 QTEST_MAIN(TestDatabase)

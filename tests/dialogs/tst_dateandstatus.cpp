@@ -21,7 +21,8 @@ const QDate today(2024, 5, 17);
 // How a user leaves a dialog without confirming it.
 enum class Leave { Button, CloseBox, Escape };
 
-void leave(QDialog* dialog, QPushButton* button, Leave how) {
+void leave(QDialog* dialog, QPushButton* button, Leave how)
+{
     switch (how) {
     case Leave::Button:
         button->click();
@@ -42,7 +43,7 @@ Q_DECLARE_METATYPE(Leave)
 class TestDateAndStatus : public QObject {
     Q_OBJECT
 
-  private slots:
+private slots:
     void initTestCase();
     void init();
     void cleanupTestCase();
@@ -58,26 +59,30 @@ class TestDateAndStatus : public QObject {
     void statusLeftUnconfirmedGivesZero();
     void statusOpensOnPresentWhateverWasChosenBefore();
 
-  private:
+private:
     ScriptedInteraction* m_ui = nullptr;
 };
 
-void TestDateAndStatus::initTestCase() {
+void TestDateAndStatus::initTestCase()
+{
     env::setToday([] { return today; });
 }
 
-void TestDateAndStatus::init() {
+void TestDateAndStatus::init()
+{
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     delete m_ui;
     m_ui = new ScriptedInteraction;
 }
 
-void TestDateAndStatus::cleanupTestCase() {
+void TestDateAndStatus::cleanupTestCase()
+{
     delete m_ui;
     env::setToday({});
 }
 
-void TestDateAndStatus::selectAtOnceGivesToday_data() {
+void TestDateAndStatus::selectAtOnceGivesToday_data()
+{
     QTest::addColumn<QLocale>("locale");
     QTest::addColumn<QString>("expected");
     QTest::newRow("en_US") << QLocale(QLocale::English, QLocale::UnitedStates) << "5/17/2024";
@@ -85,7 +90,8 @@ void TestDateAndStatus::selectAtOnceGivesToday_data() {
     QTest::newRow("en_GB") << QLocale(QLocale::English, QLocale::UnitedKingdom) << "17/05/2024";
 }
 
-void TestDateAndStatus::selectAtOnceGivesToday() {
+void TestDateAndStatus::selectAtOnceGivesToday()
+{
     QFETCH(QLocale, locale);
     QFETCH(QString, expected);
     QLocale::setDefault(locale);
@@ -106,7 +112,8 @@ void TestDateAndStatus::selectAtOnceGivesToday() {
 }
 
 // A day far from today, in another century, still comes back as that day.
-void TestDateAndStatus::pickedDayReadsBackAsThatDay() {
+void TestDateAndStatus::pickedDayReadsBackAsThatDay()
+{
     frmSelectDate dialog;
     const QDate picked(1999, 12, 31);
     m_ui->modalHandlers.push_back([&](QWidget*) {
@@ -119,7 +126,8 @@ void TestDateAndStatus::pickedDayReadsBackAsThatDay() {
     QCOMPARE(parseShortDate(dialog.DateSelected), picked);
 }
 
-void TestDateAndStatus::dateLeftUnconfirmedGivesZero_data() {
+void TestDateAndStatus::dateLeftUnconfirmedGivesZero_data()
+{
     QTest::addColumn<Leave>("how");
     QTest::newRow("Cancel") << Leave::Button;
     QTest::newRow("close box") << Leave::CloseBox;
@@ -128,7 +136,8 @@ void TestDateAndStatus::dateLeftUnconfirmedGivesZero_data() {
 
 // The second showing of the same dialog: the first one was confirmed on
 // another day, yet the second opens on today and reports no choice.
-void TestDateAndStatus::dateLeftUnconfirmedGivesZero() {
+void TestDateAndStatus::dateLeftUnconfirmedGivesZero()
+{
     QFETCH(Leave, how);
     frmSelectDate dialog;
     m_ui->modalHandlers.push_back([&](QWidget*) {
@@ -155,7 +164,8 @@ void TestDateAndStatus::dateLeftUnconfirmedGivesZero() {
     QVERIFY(m_ui->errors().isEmpty());
 }
 
-void TestDateAndStatus::okGivesTheChosenCaption_data() {
+void TestDateAndStatus::okGivesTheChosenCaption_data()
+{
     QTest::addColumn<int>("option"); // -1: the options are not touched
     QTest::addColumn<QString>("expected");
     QTest::newRow("untouched") << -1 << "Present";
@@ -164,7 +174,8 @@ void TestDateAndStatus::okGivesTheChosenCaption_data() {
     QTest::newRow("Absent - Unexcused") << 2 << "Absent - Unexcused";
 }
 
-void TestDateAndStatus::okGivesTheChosenCaption() {
+void TestDateAndStatus::okGivesTheChosenCaption()
+{
     QFETCH(int, option);
     QFETCH(QString, expected);
     frmAttendanceStatus dialog;
@@ -181,14 +192,16 @@ void TestDateAndStatus::okGivesTheChosenCaption() {
     QVERIFY(!dialog.isVisible());
 }
 
-void TestDateAndStatus::statusLeftUnconfirmedGivesZero_data() {
+void TestDateAndStatus::statusLeftUnconfirmedGivesZero_data()
+{
     QTest::addColumn<Leave>("how");
     QTest::newRow("Close") << Leave::Button;
     QTest::newRow("close box") << Leave::CloseBox;
     QTest::newRow("Escape") << Leave::Escape;
 }
 
-void TestDateAndStatus::statusLeftUnconfirmedGivesZero() {
+void TestDateAndStatus::statusLeftUnconfirmedGivesZero()
+{
     QFETCH(Leave, how);
     frmAttendanceStatus dialog;
     m_ui->modalHandlers.push_back([&](QWidget*) {
@@ -211,7 +224,8 @@ void TestDateAndStatus::statusLeftUnconfirmedGivesZero() {
 
 // The attendance tab opens the dialog for an entry that is "Absent - Excused";
 // the dialog is never told, and shows "Present" as at every opening.
-void TestDateAndStatus::statusOpensOnPresentWhateverWasChosenBefore() {
+void TestDateAndStatus::statusOpensOnPresentWhateverWasChosenBefore()
+{
     frmAttendanceStatus dialog;
     m_ui->modalHandlers.push_back([&](QWidget*) {
         dialog.Option1[1]->click();

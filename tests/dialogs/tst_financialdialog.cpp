@@ -19,7 +19,8 @@ struct Entry {
     bool operator==(const Entry&) const = default;
 };
 
-Entry entry(const TestDb& db, qint64 id) {
+Entry entry(const TestDb& db, qint64 id)
+{
     auto col = [&](const char* name) {
         return db.scalar(QStringLiteral("SELECT \"%1\" FROM Financial WHERE id = ?").arg(name),
                          {id});
@@ -27,7 +28,8 @@ Entry entry(const TestDb& db, qint64 id) {
     return {col("StudentID"), col("Description"), col("Income"), col("Expenses")};
 }
 
-QList<qint64> ids(const TestDb& db) {
+QList<qint64> ids(const TestDb& db)
+{
     QList<qint64> out;
     auto rs = SelectRecords("Financial", db.conn(), "ORDER BY id", "id", 3, 3, 1);
     for (int p = 0; p < rs->recordCount(); ++p)
@@ -37,7 +39,8 @@ QList<qint64> ids(const TestDb& db) {
 
 // Types into a field key by key; text the test keyboard has no keys for
 // (letters beyond ASCII) goes in the way an input method puts it.
-void type(QLineEdit* edit, const QString& text) {
+void type(QLineEdit* edit, const QString& text)
+{
     edit->clear();
     const bool ascii =
         std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 128; });
@@ -54,7 +57,7 @@ const QString missingDescription = "You forgot to input description of financial
 class TestFinancialDialog : public QObject {
     Q_OBJECT
 
-  private slots:
+private slots:
     void initTestCase();
     void init();
     void cleanup();
@@ -70,7 +73,7 @@ class TestFinancialDialog : public QObject {
     void refusedStatementIsReportedAndTheHandlerGoesOn_data();
     void refusedStatementIsReportedAndTheHandlerGoesOn();
 
-  private:
+private:
     // Shows the dialog for the student; `financialId` empty for a new entry.
     void show(const QString& financialId, const std::function<void()>& user);
 
@@ -82,11 +85,13 @@ class TestFinancialDialog : public QObject {
 
 // One database for all cases (making one costs half a second); each case
 // starts from empty tables.
-void TestFinancialDialog::initTestCase() {
+void TestFinancialDialog::initTestCase()
+{
     m_db = new TestDb;
 }
 
-void TestFinancialDialog::init() {
+void TestFinancialDialog::init()
+{
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     m_db->conn()->execScript("DELETE FROM Financial; DELETE FROM Students;");
     m_ui = new ScriptedInteraction;
@@ -94,24 +99,28 @@ void TestFinancialDialog::init() {
     m_dialog = new frmFinancial;
 }
 
-void TestFinancialDialog::cleanup() {
+void TestFinancialDialog::cleanup()
+{
     m_db->conn()->exec("DROP TRIGGER IF EXISTS refuse");
     delete m_dialog;
     delete m_ui;
 }
 
-void TestFinancialDialog::cleanupTestCase() {
+void TestFinancialDialog::cleanupTestCase()
+{
     delete m_db;
 }
 
-void TestFinancialDialog::show(const QString& financialId, const std::function<void()>& user) {
+void TestFinancialDialog::show(const QString& financialId, const std::function<void()>& user)
+{
     m_dialog->m_StudentID = QString::number(m_student);
     m_dialog->m_FinancialID = financialId;
     m_ui->modalHandlers.push_back([&](QWidget*) { user(); });
     interaction().showModal(m_dialog, nullptr);
 }
 
-void TestFinancialDialog::amountsAreStoredAsTheyRead_data() {
+void TestFinancialDialog::amountsAreStoredAsTheyRead_data()
+{
     QTest::addColumn<QLocale>("locale");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QVariant>("stored");
@@ -138,7 +147,8 @@ void TestFinancialDialog::amountsAreStoredAsTheyRead_data() {
     QTest::newRow("German, word") << de << "zwölf" << null;
 }
 
-void TestFinancialDialog::amountsAreStoredAsTheyRead() {
+void TestFinancialDialog::amountsAreStoredAsTheyRead()
+{
     QFETCH(QLocale, locale);
     QFETCH(QString, typed);
     QFETCH(QVariant, stored);
@@ -159,13 +169,15 @@ void TestFinancialDialog::amountsAreStoredAsTheyRead() {
     QCOMPARE(e.expenses, stored);
 }
 
-void TestFinancialDialog::missingDescriptionKeepsTheDialogOpen_data() {
+void TestFinancialDialog::missingDescriptionKeepsTheDialogOpen_data()
+{
     QTest::addColumn<bool>("saveAndNew");
     QTest::newRow("Save and New") << true;
     QTest::newRow("Save and Exit") << false;
 }
 
-void TestFinancialDialog::missingDescriptionKeepsTheDialogOpen() {
+void TestFinancialDialog::missingDescriptionKeepsTheDialogOpen()
+{
     QFETCH(bool, saveAndNew);
     bool openAfterwards = false;
     QWidget* focusAfterwards = nullptr;
@@ -192,7 +204,8 @@ void TestFinancialDialog::missingDescriptionKeepsTheDialogOpen() {
 
 // After "Save and New" an amount left alone stores 0; the first entry of a
 // fresh dialog stores null for an amount left empty.
-void TestFinancialDialog::saveAndNewThreeTimesAddsThreeRows() {
+void TestFinancialDialog::saveAndNewThreeTimesAddsThreeRows()
+{
     QStringList fieldsAfterwards;
     bool openAfterwards = false;
     show(QString(), [&] {
@@ -219,7 +232,8 @@ void TestFinancialDialog::saveAndNewThreeTimesAddsThreeRows() {
     QCOMPARE(entry(*m_db, rows[2]), (Entry{student, "Trip", 0.0, 80.25}));
 }
 
-void TestFinancialDialog::editWithSaveAndExitChangesOnlyThatRow() {
+void TestFinancialDialog::editWithSaveAndExitChangesOnlyThatRow()
+{
     const qint64 other = m_db->addStudent({{"First Name", "Bob"}});
     const qint64 a = m_db->insert(
         "Financial", {{"StudentID", m_student}, {"Description", "Fee"}, {"Income", 100.0}});
@@ -245,7 +259,8 @@ void TestFinancialDialog::editWithSaveAndExitChangesOnlyThatRow() {
 
 // "Save and New" after editing turns the dialog to a new entry, so the next
 // description is a row of its own and the edited entry stays as saved.
-void TestFinancialDialog::editWithSaveAndNewThenAddsANewRow() {
+void TestFinancialDialog::editWithSaveAndNewThenAddsANewRow()
+{
     const qint64 a = m_db->insert(
         "Financial", {{"StudentID", m_student}, {"Description", "Fee"}, {"Income", 100.0}});
     QString idAfterSaveAndNew = "unset";
@@ -266,33 +281,47 @@ void TestFinancialDialog::editWithSaveAndNewThenAddsANewRow() {
     QCOMPARE(entry(*m_db, rows[1]), (Entry{student, "Fee for June", 0.0, 0.0}));
 }
 
-void TestFinancialDialog::refusedStatementIsReportedAndTheHandlerGoesOn_data() {
+void TestFinancialDialog::refusedStatementIsReportedAndTheHandlerGoesOn_data()
+{
     QTest::addColumn<bool>("saveAndNew");
-    QTest::addColumn<QString>("studentId");
+    QTest::addColumn<bool>("refuse");       // a trigger refuses every insert
+    QTest::addColumn<QString>("studentId"); // empty: the test's student
+    QTest::addColumn<QString>("financialId");
     QTest::addColumn<QString>("expected");
-    const QString tail = "\r\n\r\nPlease email screenshot of this message to support@brevant.com";
+    const QString at = "\r\nin Tessivar2021/08/31.frmFinancial.";
+    const QString tail = " at line 102\r\n\r\nPlease email screenshot of this message to "
+                         "support@brevant.com";
     QTest::newRow("Save and New, database refuses")
-        << true << ""
-        << "the disk is full\r\nin Tessivar2021/08/31.frmFinancial.PushButton1_Click"
-           " at line 102" +
-               tail;
+        << true << true << ""
+        << ""
+        << "the disk is full" + at + "PushButton1_Click" + tail;
     QTest::newRow("Save and Exit, database refuses")
-        << false << ""
-        << "the disk is full\r\nin Tessivar2021/08/31.frmFinancial.PushButton2_Click"
-           " at line 102" +
-               tail;
-    QTest::newRow("Save and Exit, student id with SQL")
-        << false << "1); DROP TABLE Financial; --"
-        << "'1); DROP TABLE Financial; --' is not a valid record number.\r\nin "
-           "Tessivar2021/08/31.frmFinancial.PushButton2_Click at line 102" +
-               tail;
+        << false << true << ""
+        << ""
+        << "the disk is full" + at + "PushButton2_Click" + tail;
+    QTest::newRow("student id with SQL")
+        << false << false << "1); DROP TABLE Financial; --"
+        << ""
+        << "'1); DROP TABLE Financial; --' is not a valid record number." + at +
+               "PushButton2_Click" + tail;
+    QTest::newRow("entry id with SQL")
+        << true << false << ""
+        << "0 OR 1=1"
+        << "'0 OR 1=1' is not a valid record number." + at + "PushButton1_Click" + tail;
+    QTest::newRow("edited entry deleted meanwhile")
+        << false << false << ""
+        << "999999"
+        << "The entry could not be saved: it no longer exists." + at + "PushButton2_Click" + tail;
 }
 
-void TestFinancialDialog::refusedStatementIsReportedAndTheHandlerGoesOn() {
+void TestFinancialDialog::refusedStatementIsReportedAndTheHandlerGoesOn()
+{
     QFETCH(bool, saveAndNew);
+    QFETCH(bool, refuse);
     QFETCH(QString, studentId);
+    QFETCH(QString, financialId);
     QFETCH(QString, expected);
-    if (studentId.isEmpty())
+    if (refuse)
         m_db->conn()->exec("CREATE TRIGGER refuse BEFORE INSERT ON Financial "
                            "BEGIN SELECT RAISE(ABORT, 'the disk is full'); END");
     bool openAfterwards = false;
@@ -305,6 +334,7 @@ void TestFinancialDialog::refusedStatementIsReportedAndTheHandlerGoesOn() {
         descriptionAfterwards = m_dialog->txtDescription->text();
     });
     m_dialog->m_StudentID = studentId.isEmpty() ? QString::number(m_student) : studentId;
+    m_dialog->m_FinancialID = financialId;
     interaction().showModal(m_dialog, nullptr);
     QCOMPARE(m_ui->errors(), QStringList({expected}));
     QCOMPARE(m_db->count("Financial"), 0);

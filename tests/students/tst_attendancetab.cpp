@@ -48,7 +48,7 @@ Q_DECLARE_METATYPE(Answer)
 class TestAttendanceTab : public QObject {
     Q_OBJECT
 
-  private slots:
+private slots:
     void initTestCase();
     void init();
     void cleanup();
@@ -67,7 +67,7 @@ class TestAttendanceTab : public QObject {
     void refusedWriteIsReportedAndLeavesEntry_data();
     void refusedWriteIsReportedAndLeavesEntry();
 
-  private:
+private:
     // Three entries, newest first in the list: 0 Present on 3/1, 1 Absent -
     // Excused on 2/1, 2 Absent - Unexcused on 1/1 of 2024.
     void addThreeEntries();
@@ -89,12 +89,14 @@ class TestAttendanceTab : public QObject {
     QWidget* m_dialogOwner = nullptr;
 };
 
-void TestAttendanceTab::initTestCase() {
+void TestAttendanceTab::initTestCase()
+{
     env::setToday([] { return today; });
     m_db = new TestDb;
 }
 
-void TestAttendanceTab::init() {
+void TestAttendanceTab::init()
+{
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     m_db->conn()->execScript("DELETE FROM \"Student Attendance\"; DELETE FROM Students;");
     m_ui = new ScriptedInteraction;
@@ -106,22 +108,26 @@ void TestAttendanceTab::init() {
     m_window = new TestStudentWindow;
     m_window->save(m_student);
     m_tab = new StudentAttendanceTab(*m_window, m_window);
+    m_window->showOnScreen(m_tab);
     m_entries.clear();
     m_dialogOwner = nullptr;
 }
 
-void TestAttendanceTab::cleanup() {
+void TestAttendanceTab::cleanup()
+{
     m_db->conn()->exec("DROP TRIGGER IF EXISTS refuse");
     delete m_window;
     delete m_ui;
 }
 
-void TestAttendanceTab::cleanupTestCase() {
+void TestAttendanceTab::cleanupTestCase()
+{
     delete m_db;
     env::setToday({});
 }
 
-void TestAttendanceTab::addThreeEntries() {
+void TestAttendanceTab::addThreeEntries()
+{
     const struct {
         const char* date;
         const char* status;
@@ -135,7 +141,8 @@ void TestAttendanceTab::addThreeEntries() {
     m_tab->FillAttendance();
 }
 
-void TestAttendanceTab::answer(Answer how, const QDate& day, int option) {
+void TestAttendanceTab::answer(Answer how, const QDate& day, int option)
+{
     m_ui->modalHandlers.push_back([=, this](QWidget* window) {
         m_dialogOwner = window->parentWidget();
         if (auto* date = qobject_cast<frmSelectDate*>(window)) {
@@ -178,7 +185,8 @@ void TestAttendanceTab::answer(Answer how, const QDate& day, int option) {
     });
 }
 
-QStringList TestAttendanceTab::stored() const {
+QStringList TestAttendanceTab::stored() const
+{
     QStringList out;
     auto rs = SelectRecords("[Student Attendance]", m_db->conn(), "ORDER BY ID", "*", 3, 3, 1);
     for (int p = 0; p < rs->recordCount(); ++p) {
@@ -192,7 +200,8 @@ QStringList TestAttendanceTab::stored() const {
     return out;
 }
 
-QStringList TestAttendanceTab::shown() const {
+QStringList TestAttendanceTab::shown() const
+{
     QStringList out;
     RecordsetModel* model = m_tab->DataGrid1->model();
     for (int row = 0; row < m_tab->AttendanceRows->recordCount(); ++row)
@@ -201,11 +210,13 @@ QStringList TestAttendanceTab::shown() const {
     return out;
 }
 
-qint64 TestAttendanceTab::currentId() const {
+qint64 TestAttendanceTab::currentId() const
+{
     return m_tab->AttendanceRows->value(QStringLiteral("ID")).toLongLong();
 }
 
-void TestAttendanceTab::buttonOnNewRowLineCreatesOneEntry_data() {
+void TestAttendanceTab::buttonOnNewRowLineCreatesOneEntry_data()
+{
     QTest::addColumn<int>("column");
     QTest::addColumn<int>("option");
     QTest::addColumn<QString>("dialog");
@@ -222,7 +233,8 @@ void TestAttendanceTab::buttonOnNewRowLineCreatesOneEntry_data() {
                                             << "|Absent - Excused";
 }
 
-void TestAttendanceTab::buttonOnNewRowLineCreatesOneEntry() {
+void TestAttendanceTab::buttonOnNewRowLineCreatesOneEntry()
+{
     QFETCH(int, column);
     QFETCH(int, option);
     QFETCH(QString, dialog);
@@ -248,7 +260,8 @@ void TestAttendanceTab::buttonOnNewRowLineCreatesOneEntry() {
     QCOMPARE(m_tab->DataGrid1->view()->currentIndex().row(), 0);
 }
 
-void TestAttendanceTab::redatingKeepsStatusAndSelectionFollows_data() {
+void TestAttendanceTab::redatingKeepsStatusAndSelectionFollows_data()
+{
     QTest::addColumn<int>("row");
     QTest::addColumn<QDate>("day");
     QTest::addColumn<QList<int>>("order"); // the three entries as the list shows them now
@@ -259,7 +272,8 @@ void TestAttendanceTab::redatingKeepsStatusAndSelectionFollows_data() {
     QTest::newRow("same place") << 1 << QDate(2024, 2, 2) << QList<int>{0, 1, 2} << 1;
 }
 
-void TestAttendanceTab::redatingKeepsStatusAndSelectionFollows() {
+void TestAttendanceTab::redatingKeepsStatusAndSelectionFollows()
+{
     QFETCH(int, row);
     QFETCH(QDate, day);
     QFETCH(QList<int>, order);
@@ -273,9 +287,7 @@ void TestAttendanceTab::redatingKeepsStatusAndSelectionFollows() {
     expected[index] = fields.join('|');
 
     answer(Answer::Confirm, day);
-    QObject::connect(m_tab->DataGrid1->view()->selectionModel(), &QItemSelectionModel::currentChanged, [](const QModelIndex& c){ qDebug() << "cur" << c.row() << c.column(); });
     press(row, dateColumn);
-    qDebug() << "after" << m_tab->DataGrid1->view()->currentIndex() << m_tab->AttendanceRows->position();
 
     QCOMPARE(stored(), expected);
     QList<int> listed;
@@ -289,7 +301,8 @@ void TestAttendanceTab::redatingKeepsStatusAndSelectionFollows() {
 }
 
 // The dialog opens on "Present" even for an entry that is "Absent - Excused".
-void TestAttendanceTab::statusButtonChangesOnlyTheStatus() {
+void TestAttendanceTab::statusButtonChangesOnlyTheStatus()
+{
     addThreeEntries();
     QStringList expected = stored();
     expected[2].replace("Absent - Excused", "Absent - Unexcused"); // the other student comes first
@@ -312,7 +325,8 @@ void TestAttendanceTab::statusButtonChangesOnlyTheStatus() {
     QCOMPARE(m_tab->DataGrid1->view()->currentIndex().row(), 1);
 }
 
-void TestAttendanceTab::unansweredDialogChangesNothing_data() {
+void TestAttendanceTab::unansweredDialogChangesNothing_data()
+{
     QTest::addColumn<int>("row"); // 3: the new-row line
     QTest::addColumn<int>("column");
     QTest::addColumn<Answer>("how");
@@ -326,7 +340,8 @@ void TestAttendanceTab::unansweredDialogChangesNothing_data() {
     QTest::newRow("new line, status, close box") << 3 << statusColumn << Answer::CloseBox;
 }
 
-void TestAttendanceTab::unansweredDialogChangesNothing() {
+void TestAttendanceTab::unansweredDialogChangesNothing()
+{
     QFETCH(int, row);
     QFETCH(int, column);
     QFETCH(Answer, how);
@@ -344,7 +359,8 @@ void TestAttendanceTab::unansweredDialogChangesNothing() {
     QCOMPARE(m_tab->DataGrid1->model()->rowCount(), 4);
 }
 
-void TestAttendanceTab::unsavedStudentGetsGuardMessageAndNoDialog_data() {
+void TestAttendanceTab::unsavedStudentGetsGuardMessageAndNoDialog_data()
+{
     QTest::addColumn<int>("column");
     QTest::newRow("date") << dateColumn;
     QTest::newRow("status") << statusColumn;
@@ -352,7 +368,8 @@ void TestAttendanceTab::unsavedStudentGetsGuardMessageAndNoDialog_data() {
 
 // A new student's list is empty and refuses its buttons; once the student is
 // saved they work in the same showing of the window.
-void TestAttendanceTab::unsavedStudentGetsGuardMessageAndNoDialog() {
+void TestAttendanceTab::unsavedStudentGetsGuardMessageAndNoDialog()
+{
     QFETCH(int, column);
     m_window->id.clear();
     m_window->saved = false;
@@ -382,7 +399,8 @@ void TestAttendanceTab::unsavedStudentGetsGuardMessageAndNoDialog() {
     QCOMPARE(m_tab->AttendanceRows->recordCount(), 1);
 }
 
-void TestAttendanceTab::rowDeletedInListIsGoneAtOnce() {
+void TestAttendanceTab::rowDeletedInListIsGoneAtOnce()
+{
     addThreeEntries();
     QStringList expected = stored();
     expected.removeAt(2); // the middle entry; the other student's comes first
@@ -393,7 +411,8 @@ void TestAttendanceTab::rowDeletedInListIsGoneAtOnce() {
     QVERIFY(m_ui->prompts.isEmpty()); // no question asked
 }
 
-void TestAttendanceTab::refusedWriteIsReportedAndLeavesEntry_data() {
+void TestAttendanceTab::refusedWriteIsReportedAndLeavesEntry_data()
+{
     QTest::addColumn<int>("row"); // 3: the new-row line
     QTest::addColumn<int>("column");
     QTest::addColumn<Answer>("how");
@@ -412,7 +431,8 @@ void TestAttendanceTab::refusedWriteIsReportedAndLeavesEntry_data() {
                                                   << "the disk is full";
 }
 
-void TestAttendanceTab::refusedWriteIsReportedAndLeavesEntry() {
+void TestAttendanceTab::refusedWriteIsReportedAndLeavesEntry()
+{
     QFETCH(int, row);
     QFETCH(int, column);
     QFETCH(Answer, how);
