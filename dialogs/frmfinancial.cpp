@@ -121,7 +121,9 @@ void frmFinancial::PushButton1_Click()
     trap.step([&] { described = hasDescription(); });
     if (!described)
         return;
-    trap.step([&] { SaveEntry(); });
+    // A refused entry stays on screen to be corrected: going on would wipe it.
+    if (!trap.step([&] { SaveEntry(); }))
+        return;
     trap.step([&] {
         // What follows is a new entry, also after editing one: keeping the
         // edited entry's id would make the next entry overwrite it.
@@ -141,7 +143,8 @@ void frmFinancial::PushButton2_Click()
     trap.step([&] { described = hasDescription(); });
     if (!described)
         return;
-    trap.step([&] { SaveEntry(); });
+    if (!trap.step([&] { SaveEntry(); }))
+        return;
     trap.step([&] { close(); });
 }
 

@@ -70,8 +70,8 @@ private slots:
     void saveAndNewThreeTimesAddsThreeRows();
     void editWithSaveAndExitChangesOnlyThatRow();
     void editWithSaveAndNewThenAddsANewRow();
-    void refusedStatementIsReportedAndTheHandlerGoesOn_data();
-    void refusedStatementIsReportedAndTheHandlerGoesOn();
+    void refusedStatementIsReportedAndTheEntryKept_data();
+    void refusedStatementIsReportedAndTheEntryKept();
 
 private:
     // Shows the dialog for the student; `financialId` empty for a new entry.
@@ -281,7 +281,7 @@ void TestFinancialDialog::editWithSaveAndNewThenAddsANewRow()
     QCOMPARE(entry(*m_db, rows[1]), (Entry{student, "Fee for June", 0.0, 0.0}));
 }
 
-void TestFinancialDialog::refusedStatementIsReportedAndTheHandlerGoesOn_data()
+void TestFinancialDialog::refusedStatementIsReportedAndTheEntryKept_data()
 {
     QTest::addColumn<bool>("saveAndNew");
     QTest::addColumn<bool>("refuse");       // a trigger refuses every insert
@@ -314,7 +314,7 @@ void TestFinancialDialog::refusedStatementIsReportedAndTheHandlerGoesOn_data()
         << "The entry could not be saved: it no longer exists." + at + "PushButton2_Click" + tail;
 }
 
-void TestFinancialDialog::refusedStatementIsReportedAndTheHandlerGoesOn()
+void TestFinancialDialog::refusedStatementIsReportedAndTheEntryKept()
 {
     QFETCH(bool, saveAndNew);
     QFETCH(bool, refuse);
@@ -338,12 +338,10 @@ void TestFinancialDialog::refusedStatementIsReportedAndTheHandlerGoesOn()
     interaction().showModal(m_dialog, nullptr);
     QCOMPARE(m_ui->errors(), QStringList({expected}));
     QCOMPARE(m_db->count("Financial"), 0);
-    // The handler went on: "Save and New" cleared the fields, "Save and Exit" closed.
-    QCOMPARE(openAfterwards, saveAndNew);
-    if (saveAndNew) {
-        QCOMPARE(descriptionAfterwards, QString());
-        QCOMPARE(m_dialog->txtIncome->text(), QString("0"));
-    }
+    // The refused entry stays on screen to be corrected, whichever button was pressed.
+    QVERIFY(openAfterwards);
+    QCOMPARE(descriptionAfterwards, QString("Fee"));
+    QCOMPARE(m_dialog->txtIncome->text(), QString("250"));
 }
 
 QTEST_MAIN(TestFinancialDialog)
