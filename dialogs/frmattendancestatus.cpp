@@ -4,6 +4,7 @@
 #include "handcursor.h"
 #include "twips.h"
 #include "windowfit.h"
+#include "windowsetup.h"
 
 #include <QPushButton>
 #include <QRadioButton>
@@ -13,14 +14,8 @@ namespace corvane {
 
 frmAttendanceStatus::frmAttendanceStatus(QWidget* parent) : QDialog(parent)
 {
-    setObjectName(QStringLiteral("frmAttendanceStatus"));
-    setWindowTitle(QStringLiteral("Status"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                   Qt::WindowCloseButtonHint);
-    QFont windowFont(QStringLiteral("Arial"), 9);
-    windowFont.setBold(true);
-    setFont(windowFont);
-    twips::sizeWindow(this, 5640, 1830);
+    setUpFixedWindow(this, QStringLiteral("frmAttendanceStatus"), QStringLiteral("Status"), 5640,
+                     1830);
 
     // Option buttons sharing the window form one group: exactly one is selected.
     const char* captions[3] = {"Present", "Absent - Excused", "Absent - Unexcused"};

@@ -8,6 +8,7 @@
 #include "moddatabase.h"
 #include "twips.h"
 #include "windowfit.h"
+#include "windowsetup.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -18,15 +19,9 @@ namespace corvane {
 
 frmFinancial::frmFinancial(QWidget* parent) : QDialog(parent)
 {
-    setObjectName(QStringLiteral("frmFinancial"));
     // Also when an entry is edited.
-    setWindowTitle(QStringLiteral("Add Financial"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                   Qt::WindowCloseButtonHint);
-    QFont windowFont(QStringLiteral("Arial"), 9);
-    windowFont.setBold(true);
-    setFont(windowFont);
-    twips::sizeWindow(this, 5115, 2490);
+    setUpFixedWindow(this, QStringLiteral("frmFinancial"), QStringLiteral("Add Financial"), 5115,
+                     2490);
 
     PushButton1 = new QPushButton(QStringLiteral("Save and New"), this);
     twips::place(PushButton1, 120, 120, 1800, 405);

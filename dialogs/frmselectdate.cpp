@@ -6,6 +6,7 @@
 #include "shortdate.h"
 #include "twips.h"
 #include "windowfit.h"
+#include "windowsetup.h"
 
 #include <QCalendarWidget>
 #include <QPushButton>
@@ -15,14 +16,8 @@ namespace corvane {
 
 frmSelectDate::frmSelectDate(QWidget* parent) : QDialog(parent)
 {
-    setObjectName(QStringLiteral("frmSelectDate"));
-    setWindowTitle(QStringLiteral("Select Date"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                   Qt::WindowCloseButtonHint);
-    QFont windowFont(QStringLiteral("Arial"), 9);
-    windowFont.setBold(true);
-    setFont(windowFont);
-    twips::sizeWindow(this, 8025, 4560);
+    setUpFixedWindow(this, QStringLiteral("frmSelectDate"), QStringLiteral("Select Date"), 8025,
+                     4560);
 
     MonthCalendar1 = new QCalendarWidget(this);
     MonthCalendar1->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);

@@ -11,6 +11,7 @@
 #include "renamablelabels.h"
 #include "twips.h"
 #include "windowfit.h"
+#include "windowsetup.h"
 
 #include <QPushButton>
 #include <QShowEvent>
@@ -76,14 +77,8 @@ QString idClause(const QString& id)
 
 frmGuardianInformation::frmGuardianInformation(QWidget* parent) : QDialog(parent)
 {
-    setObjectName(QStringLiteral("frmGuardianInformation"));
-    setWindowTitle(QStringLiteral("Guardian Information"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                   Qt::WindowCloseButtonHint);
-    QFont windowFont(QStringLiteral("Arial"), 9);
-    windowFont.setBold(true);
-    setFont(windowFont);
-    twips::sizeWindow(this, 11880, 7590);
+    setUpFixedWindow(this, QStringLiteral("frmGuardianInformation"),
+                     QStringLiteral("Guardian Information"), 11880, 7590);
 
     PushButton1 = new QPushButton(QStringLiteral("Save and New"), this);
     twips::place(PushButton1, 120, 120, 1800, 405);

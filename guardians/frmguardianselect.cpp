@@ -8,6 +8,7 @@
 #include "moddatabase.h"
 #include "twips.h"
 #include "windowfit.h"
+#include "windowsetup.h"
 
 #include <QPushButton>
 #include <QShowEvent>
@@ -17,14 +18,8 @@ namespace corvane {
 
 frmGuardianSelect::frmGuardianSelect(QWidget* parent) : QDialog(parent)
 {
-    setObjectName(QStringLiteral("frmGuardianSelect"));
-    setWindowTitle(QStringLiteral("Select Guardian"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                   Qt::WindowCloseButtonHint);
-    QFont windowFont(QStringLiteral("Arial"), 9);
-    windowFont.setBold(true);
-    setFont(windowFont);
-    twips::sizeWindow(this, 11880, 7590);
+    setUpFixedWindow(this, QStringLiteral("frmGuardianSelect"), QStringLiteral("Select Guardian"),
+                     11880, 7590);
 
     auto button = [this](const char* caption, int left) {
         auto* b = new QPushButton(QString::fromLatin1(caption), this);

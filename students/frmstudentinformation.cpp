@@ -15,6 +15,7 @@
 #include "photoframe.h"
 #include "renamablelabels.h"
 #include "twips.h"
+#include "windowsetup.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -83,7 +84,8 @@ const EditBinding editBindings[20] = {
     {"Medications", true},
 };
 
-QFont headingFont() {
+QFont headingFont()
+{
     QFont f(QStringLiteral("Arial"));
     f.setPointSizeF(11.25);
     f.setBold(true);
@@ -92,15 +94,10 @@ QFont headingFont() {
 
 } // namespace
 
-frmStudentInformation::frmStudentInformation(QWidget* parent) : QDialog(parent) {
-    setObjectName(QStringLiteral("frmStudentInformation"));
-    setWindowTitle(QStringLiteral("Student Information"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                   Qt::WindowCloseButtonHint);
-    QFont windowFont(QStringLiteral("Arial"), 9);
-    windowFont.setBold(true);
-    setFont(windowFont);
-    twips::sizeWindow(this, 11880, 7590);
+frmStudentInformation::frmStudentInformation(QWidget* parent) : QDialog(parent)
+{
+    setUpFixedWindow(this, QStringLiteral("frmStudentInformation"),
+                     QStringLiteral("Student Information"), 11880, 7590);
     setFixedSize(size());
 
     auto button = [this](const char* caption, int left) {
@@ -152,7 +149,8 @@ frmStudentInformation::frmStudentInformation(QWidget* parent) : QDialog(parent) 
 
 frmStudentInformation::~frmStudentInformation() = default;
 
-void frmStudentInformation::buildGeneralTab(QWidget* page) {
+void frmStudentInformation::buildGeneralTab(QWidget* page)
+{
     FlatEdit1.resize(20);
     for (int i = 0; i < 20; ++i)
         FlatEdit1[size_t(i)] =
@@ -213,7 +211,8 @@ void frmStudentInformation::buildGeneralTab(QWidget* page) {
     twips::place(FlatEdit1[13], 6060, 3000, 5355, 3195);
 }
 
-void frmStudentInformation::buildMedicalTab(QWidget* page) {
+void frmStudentInformation::buildMedicalTab(QWidget* page)
+{
     ClickableLabel* heading = Label1->label(18);
     heading->setParent(page);
     heading->setFont(headingFont());
@@ -230,13 +229,15 @@ void frmStudentInformation::buildMedicalTab(QWidget* page) {
     }
 }
 
-void frmStudentInformation::showEvent(QShowEvent* event) {
+void frmStudentInformation::showEvent(QShowEvent* event)
+{
     QDialog::showEvent(event);
     if (!event->spontaneous())
         Form_Load();
 }
 
-void frmStudentInformation::Form_Load() {
+void frmStudentInformation::Form_Load()
+{
     ErrorTrap trap(objectName(), QStringLiteral("Form_Load"));
     // A photo chosen in an earlier showing belongs to the student shown then.
     PhotoPath.clear();
@@ -248,7 +249,8 @@ void frmStudentInformation::Form_Load() {
     twips::centreOnScreen(this);
 }
 
-void frmStudentInformation::ViewRecord(QString& id) {
+void frmStudentInformation::ViewRecord(QString& id)
+{
     LevelRows = SelectRecords(QStringLiteral("Levels"), DbConnection, QString(),
                               QStringLiteral("*"), adUseClient, adOpenStatic, adLockOptimistic);
     DataCombo1->clear();
@@ -289,7 +291,8 @@ void frmStudentInformation::ViewRecord(QString& id) {
     FillFinancial();
 }
 
-void frmStudentInformation::ClearFields() {
+void frmStudentInformation::ClearFields()
+{
     for (FlatEdit* box : FlatEdit1)
         box->setText(QString());
     DateTimePicker1->clear();
@@ -302,17 +305,21 @@ void frmStudentInformation::ClearFields() {
     FillFinancial();
 }
 
-void frmStudentInformation::FillGuardian() {
+void frmStudentInformation::FillGuardian()
+{
     GuardianTab->FillGuardian();
 }
-void frmStudentInformation::FillAttendance() {
+void frmStudentInformation::FillAttendance()
+{
     AttendanceTab->FillAttendance();
 }
-void frmStudentInformation::FillFinancial() {
+void frmStudentInformation::FillFinancial()
+{
     FinancialTab->FillFinancial();
 }
 
-bool frmStudentInformation::SaveRecord() {
+bool frmStudentInformation::SaveRecord()
+{
     try {
         Recordset& rows = require(StudentRows);
         if (!IsEdit)
@@ -352,7 +359,8 @@ bool frmStudentInformation::SaveRecord() {
     }
 }
 
-void frmStudentInformation::showDuplicateStudentIdMessage() {
+void frmStudentInformation::showDuplicateStudentIdMessage()
+{
     showNotice(QStringLiteral("Error #1505: The changes you made were not successful because "
                               "they would create duplicate values in the 'Student ID' field.") +
                QStringLiteral("\r\n\r\n") +
@@ -362,12 +370,14 @@ void frmStudentInformation::showDuplicateStudentIdMessage() {
                QStringLiteral(" with a screenshot of this message if you have any questions."));
 }
 
-void frmStudentInformation::PushButton3_Click() {
+void frmStudentInformation::PushButton3_Click()
+{
     ErrorTrap trap(objectName(), QStringLiteral("PushButton3_Click"));
     trap.step([&] { SaveRecord(); });
 }
 
-void frmStudentInformation::PushButton1_Click() {
+void frmStudentInformation::PushButton1_Click()
+{
     ErrorTrap trap(objectName(), QStringLiteral("PushButton1_Click"));
     bool saved = false;
     trap.step([&] { saved = SaveRecord(); });
@@ -387,7 +397,8 @@ void frmStudentInformation::PushButton1_Click() {
     });
 }
 
-void frmStudentInformation::PushButton2_Click() {
+void frmStudentInformation::PushButton2_Click()
+{
     ErrorTrap trap(objectName(), QStringLiteral("PushButton2_Click"));
     bool saved = false;
     trap.step([&] { saved = SaveRecord(); });
@@ -395,7 +406,8 @@ void frmStudentInformation::PushButton2_Click() {
         trap.step([&] { close(); });
 }
 
-void frmStudentInformation::PushButton4_Click() {
+void frmStudentInformation::PushButton4_Click()
+{
     ErrorTrap trap(objectName(), QStringLiteral("PushButton4_Click"));
     // Cancelling drops a photo chosen since the last save along with the typing.
     PhotoPath.clear();
@@ -407,12 +419,14 @@ void frmStudentInformation::PushButton4_Click() {
     }
 }
 
-void frmStudentInformation::PushButton9_Click() {
+void frmStudentInformation::PushButton9_Click()
+{
     ErrorTrap trap(objectName(), QStringLiteral("PushButton9_Click"));
     trap.step([&] { close(); });
 }
 
-void frmStudentInformation::PushButton21_Click() {
+void frmStudentInformation::PushButton21_Click()
+{
     ErrorTrap trap(objectName(), QStringLiteral("PushButton21_Click"));
     trap.step([&] {
         QString path = PhotoPath;
@@ -422,7 +436,8 @@ void frmStudentInformation::PushButton21_Click() {
     });
 }
 
-void frmStudentInformation::PushButton22_Click() {
+void frmStudentInformation::PushButton22_Click()
+{
     ErrorTrap trap(objectName(), QStringLiteral("PushButton22_Click"));
     if (IsEdit) {
         trap.step([&] {
