@@ -10,6 +10,7 @@
 #include "interaction.h"
 #include "moddatabase.h"
 #include "modutils.h"
+#include "reportcatalogue.h"
 #include "searchfilter.h"
 #include "twips.h"
 
@@ -277,7 +278,7 @@ void Form1::PushButton7_Click() {
 }
 
 void Form1::submnuReport_Click(int index) {
-    Q_UNUSED(index); // the report catalogue is wired in with the reports
+    showReportFromMenu(index, SearchFilter, SearchText, this);
 }
 
 void Form1::resizeEvent(QResizeEvent* event) {

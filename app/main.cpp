@@ -4,12 +4,19 @@
 #include "moddatabase.h"
 #include "modutils.h"
 #include "qtinteraction.h"
+#include "reportexport.h"
 
 #include <QApplication>
 
 int main(int argc, char** argv) {
+    // A report printed straight to a file for automation: no window, no start-up.
+    const bool exporting = corvane::isExportCommand(argc, argv);
+    if (exporting)
+        corvane::prepareExportProcess();
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Brevant"));
+    if (exporting)
+        return corvane::runExportCommand(QCoreApplication::arguments().mid(1));
     QApplication::setWindowIcon(corvane::applicationIcon());
     corvane::QtInteraction ui;
     corvane::setInteraction(&ui);

@@ -6,7 +6,8 @@
 
 namespace corvane::reports {
 
-int ReportRows::fieldIndex(const QString& name) const {
+int ReportRows::fieldIndex(const QString& name) const
+{
     const int n = fieldCount();
     for (int i = 0; i < n; ++i)
         if (fieldName(i).compare(name, Qt::CaseInsensitive) == 0)
@@ -16,16 +17,19 @@ int ReportRows::fieldIndex(const QString& name) const {
 
 TableRows::TableRows(QStringList fields) : m_fields(std::move(fields)) {}
 
-void TableRows::addRow(QVector<QVariant> values) {
+void TableRows::addRow(QVector<QVariant> values)
+{
     values.resize(m_fields.size());
     m_rows.push_back(std::move(values));
 }
 
-QVariant TableRows::value(int row, int field) const {
+QVariant TableRows::value(int row, int field) const
+{
     return m_rows.at(size_t(row)).at(field);
 }
 
-BoundData BoundData::plain(std::shared_ptr<const ReportRows> rows) {
+BoundData BoundData::plain(std::shared_ptr<const ReportRows> rows)
+{
     BoundData data;
     data.rows = std::move(rows);
     return data;
@@ -33,7 +37,8 @@ BoundData BoundData::plain(std::shared_ptr<const ReportRows> rows) {
 
 BoundData BoundData::shaped(std::shared_ptr<const ReportRows> parents, QString childName,
                             std::shared_ptr<const ReportRows> children,
-                            std::vector<std::vector<int>> childrenOf) {
+                            std::vector<std::vector<int>> childrenOf)
+{
     BoundData data;
     data.rows = std::move(parents);
     data.childName = std::move(childName);
@@ -47,7 +52,8 @@ namespace {
 
 // Keys compare as numbers when they are numbers, so an integer ID meets a
 // StudentID that was read as text or as a real.
-QString keyText(const QVariant& v) {
+QString keyText(const QVariant& v)
+{
     if (v.isNull())
         return QString();
     bool ok = false;
@@ -59,7 +65,8 @@ QString keyText(const QVariant& v) {
     return ok ? QString::number(parsed, 'g', 17) : text;
 }
 
-int requireField(const ReportRows& rows, const QString& name) {
+int requireField(const ReportRows& rows, const QString& name)
+{
     const int index = rows.fieldIndex(name);
     if (index < 0)
         throw AppError(QStringLiteral("The field \"%1\" is not in the report's data.").arg(name));
@@ -69,7 +76,8 @@ int requireField(const ReportRows& rows, const QString& name) {
 } // namespace
 
 std::vector<std::vector<int>> groupChildren(const ReportRows& parents, const QString& parentKey,
-                                            const ReportRows& children, const QString& childKey) {
+                                            const ReportRows& children, const QString& childKey)
+{
     const int parentField = requireField(parents, parentKey);
     const int childField = requireField(children, childKey);
 

@@ -12,7 +12,7 @@ namespace corvane::reports {
 // The rows a report prints, read in place by position; the engine never
 // copies them. Positions count from 0 in printing order.
 class ReportRows {
-  public:
+public:
     virtual ~ReportRows() = default;
     virtual int rowCount() const = 0;
     virtual int fieldCount() const = 0;
@@ -25,7 +25,7 @@ class ReportRows {
 
 // Rows held in memory: for tests, and for sources that are not record sets.
 class TableRows : public ReportRows {
-  public:
+public:
     explicit TableRows(QStringList fields);
     void addRow(QVector<QVariant> values); // missing trailing values are null
 
@@ -34,7 +34,7 @@ class TableRows : public ReportRows {
     QString fieldName(int field) const override { return m_fields.at(field); }
     QVariant value(int row, int field) const override;
 
-  private:
+private:
     QStringList m_fields;
     std::vector<QVector<QVariant>> m_rows;
 };

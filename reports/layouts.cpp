@@ -12,7 +12,8 @@ const std::optional<ReportFont> Default; // the layout's default font
 constexpr Twips NoHeight = 0;            // a band without a stored height and without controls
 const Margins Inch{1440, 1440, 1440, 1440};
 
-ReportFont arialRegular(double points) {
+ReportFont arialRegular(double points)
+{
     return {QStringLiteral("Arial"), points, false};
 }
 
@@ -29,7 +30,8 @@ const More CanGrow{Align::Left, true, QString()};
 const More GuardianRows{Align::Left, false, QStringLiteral("Students and Guardians Extended")};
 
 Control label(const char* caption, Twips left, Twips top, Twips width, Twips height,
-              const std::optional<ReportFont>& font, const More& more = Plain) {
+              const std::optional<ReportFont>& font, const More& more = Plain)
+{
     return {ControlKind::Label,
             QString::fromUtf8(caption),
             left,
@@ -43,18 +45,21 @@ Control label(const char* caption, Twips left, Twips top, Twips width, Twips hei
 }
 
 Control field(const char* name, Twips left, Twips top, Twips width, Twips height,
-              const std::optional<ReportFont>& font, const More& more = Plain) {
+              const std::optional<ReportFont>& font, const More& more = Plain)
+{
     return {
         ControlKind::FieldBox, QString::fromUtf8(name), left, top, width, height, font, more.align,
         more.canGrow,          more.childCommand};
 }
 
-Control line(Twips left, Twips top, Twips width, Twips height) {
+Control line(Twips left, Twips top, Twips width, Twips height)
+{
     return {ControlKind::Line, QString(),   left,  top,      width, height,
             Default,           Align::Left, false, QString()};
 }
 
-Band band(BandKind kind, Twips height, std::vector<Control> controls = {}) {
+Band band(BandKind kind, Twips height, std::vector<Control> controls = {})
+{
     return {kind, height, std::move(controls)};
 }
 
@@ -62,7 +67,8 @@ using enum BandKind;
 
 // The tables are aligned by hand so that they can be held against the layout sheets.
 // clang-format off
-std::vector<Layout> buildLayouts() {
+std::vector<Layout> buildLayouts()
+{
     std::vector<Layout> all;
 
     all.push_back({
@@ -344,30 +350,35 @@ std::vector<Layout> buildLayouts() {
 
 } // namespace
 
-const Band* Layout::band(BandKind kind) const {
+const Band* Layout::band(BandKind kind) const
+{
     for (const Band& b : bands)
         if (b.kind == kind)
             return &b;
     return nullptr;
 }
 
-const ReportFont& Layout::fontOf(const Control& control) const {
+const ReportFont& Layout::fontOf(const Control& control) const
+{
     return control.font ? *control.font : defaultFont;
 }
 
-const std::vector<Layout>& allLayouts() {
+const std::vector<Layout>& allLayouts()
+{
     static const std::vector<Layout> layouts = buildLayouts();
     return layouts;
 }
 
-const Layout* layoutByName(const QString& name) {
+const Layout* layoutByName(const QString& name)
+{
     for (const Layout& layout : allLayouts())
         if (layout.name.compare(name, Qt::CaseInsensitive) == 0)
             return &layout;
     return nullptr;
 }
 
-const Layout* layoutByMenuIndex(int index) {
+const Layout* layoutByMenuIndex(int index)
+{
     for (const Layout& layout : allLayouts())
         if (layout.menuIndex == index)
             return &layout;

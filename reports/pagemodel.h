@@ -27,7 +27,8 @@ struct Page {
     Margins margins;
     std::vector<PageItem> items; // in drawing order
 
-    Orientation orientation() const {
+    Orientation orientation() const
+    {
         return paperSize.width() > paperSize.height() ? Orientation::Landscape
                                                       : Orientation::Portrait;
     }
@@ -38,7 +39,8 @@ struct PageSetup {
     Orientation orientation = Orientation::Portrait;
     QSize portraitPaper{12240, 15840};
 
-    QSize paperSize() const {
+    QSize paperSize() const
+    {
         return orientation == Orientation::Portrait ? portraitPaper : portraitPaper.transposed();
     }
 };

@@ -6,36 +6,42 @@ namespace corvane::reports {
 
 namespace {
 
-bool isUsable(const std::shared_ptr<const Recordset>& recordset) {
+bool isUsable(const std::shared_ptr<const Recordset>& recordset)
+{
     return recordset && recordset->isOpen();
 }
 
 class RecordsetReportRows : public ReportRows {
-  public:
+public:
     explicit RecordsetReportRows(std::shared_ptr<const Recordset> recordset)
-        : m_recordset(std::move(recordset)) {}
+        : m_recordset(std::move(recordset))
+    {
+    }
 
     int rowCount() const override { return usable() ? m_recordset->recordCount() : 0; }
     int fieldCount() const override { return usable() ? m_recordset->fieldCount() : 0; }
     QString fieldName(int field) const override { return m_recordset->fieldName(field); }
     QVariant value(int row, int field) const override { return m_recordset->valueAt(row, field); }
 
-  private:
+private:
     bool usable() const { return isUsable(m_recordset); }
     std::shared_ptr<const Recordset> m_recordset;
 };
 
 } // namespace
 
-QString guardianRowsName() {
+QString guardianRowsName()
+{
     return QStringLiteral("Students and Guardians Extended");
 }
 
-std::shared_ptr<const ReportRows> recordsetRows(std::shared_ptr<const Recordset> recordset) {
+std::shared_ptr<const ReportRows> recordsetRows(std::shared_ptr<const Recordset> recordset)
+{
     return std::make_shared<RecordsetReportRows>(std::move(recordset));
 }
 
-BoundData bindRecordset(std::shared_ptr<const Recordset> recordset) {
+BoundData bindRecordset(std::shared_ptr<const Recordset> recordset)
+{
     // No record set prints the report's headings over no rows.
     if (!isUsable(recordset))
         return BoundData();
@@ -44,7 +50,8 @@ BoundData bindRecordset(std::shared_ptr<const Recordset> recordset) {
 
 BoundData bindShaped(std::shared_ptr<const Recordset> parents, const QString& parentKey,
                      std::shared_ptr<const Recordset> children, const QString& childKey,
-                     const QString& childName) {
+                     const QString& childName)
+{
     if (!isUsable(parents))
         return BoundData();
     auto parentRows = recordsetRows(std::move(parents));
@@ -57,7 +64,8 @@ BoundData bindShaped(std::shared_ptr<const Recordset> parents, const QString& pa
 }
 
 BoundData bindStudentsWithGuardians(std::shared_ptr<const Recordset> students,
-                                    std::shared_ptr<const Recordset> guardians) {
+                                    std::shared_ptr<const Recordset> guardians)
+{
     return bindShaped(std::move(students), QStringLiteral("ID"), std::move(guardians),
                       QStringLiteral("StudentID"), guardianRowsName());
 }

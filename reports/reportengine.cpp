@@ -9,7 +9,8 @@
 
 namespace corvane::reports {
 
-QString fieldText(const QVariant& value) {
+QString fieldText(const QVariant& value)
+{
     if (!value.isValid() || value.isNull())
         return QString();
     switch (value.typeId()) {
@@ -44,7 +45,8 @@ QString fieldText(const QVariant& value) {
     }
 }
 
-QString expandCodes(const QString& caption, const QDate& today, int page, int pageCount) {
+QString expandCodes(const QString& caption, const QDate& today, int page, int pageCount)
+{
     QString out;
     out.reserve(caption.size() + 8);
     for (qsizetype i = 0; i < caption.size(); ++i) {
@@ -74,12 +76,14 @@ QString expandCodes(const QString& caption, const QDate& today, int page, int pa
 
 namespace {
 
-bool hasCodes(const QString& caption) {
+bool hasCodes(const QString& caption)
+{
     return caption.contains(QLatin1String("%d")) || caption.contains(QLatin1String("%p")) ||
            caption.contains(QLatin1String("%P"));
 }
 
-QString firstLine(const QString& text) {
+QString firstLine(const QString& text)
+{
     for (qsizetype i = 0; i < text.size(); ++i)
         if (text.at(i) == QLatin1Char('\r') || text.at(i) == QLatin1Char('\n'))
             return text.left(i);
@@ -112,22 +116,25 @@ struct Measured {
 };
 
 class Engine {
-  public:
+public:
     Engine(const Layout& layout, const BoundData& data, const PageSetup& setup, const QDate& today,
            const TextMeasurer& measurer)
         : m_layout(layout), m_data(data), m_paper(setup.paperSize()), m_today(today),
-          m_measurer(measurer) {}
+          m_measurer(measurer)
+    {
+    }
 
     std::vector<Page> run();
 
-  private:
+private:
     PreparedBand prepare(BandKind kind, const ReportRows* rows) const;
     void measure(const PreparedBand& band, const ReportRows* rows, int row, Measured& out) const;
     void printBand(Measured& band, Twips keepWith = 0);
     void place(const Measured& band);
     void newPage();
     void finishPage();
-    Twips bodyBottom() const {
+    Twips bodyBottom() const
+    {
         return m_paper.height() - m_layout.margins.bottom - m_pageFooter.height;
     }
     bool fits(Twips height) const { return m_y + height <= bodyBottom(); }
@@ -155,7 +162,8 @@ class Engine {
     Measured m_scratch;
 };
 
-PreparedBand Engine::prepare(BandKind kind, const ReportRows* rows) const {
+PreparedBand Engine::prepare(BandKind kind, const ReportRows* rows) const
+{
     PreparedBand prepared;
     prepared.kind = kind;
     const Band* band = m_layout.band(kind);
@@ -183,8 +191,8 @@ PreparedBand Engine::prepare(BandKind kind, const ReportRows* rows) const {
     return prepared;
 }
 
-void Engine::measure(const PreparedBand& band, const ReportRows* rows, int row,
-                     Measured& out) const {
+void Engine::measure(const PreparedBand& band, const ReportRows* rows, int row, Measured& out) const
+{
     out.entries.clear();
     out.height = band.height;
 
@@ -273,7 +281,8 @@ void Engine::measure(const PreparedBand& band, const ReportRows* rows, int row,
 
 // Cuts `band` at `cut`: what lies above stays in `band`, the rest is returned
 // with its tops measured from the cut. Wrapped text is divided between lines.
-Measured splitBand(Measured& band, Twips cut) {
+Measured splitBand(Measured& band, Twips cut)
+{
     Measured rest;
     std::vector<Entry> kept;
     Twips restBottom = 0;
@@ -310,7 +319,8 @@ Measured splitBand(Measured& band, Twips cut) {
     return rest;
 }
 
-void Engine::printBand(Measured& band, Twips keepWith) {
+void Engine::printBand(Measured& band, Twips keepWith)
+{
     if (band.entries.empty()) {
         // A band that prints nothing is only space: it never starts a page of its own.
         m_y = std::min(m_y + band.height, std::max(m_y, bodyBottom()));
@@ -350,7 +360,8 @@ void Engine::printBand(Measured& band, Twips keepWith) {
     place(band);
 }
 
-void Engine::place(const Measured& band) {
+void Engine::place(const Measured& band)
+{
     Page& page = m_pages.back();
     for (const Entry& entry : band.entries) {
         PageItem item = entry.item;
@@ -368,7 +379,8 @@ void Engine::place(const Measured& band) {
     m_y += band.height;
 }
 
-void Engine::newPage() {
+void Engine::newPage()
+{
     Page page;
     page.paperSize = m_paper;
     page.margins = m_layout.margins;
@@ -383,13 +395,15 @@ void Engine::newPage() {
     m_bodyTop = m_y;
 }
 
-void Engine::finishPage() {
+void Engine::finishPage()
+{
     measure(m_pageFooter, m_data.rows.get(), m_currentRow, m_scratch);
     m_y = bodyBottom();
     place(m_scratch);
 }
 
-std::vector<Page> Engine::run() {
+std::vector<Page> Engine::run()
+{
     const ReportRows* rows = m_data.rows.get();
 
     QString childCommand;
@@ -466,12 +480,13 @@ std::vector<Page> Engine::run() {
 } // namespace
 
 std::vector<Page> layoutReport(const Layout& layout, const BoundData& data, const PageSetup& setup,
-                               const QDate& today, const TextMeasurer& measurer) {
+                               const QDate& today, const TextMeasurer& measurer)
+{
     return Engine(layout, data, setup, today, measurer).run();
 }
 
-std::vector<Page> layoutReport(const Layout& layout, const BoundData& data,
-                               Orientation orientation) {
+std::vector<Page> layoutReport(const Layout& layout, const BoundData& data, Orientation orientation)
+{
     const FontMetricsMeasurer measurer;
     PageSetup setup;
     setup.orientation = orientation;

@@ -21,7 +21,8 @@ constexpr Twips kRuleWidth = 15;
 ReportPainter::ReportPainter() = default;
 ReportPainter::~ReportPainter() = default;
 
-bool ReportPainter::Less::operator()(const ReportFont& a, const ReportFont& b) const {
+bool ReportPainter::Less::operator()(const ReportFont& a, const ReportFont& b) const
+{
     if (a.family != b.family)
         return a.family < b.family;
     if (a.pointSize != b.pointSize)
@@ -29,20 +30,51 @@ bool ReportPainter::Less::operator()(const ReportFont& a, const ReportFont& b) c
     return a.bold < b.bold;
 }
 
-const ReportPainter::Font& ReportPainter::font(const ReportFont& wanted) {
+const ReportPainter::Font& ReportPainter::font(const ReportFont& wanted)
+{
     auto it = m_fonts.find(wanted);
     if (it == m_fonts.end()) {
         QFont qfont = toQFont(wanted);
-        auto entry = std::make_unique<Font>(Font{qfont, QFontMetricsF(qfont)});
+        auto entry = std::make_unique<Font>(Font{qfont, QFontMetricsF(qfont), {}});
+        entry->advances.fill(-1);
         it = m_fonts.emplace(wanted, std::move(entry)).first;
     }
     return *it->second;
 }
 
+// Whether left-aligned text surely fits its box, from the sum of its
+// characters' advances: drawing shapes the text anyway, and shaping it a
+// second time only to learn its width would cost a third of the drawing.
+// The slack covers kerning; other scripts and texts near the edge are
+// measured exactly.
+bool ReportPainter::surelyFits(const Font& font, const QString& text, int width)
+{
+    const double slack = 0.05 * font.font.pixelSize();
+    double sum = 0;
+    auto& advances = font.advances;
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u < 0x20 || u >= advances.size())
+            return false;
+        float& advance = advances[u];
+        if (advance < 0)
+            advance = float(font.metrics.horizontalAdvance(c));
+        sum += advance + slack;
+        if (sum > width)
+            return false;
+    }
+    return true;
+}
+
 void ReportPainter::drawLine(QPainter& painter, const Font& font, const QString& text,
-                             const QRect& box, int top, Align align) {
-    const double width = font.metrics.horizontalAdvance(text);
+                             const QRect& box, int top, Align align)
+{
     const QPointF baseline(0, top + font.metrics.ascent());
+    if (align == Align::Left && surelyFits(font, text, box.width())) {
+        painter.drawText(QPointF(box.left(), baseline.y()), text);
+        return;
+    }
+    const double width = font.metrics.horizontalAdvance(text);
     if (width <= box.width()) {
         double x = box.left();
         if (align == Align::Right)
@@ -62,14 +94,17 @@ void ReportPainter::drawLine(QPainter& painter, const Font& font, const QString&
 }
 
 void ReportPainter::paint(QPainter& painter, const Page& page, double dotsPerInchX,
-                          double dotsPerInchY) {
+                          double dotsPerInchY)
+{
     painter.save();
     // The one place where twips become device units.
     painter.scale(deviceUnitsPerTwip(dotsPerInchX), deviceUnitsPerTwip(dotsPerInchY));
     painter.setPen(QPen(Qt::black, kRuleWidth));
     painter.setBrush(Qt::NoBrush);
 
+    // Neighbouring items mostly share a font: it is looked up only when it changes.
     const ReportFont* current = nullptr;
+    const Font* f = nullptr;
     for (const PageItem& item : page.items) {
         if (item.kind == PageItem::Kind::Line) {
             const QRect& r = item.rect;
@@ -77,18 +112,18 @@ void ReportPainter::paint(QPainter& painter, const Page& page, double dotsPerInc
                              QPointF(r.left() + r.width(), r.top() + r.height()));
             continue;
         }
-        const Font& f = font(item.font);
         if (!current || !(*current == item.font)) {
-            painter.setFont(f.font);
+            f = &font(item.font);
+            painter.setFont(f->font);
             current = &item.font;
         }
         if (!item.wrap) {
-            drawLine(painter, f, item.text, item.rect, item.rect.top(), item.align);
+            drawLine(painter, *f, item.text, item.rect, item.rect.top(), item.align);
             continue;
         }
         int top = item.rect.top();
         for (const QStringView line : QStringTokenizer(item.text, QLatin1Char('\n'))) {
-            drawLine(painter, f, line.toString(), item.rect, top, item.align);
+            drawLine(painter, *f, line.toString(), item.rect, top, item.align);
             top += item.lineHeight;
         }
     }
@@ -96,7 +131,8 @@ void ReportPainter::paint(QPainter& painter, const Page& page, double dotsPerInc
 }
 
 bool ReportPainter::paintPages(QPagedPaintDevice& device, const std::vector<Page>& pages, int first,
-                               int last) {
+                               int last)
+{
     QPainter painter;
     if (!painter.begin(&device))
         return false;
@@ -113,7 +149,8 @@ bool ReportPainter::paintPages(QPagedPaintDevice& device, const std::vector<Page
     return painter.end();
 }
 
-QPageLayout pageLayoutFor(const std::vector<Page>& pages, Orientation orientation) {
+QPageLayout pageLayoutFor(const std::vector<Page>& pages, Orientation orientation)
+{
     QSize paper = pages.empty() ? PageSetup().portraitPaper : pages.front().paperSize;
     if (paper.width() > paper.height())
         paper.transpose();
@@ -127,7 +164,8 @@ QPageLayout pageLayoutFor(const std::vector<Page>& pages, Orientation orientatio
 }
 
 void exportPdf(const std::vector<Page>& pages, Orientation orientation, const QString& path,
-               const QString& title) {
+               const QString& title)
+{
     const QString shown = QDir::toNativeSeparators(path);
     const QFileInfo info(path);
     if (path.isEmpty() || info.isDir() || !info.absoluteDir().exists())

@@ -5,6 +5,7 @@
 #include <QFont>
 #include <QFontMetricsF>
 #include <QString>
+#include <array>
 #include <map>
 #include <memory>
 #include <vector>
@@ -19,7 +20,7 @@ namespace corvane::reports {
 // Draws pages of the page model on any painter: the preview, a printer, a PDF.
 // Keeps its fonts between pages, so one painter serves a whole report.
 class ReportPainter {
-  public:
+public:
     ReportPainter();
     ~ReportPainter();
 
@@ -33,12 +34,15 @@ class ReportPainter {
     bool paintPages(QPagedPaintDevice& device, const std::vector<Page>& pages, int first = 1,
                     int last = 0);
 
-  private:
+private:
     struct Font {
         QFont font;
         QFontMetricsF metrics;
+        // Advances of the Latin characters, measured on first use (-1 until then).
+        mutable std::array<float, 0x250> advances;
     };
     const Font& font(const ReportFont& wanted);
+    static bool surelyFits(const Font& font, const QString& text, int width);
     void drawLine(QPainter& painter, const Font& font, const QString& text, const QRect& box,
                   int top, Align align);
 

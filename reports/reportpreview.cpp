@@ -27,10 +27,11 @@ constexpr int kGap = 16; // pixels of desk around the paper
 
 // One page on the desk, drawn by the same painter as the printer's.
 class PageView : public QWidget {
-  public:
+public:
     explicit PageView(QWidget* parent) : QWidget(parent) {}
 
-    void setPage(const Page* page, double zoom) {
+    void setPage(const Page* page, double zoom)
+    {
         m_page = page;
         m_zoom = zoom;
         setFixedSize(paperPixels() + QSize(2 * kGap, 2 * kGap));
@@ -38,7 +39,8 @@ class PageView : public QWidget {
     }
 
     double dotsPerInch() const { return logicalDpiX() * m_zoom; }
-    QSize paperPixels() const {
+    QSize paperPixels() const
+    {
         if (!m_page)
             return QSize();
         const double scale = deviceUnitsPerTwip(dotsPerInch());
@@ -46,8 +48,9 @@ class PageView : public QWidget {
                      qRound(m_page->paperSize.height() * scale));
     }
 
-  protected:
-    void paintEvent(QPaintEvent*) override {
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
         if (!m_page)
             return;
         QPainter painter(this);
@@ -60,14 +63,15 @@ class PageView : public QWidget {
         m_painter.paint(painter, *m_page, dotsPerInch(), dotsPerInch());
     }
 
-  private:
+private:
     const Page* m_page = nullptr;
     double m_zoom = 1.0;
     ReportPainter m_painter;
 };
 
 ReportPreview::ReportPreview(const QString& title, std::vector<Page> pages, QWidget* parent)
-    : QDialog(parent), m_pages(std::move(pages)) {
+    : QDialog(parent), m_pages(std::move(pages))
+{
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(title);
     setWindowFlags(windowFlags() | Qt::WindowMinMaxButtonsHint);
@@ -103,7 +107,14 @@ ReportPreview::ReportPreview(const QString& title, std::vector<Page> pages, QWid
 
 ReportPreview::~ReportPreview() = default;
 
-void ReportPreview::buildToolbar(QVBoxLayout* layout) {
+void ReportPreview::setPages(std::vector<Page> pages)
+{
+    m_pages = std::move(pages);
+    showPage(1);
+}
+
+void ReportPreview::buildToolbar(QVBoxLayout* layout)
+{
     auto* bar = new QToolBar(this);
     bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
     layout->addWidget(bar);
@@ -141,18 +152,21 @@ void ReportPreview::buildToolbar(QVBoxLayout* layout) {
     bar->addAction(tr("Close"), this, [this] { close(); });
 }
 
-Orientation ReportPreview::orientation() const {
+Orientation ReportPreview::orientation() const
+{
     return m_pages.empty() ? Orientation::Portrait : m_pages.front().orientation();
 }
 
-void ReportPreview::showPage(int number) {
+void ReportPreview::showPage(int number)
+{
     m_current = std::clamp(number, 1, std::max(1, pageCount()));
     applyZoom();
     m_scroll->verticalScrollBar()->setValue(0);
     updateNavigation();
 }
 
-void ReportPreview::setZoom(double factor) {
+void ReportPreview::setZoom(double factor)
+{
     m_zoomMode = ZoomMode::Fixed;
     m_zoom = std::clamp(factor, 0.1, 8.0);
     applyZoom();
@@ -161,7 +175,8 @@ void ReportPreview::setZoom(double factor) {
         m_zoomBox->setCurrentIndex(index);
 }
 
-void ReportPreview::setZoomMode(ZoomMode mode) {
+void ReportPreview::setZoomMode(ZoomMode mode)
+{
     if (mode == ZoomMode::Fixed) {
         setZoom(m_zoom);
         return;
@@ -171,7 +186,8 @@ void ReportPreview::setZoomMode(ZoomMode mode) {
     applyZoom();
 }
 
-void ReportPreview::applyZoom() {
+void ReportPreview::applyZoom()
+{
     const Page* page = m_pages.empty() ? nullptr : &m_pages[size_t(m_current - 1)];
     if (page && m_zoomMode != ZoomMode::Fixed) {
         const QSize room = m_scroll->viewport()->size() - QSize(2 * kGap, 2 * kGap);
@@ -187,7 +203,8 @@ void ReportPreview::applyZoom() {
     m_view->setPage(page, m_zoom);
 }
 
-void ReportPreview::updateNavigation() {
+void ReportPreview::updateNavigation()
+{
     m_pageLabel->setText(tr("Page %1 of %2").arg(m_current).arg(pageCount()));
     m_first->setEnabled(m_current > 1);
     m_previous->setEnabled(m_current > 1);
@@ -195,7 +212,8 @@ void ReportPreview::updateNavigation() {
     m_last->setEnabled(m_current < pageCount());
 }
 
-bool ReportPreview::eventFilter(QObject* watched, QEvent* event) {
+bool ReportPreview::eventFilter(QObject* watched, QEvent* event)
+{
     // The fitted zooms follow the visible area, once the layout has sized it.
     if (watched == m_scroll->viewport() && event->type() == QEvent::Resize &&
         m_zoomMode != ZoomMode::Fixed)
@@ -203,7 +221,8 @@ bool ReportPreview::eventFilter(QObject* watched, QEvent* event) {
     return QDialog::eventFilter(watched, event);
 }
 
-void ReportPreview::keyPressEvent(QKeyEvent* event) {
+void ReportPreview::keyPressEvent(QKeyEvent* event)
+{
     switch (event->key()) {
     case Qt::Key_PageDown:
         showPage(m_current + 1);
@@ -222,7 +241,8 @@ void ReportPreview::keyPressEvent(QKeyEvent* event) {
     }
 }
 
-void ReportPreview::printReport() {
+void ReportPreview::printReport()
+{
     ErrorTrap trap(QStringLiteral("ReportPreview"), QStringLiteral("Print_Click"));
     trap.step([this] {
         QPrinter printer(QPrinter::HighResolution);
@@ -249,7 +269,8 @@ void ReportPreview::printReport() {
     });
 }
 
-void ReportPreview::exportPdf() {
+void ReportPreview::exportPdf()
+{
     ErrorTrap trap(QStringLiteral("ReportPreview"), QStringLiteral("ExportPdf_Click"));
     trap.step([this] {
         static const QRegularExpression unsafe(QStringLiteral(R"([\\/:*?"<>|])"));

@@ -22,13 +22,15 @@ class PageView;
 // for the menu's reports, modal over its opener for attendance by date.
 class ReportPreview : public QDialog {
     Q_OBJECT
-  public:
+public:
     enum class ZoomMode { FitWidth, WholePage, Fixed };
 
     ReportPreview(const QString& title, std::vector<Page> pages, QWidget* parent = nullptr);
     ~ReportPreview() override;
 
     const std::vector<Page>& pages() const { return m_pages; }
+    // Shows other pages in the same window, from the first page, keeping the zoom.
+    void setPages(std::vector<Page> pages);
     int pageCount() const { return int(m_pages.size()); }
     int currentPage() const { return m_current; } // counted from 1
     void showPage(int number);                    // clamped to the pages there are
@@ -45,11 +47,11 @@ class ReportPreview : public QDialog {
     QAction* printAction() const { return m_print; }
     QAction* exportAction() const { return m_export; }
 
-  protected:
+protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
-  private:
+private:
     void buildToolbar(QVBoxLayout* layout);
     void applyZoom();
     void updateNavigation();

@@ -8,7 +8,8 @@ namespace corvane::reports {
 FontMetricsMeasurer::FontMetricsMeasurer() = default;
 FontMetricsMeasurer::~FontMetricsMeasurer() = default;
 
-bool FontMetricsMeasurer::Less::operator()(const ReportFont& a, const ReportFont& b) const {
+bool FontMetricsMeasurer::Less::operator()(const ReportFont& a, const ReportFont& b) const
+{
     if (a.family != b.family)
         return a.family < b.family;
     if (a.pointSize != b.pointSize)
@@ -16,18 +17,21 @@ bool FontMetricsMeasurer::Less::operator()(const ReportFont& a, const ReportFont
     return a.bold < b.bold;
 }
 
-const QFontMetricsF& FontMetricsMeasurer::metrics(const ReportFont& font) const {
+const QFontMetricsF& FontMetricsMeasurer::metrics(const ReportFont& font) const
+{
     auto it = m_cache.find(font);
     if (it == m_cache.end())
         it = m_cache.emplace(font, std::make_unique<QFontMetricsF>(toQFont(font))).first;
     return *it->second;
 }
 
-Twips FontMetricsMeasurer::lineHeight(const ReportFont& font) const {
+Twips FontMetricsMeasurer::lineHeight(const ReportFont& font) const
+{
     return Twips(std::ceil(metrics(font).lineSpacing()));
 }
 
-Twips FontMetricsMeasurer::textWidth(const ReportFont& font, const QString& text) const {
+Twips FontMetricsMeasurer::textWidth(const ReportFont& font, const QString& text) const
+{
     return Twips(std::ceil(metrics(font).horizontalAdvance(text)));
 }
 
@@ -36,7 +40,8 @@ namespace {
 // The longest prefix of `word` that fits `width`; at least one character so
 // that wrapping always advances.
 qsizetype fittingPrefix(const TextMeasurer& m, const ReportFont& font, const QString& word,
-                        Twips width) {
+                        Twips width)
+{
     qsizetype lo = 1, hi = word.size();
     while (lo < hi) {
         const qsizetype mid = (lo + hi + 1) / 2;
@@ -51,7 +56,8 @@ qsizetype fittingPrefix(const TextMeasurer& m, const ReportFont& font, const QSt
 } // namespace
 
 QStringList wrapText(const TextMeasurer& m, const ReportFont& font, const QString& text,
-                     Twips width) {
+                     Twips width)
+{
     static const QRegularExpression breaks(QStringLiteral("\r\n|\r|\n"));
     QStringList lines;
     for (const QString& paragraph : text.split(breaks)) {

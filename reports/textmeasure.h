@@ -12,7 +12,7 @@ namespace corvane::reports {
 // How the engine learns the size of text, in twips. Tests give exact metrics;
 // printing uses the fonts themselves.
 class TextMeasurer {
-  public:
+public:
     virtual ~TextMeasurer() = default;
     virtual Twips lineHeight(const ReportFont& font) const = 0;
     virtual Twips textWidth(const ReportFont& font, const QString& text) const = 0;
@@ -20,13 +20,13 @@ class TextMeasurer {
 
 // Measures with the real fonts (Arial, or Liberation Sans in its place).
 class FontMetricsMeasurer : public TextMeasurer {
-  public:
+public:
     FontMetricsMeasurer();
     ~FontMetricsMeasurer() override;
     Twips lineHeight(const ReportFont& font) const override;
     Twips textWidth(const ReportFont& font, const QString& text) const override;
 
-  private:
+private:
     const QFontMetricsF& metrics(const ReportFont& font) const;
     struct Less {
         bool operator()(const ReportFont& a, const ReportFont& b) const;

@@ -5,11 +5,13 @@
 
 namespace corvane::reports {
 
-Twips pointsToTwips(double points) {
+Twips pointsToTwips(double points)
+{
     return Twips(std::lround(points * kTwipsPerPoint));
 }
 
-QFont toQFont(const ReportFont& wanted) {
+QFont toQFont(const ReportFont& wanted)
+{
     QFont font(wanted.family);
     // Arial is named throughout; where it is missing, fontconfig's metric twin
     // (Liberation Sans) stands in, and the substitution keeps that choice on

@@ -28,7 +28,8 @@ Twips pointsToTwips(double points);
 QFont toQFont(const ReportFont& wanted);
 
 // The factor that turns twips into device units at the given resolution.
-inline double deviceUnitsPerTwip(double dotsPerInch) {
+inline double deviceUnitsPerTwip(double dotsPerInch)
+{
     return dotsPerInch / kTwipsPerInch;
 }
 

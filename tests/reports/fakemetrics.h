@@ -11,18 +11,20 @@ namespace corvane::reports::test {
 // the font's size plus 40 twips high, so expected positions can be worked
 // out by hand.
 class FakeMeasurer : public TextMeasurer {
-  public:
+public:
     static Twips charWidth(const ReportFont& f) { return pointsToTwips(f.pointSize) / 2; }
     static Twips lineHeightOf(const ReportFont& f) { return pointsToTwips(f.pointSize) + 40; }
 
     Twips lineHeight(const ReportFont& f) const override { return lineHeightOf(f); }
-    Twips textWidth(const ReportFont& f, const QString& text) const override {
+    Twips textWidth(const ReportFont& f, const QString& text) const override
+    {
         return Twips(text.size()) * charWidth(f);
     }
 };
 
 // The texts of a page, in drawing order.
-inline QStringList textsOf(const Page& page) {
+inline QStringList textsOf(const Page& page)
+{
     QStringList out;
     for (const PageItem& item : page.items)
         if (item.kind == PageItem::Kind::Text)
@@ -31,7 +33,8 @@ inline QStringList textsOf(const Page& page) {
 }
 
 // The text items of `band` whose left edge is `left` twips from the margin.
-inline std::vector<const PageItem*> column(const Page& page, BandKind band, Twips left) {
+inline std::vector<const PageItem*> column(const Page& page, BandKind band, Twips left)
+{
     std::vector<const PageItem*> out;
     for (const PageItem& item : page.items)
         if (item.kind == PageItem::Kind::Text && item.band == band &&
@@ -41,7 +44,8 @@ inline std::vector<const PageItem*> column(const Page& page, BandKind band, Twip
 }
 
 // The bottom of the room that bands may fill on a page of `layout`.
-inline Twips bodyBottom(const Page& page, const Layout& layout) {
+inline Twips bodyBottom(const Page& page, const Layout& layout)
+{
     const Band* footer = layout.band(BandKind::PageFooter);
     return page.paperSize.height() - page.margins.bottom - (footer ? footer->height : 0);
 }

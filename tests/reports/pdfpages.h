@@ -10,7 +10,8 @@ namespace corvane::reports::test {
 
 // The page objects of a PDF file as written by Qt (no object streams): the
 // size of each page's media box, in points.
-inline QVector<QSizeF> pdfPageSizes(const QString& path) {
+inline QVector<QSizeF> pdfPageSizes(const QString& path)
+{
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return {};

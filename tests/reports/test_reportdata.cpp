@@ -13,7 +13,8 @@ using namespace corvane::reports::test;
 
 namespace {
 
-RecordsetPtr memoryRecordset(const QStringList& columns, const QVector<QVector<QVariant>>& values) {
+RecordsetPtr memoryRecordset(const QStringList& columns, const QVector<QVector<QVariant>>& values)
+{
     auto rows = std::make_shared<RecordsetRows>();
     rows->columns = columns;
     rows->kinds = QVector<ColumnKind>(columns.size(), ColumnKind::Text);
@@ -22,7 +23,8 @@ RecordsetPtr memoryRecordset(const QStringList& columns, const QVector<QVector<Q
     return std::make_shared<Recordset>(rows, adOpenStatic, adLockReadOnly);
 }
 
-RecordsetPtr students() {
+RecordsetPtr students()
+{
     return memoryRecordset({QStringLiteral("ID"), QStringLiteral("Student Name"),
                             QStringLiteral("Physician Name"),
                             QStringLiteral("Physician Phone Number"), QStringLiteral("Allergies"),
@@ -40,7 +42,8 @@ RecordsetPtr students() {
 }
 
 // Guardian links in no particular order, as their own query returns them.
-RecordsetPtr guardianLinks() {
+RecordsetPtr guardianLinks()
+{
     const auto link = [](const char* name, qint64 student) {
         return QVector<QVariant>{QString::fromUtf8(name),
                                  QStringLiteral("Parent"),
@@ -56,7 +59,8 @@ RecordsetPtr guardianLinks() {
                             link("Abe Adams", 11), link("Cora Clark", 13), link("Al Adams", 11)});
 }
 
-std::vector<Page> run(const QString& layoutName, const BoundData& data) {
+std::vector<Page> run(const QString& layoutName, const BoundData& data)
+{
     const Layout& layout = *layoutByName(layoutName);
     const FakeMeasurer measurer;
     PageSetup setup;
@@ -64,7 +68,8 @@ std::vector<Page> run(const QString& layoutName, const BoundData& data) {
     return layoutReport(layout, data, setup, QDate(2024, 1, 2), measurer);
 }
 
-QStringList printed(const std::vector<Page>& pages, BandKind band, Twips left) {
+QStringList printed(const std::vector<Page>& pages, BandKind band, Twips left)
+{
     QStringList out;
     for (const Page& page : pages)
         for (const PageItem* item : column(page, band, left))
@@ -77,7 +82,7 @@ QStringList printed(const std::vector<Page>& pages, BandKind band, Twips left) {
 class TestReportData : public QObject {
     Q_OBJECT
 
-  private slots:
+private slots:
     void rowsFollowTheFilter_data();
     void rowsFollowTheFilter();
     void studentsWithTheirGuardians_data();
@@ -85,7 +90,8 @@ class TestReportData : public QObject {
     void noRecordsetPrintsHeadingsOnly();
 };
 
-void TestReportData::rowsFollowTheFilter_data() {
+void TestReportData::rowsFollowTheFilter_data()
+{
     QTest::addColumn<QString>("filter");
     QTest::addColumn<QStringList>("names");
     QTest::newRow("no filter") << QString()
@@ -95,7 +101,8 @@ void TestReportData::rowsFollowTheFilter_data() {
     QTest::newRow("none") << QStringLiteral("[Student Name] Like '*zz*' ") << QStringList{};
 }
 
-void TestReportData::rowsFollowTheFilter() {
+void TestReportData::rowsFollowTheFilter()
+{
     QFETCH(QString, filter);
     QFETCH(QStringList, names);
     auto recordset = students();
@@ -124,7 +131,8 @@ void TestReportData::rowsFollowTheFilter() {
     QCOMPARE(printed(pages, BandKind::Detail, homeLeft).size(), names.size());
 }
 
-void TestReportData::studentsWithTheirGuardians_data() {
+void TestReportData::studentsWithTheirGuardians_data()
+{
     QTest::addColumn<QString>("filter");
     QTest::addColumn<QStringList>("students");
     QTest::newRow("every student")
@@ -137,7 +145,8 @@ void TestReportData::studentsWithTheirGuardians_data() {
 
 // Each student prints once with exactly its own guardians in their order;
 // guardians of students filtered out, or of no student, print nowhere.
-void TestReportData::studentsWithTheirGuardians() {
+void TestReportData::studentsWithTheirGuardians()
+{
     QFETCH(QString, filter);
     QFETCH(QStringList, students);
     auto parents = ::students();
@@ -171,7 +180,8 @@ void TestReportData::studentsWithTheirGuardians() {
     QCOMPARE(printedUnder, expected);
 }
 
-void TestReportData::noRecordsetPrintsHeadingsOnly() {
+void TestReportData::noRecordsetPrintsHeadingsOnly()
+{
     auto closed = students();
     closed->close();
     for (const BoundData& data : {bindRecordset(nullptr), bindRecordset(closed),

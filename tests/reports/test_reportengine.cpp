@@ -16,28 +16,32 @@ namespace {
 
 const QDate kToday(2024, 2, 29);
 
-const Layout& layoutNamed(const QString& name) {
+const Layout& layoutNamed(const QString& name)
+{
     const Layout* layout = layoutByName(name);
     if (!layout)
         qFatal("no layout %s", qPrintable(name));
     return *layout;
 }
 
-const Control& controlOf(const Layout& layout, BandKind band, const QString& text) {
+const Control& controlOf(const Layout& layout, BandKind band, const QString& text)
+{
     for (const Control& c : layout.band(band)->controls)
         if (c.text == text)
             return c;
     qFatal("no control %s", qPrintable(text));
 }
 
-const Control& fieldOf(const Layout& layout, BandKind band, const QString& name) {
+const Control& fieldOf(const Layout& layout, BandKind band, const QString& name)
+{
     for (const Control& c : layout.band(band)->controls)
         if (c.kind == ControlKind::FieldBox && c.text == name)
             return c;
     qFatal("no field box %s", qPrintable(name));
 }
 
-QStringList detailFields(const Layout& layout) {
+QStringList detailFields(const Layout& layout)
+{
     QStringList out;
     for (const Control& c : layout.band(BandKind::Detail)->controls)
         if (c.kind == ControlKind::FieldBox)
@@ -45,12 +49,14 @@ QStringList detailFields(const Layout& layout) {
     return out;
 }
 
-QString cell(const QString& field, int row) {
+QString cell(const QString& field, int row)
+{
     return QStringLiteral("%1 %2").arg(field).arg(row, 4, 10, QLatin1Char('0'));
 }
 
 // Row i prints "<field> <i>" in every field.
-std::shared_ptr<TableRows> numberedRows(const QStringList& fields, int count) {
+std::shared_ptr<TableRows> numberedRows(const QStringList& fields, int count)
+{
     auto rows = std::make_shared<TableRows>(fields);
     for (int i = 0; i < count; ++i) {
         QVector<QVariant> values;
@@ -61,7 +67,8 @@ std::shared_ptr<TableRows> numberedRows(const QStringList& fields, int count) {
     return rows;
 }
 
-std::vector<Page> run(const Layout& layout, const BoundData& data, const QDate& today = kToday) {
+std::vector<Page> run(const Layout& layout, const BoundData& data, const QDate& today = kToday)
+{
     const FakeMeasurer measurer;
     PageSetup setup;
     setup.orientation = layout.orientation;
@@ -69,7 +76,8 @@ std::vector<Page> run(const Layout& layout, const BoundData& data, const QDate& 
 }
 
 // How many detail bands of fixed height fill the room between page header and footer.
-int rowsPerPage(const Layout& layout) {
+int rowsPerPage(const Layout& layout)
+{
     PageSetup setup;
     setup.orientation = layout.orientation;
     const Band* footer = layout.band(BandKind::PageFooter);
@@ -79,7 +87,8 @@ int rowsPerPage(const Layout& layout) {
 }
 
 // Empty when every band item lies inside the margins and above the page footer.
-QString itemOutsideBody(const std::vector<Page>& pages, const Layout& layout) {
+QString itemOutsideBody(const std::vector<Page>& pages, const Layout& layout)
+{
     for (size_t p = 0; p < pages.size(); ++p) {
         const Page& page = pages[p];
         for (const PageItem& item : page.items) {
@@ -103,7 +112,8 @@ QString itemOutsideBody(const std::vector<Page>& pages, const Layout& layout) {
 }
 
 // The values one column printed, over all pages in order.
-QStringList columnTexts(const std::vector<Page>& pages, BandKind band, Twips left) {
+QStringList columnTexts(const std::vector<Page>& pages, BandKind band, Twips left)
+{
     QStringList out;
     for (const Page& page : pages)
         for (const PageItem* item : column(page, band, left))
@@ -123,7 +133,7 @@ const QStringList kPlainLayouts{
 class TestReportEngine : public QObject {
     Q_OBJECT
 
-  private slots:
+private slots:
     void pagination_data();
     void pagination();
     void dateLabelIsToday_data();
@@ -150,7 +160,8 @@ class TestReportEngine : public QObject {
     void wrapText();
 };
 
-void TestReportEngine::pagination_data() {
+void TestReportEngine::pagination_data()
+{
     QTest::addColumn<QString>("layout");
     QTest::addColumn<int>("fullPages");
     QTest::addColumn<int>("extraRows");
@@ -163,7 +174,8 @@ void TestReportEngine::pagination_data() {
 
 // Page codes, headings repeated on every page, every row once and in order,
 // full pages before a break, nothing below the page footer.
-void TestReportEngine::pagination() {
+void TestReportEngine::pagination()
+{
     QFETCH(QString, layout);
     QFETCH(int, fullPages);
     QFETCH(int, extraRows);
@@ -224,13 +236,15 @@ void TestReportEngine::pagination() {
     QVERIFY2(outside.isEmpty(), qPrintable(outside));
 }
 
-void TestReportEngine::dateLabelIsToday_data() {
+void TestReportEngine::dateLabelIsToday_data()
+{
     QTest::addColumn<QDate>("today");
     QTest::newRow("leap day") << QDate(2024, 2, 29);
     QTest::newRow("new year's eve") << QDate(1999, 12, 31);
 }
 
-void TestReportEngine::dateLabelIsToday() {
+void TestReportEngine::dateLabelIsToday()
+{
     QFETCH(QDate, today);
     const Layout& l = layoutNamed(QStringLiteral("rptStudentPhoneList"));
     const Control& dateLabel = controlOf(l, BandKind::PageHeader, QStringLiteral("%d"));
@@ -248,7 +262,8 @@ void TestReportEngine::dateLabelIsToday() {
              formatShortDate(today));
 }
 
-void TestReportEngine::canGrowPushesLaterRowsDown_data() {
+void TestReportEngine::canGrowPushesLaterRowsDown_data()
+{
     QTest::addColumn<QString>("field");
     QTest::addColumn<int>("lines");
     QTest::newRow("allergies, four lines") << QStringLiteral("Allergies") << 4;
@@ -256,7 +271,8 @@ void TestReportEngine::canGrowPushesLaterRowsDown_data() {
     QTest::newRow("allergies, one line") << QStringLiteral("Allergies") << 1;
 }
 
-void TestReportEngine::canGrowPushesLaterRowsDown() {
+void TestReportEngine::canGrowPushesLaterRowsDown()
+{
     QFETCH(QString, field);
     QFETCH(int, lines);
     const Layout& l = layoutNamed(QStringLiteral("rptAllergiesAndMedication"));
@@ -305,14 +321,16 @@ void TestReportEngine::canGrowPushesLaterRowsDown() {
     QCOMPARE(grownItem->text.split(QLatin1Char('\n')).join(QLatin1Char(' ')), longText);
 }
 
-void TestReportEngine::grownAllergiesPushGuardianLinesDown_data() {
+void TestReportEngine::grownAllergiesPushGuardianLinesDown_data()
+{
     QTest::addColumn<int>("lines");
     QTest::newRow("one line") << 1;
     QTest::newRow("two lines") << 2;
     QTest::newRow("ten lines") << 10;
 }
 
-void TestReportEngine::grownAllergiesPushGuardianLinesDown() {
+void TestReportEngine::grownAllergiesPushGuardianLinesDown()
+{
     QFETCH(int, lines);
     const Layout& l = layoutNamed(QStringLiteral("rptEmergencyContactInfo"));
     const Control& allergies = fieldOf(l, BandKind::GroupHeader, QStringLiteral("Allergies"));
@@ -356,7 +374,8 @@ void TestReportEngine::grownAllergiesPushGuardianLinesDown() {
              headerTop + l.band(BandKind::GroupHeader)->height + growth + guardianName.top);
 }
 
-void TestReportEngine::dateOfBirthColumn_data() {
+void TestReportEngine::dateOfBirthColumn_data()
+{
     QTest::addColumn<QVariant>("value");
     QTest::addColumn<QString>("printed");
     QTest::newRow("null") << QVariant() << QString();
@@ -365,7 +384,8 @@ void TestReportEngine::dateOfBirthColumn_data() {
     QTest::newRow("date") << QVariant(QDate(2012, 3, 4)) << formatShortDate(QDate(2012, 3, 4));
 }
 
-void TestReportEngine::dateOfBirthColumn() {
+void TestReportEngine::dateOfBirthColumn()
+{
     QFETCH(QVariant, value);
     QFETCH(QString, printed);
     const Layout& l = layoutNamed(QStringLiteral("rptAllStudent"));
@@ -395,7 +415,8 @@ void TestReportEngine::dateOfBirthColumn() {
     QCOMPARE(item.rect, QRect(l.margins.left + dob.left, rowTop + dob.top, dob.width, dob.height));
 }
 
-void TestReportEngine::fieldText_data() {
+void TestReportEngine::fieldText_data()
+{
     QTest::addColumn<QVariant>("value");
     QTest::addColumn<QString>("printed");
     const QString point = QLocale().decimalPoint();
@@ -415,13 +436,15 @@ void TestReportEngine::fieldText_data() {
     QTest::newRow("picture") << QVariant(QByteArray("\x89PNG", 4)) << QString();
 }
 
-void TestReportEngine::fieldText() {
+void TestReportEngine::fieldText()
+{
     QFETCH(QVariant, value);
     QFETCH(QString, printed);
     QCOMPARE(reports::fieldText(value), printed);
 }
 
-void TestReportEngine::fixedBoxShowsFirstLine() {
+void TestReportEngine::fixedBoxShowsFirstLine()
+{
     const Layout& l = layoutNamed(QStringLiteral("rptStudentAddressBook"));
     const Control& address = controlOf(l, BandKind::Detail, QStringLiteral("Address"));
     auto rows = std::make_shared<TableRows>(detailFields(l));
@@ -435,7 +458,8 @@ void TestReportEngine::fixedBoxShowsFirstLine() {
     QVERIFY(!printed.front()->wrap);
 }
 
-void TestReportEngine::fieldNamesIgnoreCase() {
+void TestReportEngine::fieldNamesIgnoreCase()
+{
     // The address query spells one field differently from the layout.
     const Layout& l = layoutNamed(QStringLiteral("rptStudentAddressBook"));
     const QStringList queryFields{
@@ -454,7 +478,8 @@ void TestReportEngine::fieldNamesIgnoreCase() {
              (QStringList{cell(queryFields[1], 0), cell(queryFields[1], 1)}));
 }
 
-void TestReportEngine::unknownFieldIsAnError() {
+void TestReportEngine::unknownFieldIsAnError()
+{
     const Layout& l = layoutNamed(QStringLiteral("rptStudentPhoneList"));
     QStringList fields = detailFields(l);
     const QString missing = fields.takeLast();
@@ -466,7 +491,8 @@ void TestReportEngine::unknownFieldIsAnError() {
     }
 }
 
-void TestReportEngine::guardiansUnderTheirStudent_data() {
+void TestReportEngine::guardiansUnderTheirStudent_data()
+{
     QTest::addColumn<QList<int>>("guardianCounts");
     QTest::newRow("three, none, one") << QList<int>{3, 0, 1};
     QTest::newRow("only a student without guardians") << QList<int>{0};
@@ -476,7 +502,8 @@ void TestReportEngine::guardiansUnderTheirStudent_data() {
 
 // One group header per student, then one two-line block per guardian under
 // it, then the group footer's space.
-void TestReportEngine::guardiansUnderTheirStudent() {
+void TestReportEngine::guardiansUnderTheirStudent()
+{
     QFETCH(QList<int>, guardianCounts);
     const Layout& l = layoutNamed(QStringLiteral("rptEmergencyContactInfo"));
 
@@ -560,7 +587,8 @@ void TestReportEngine::guardiansUnderTheirStudent() {
                  header.height + guardianCounts[s] * detail + footer);
 }
 
-void TestReportEngine::shapedLayoutNeedsChildRows() {
+void TestReportEngine::shapedLayoutNeedsChildRows()
+{
     const Layout& l = layoutNamed(QStringLiteral("rptEmergencyContactInfo"));
     auto rows = numberedRows({QStringLiteral("Student Name")}, 1);
     QVERIFY_THROWS_EXCEPTION(AppError, run(l, BoundData::plain(rows)));
@@ -570,7 +598,8 @@ void TestReportEngine::shapedLayoutNeedsChildRows() {
 
 // Over many pages: no group header is left alone at a page's foot, every
 // student and guardian prints once and in order, and nothing crosses the footer.
-void TestReportEngine::groupHeaderStaysWithFirstGuardian() {
+void TestReportEngine::groupHeaderStaysWithFirstGuardian()
+{
     const Layout& l = layoutNamed(QStringLiteral("rptEmergencyContactInfo"));
     auto parents = std::make_shared<TableRows>(
         QStringList{QStringLiteral("Student Name"), QStringLiteral("Physician Name"),
@@ -625,7 +654,8 @@ void TestReportEngine::groupHeaderStaysWithFirstGuardian() {
 
 // Allergies longer than a page go on over the next pages, under their page
 // headers, without losing a word.
-void TestReportEngine::textLongerThanAPageContinues() {
+void TestReportEngine::textLongerThanAPageContinues()
+{
     const Layout& l = layoutNamed(QStringLiteral("rptAllergiesAndMedication"));
     const Control& allergies = controlOf(l, BandKind::Detail, QStringLiteral("Allergies"));
     QStringList words;
@@ -656,7 +686,8 @@ void TestReportEngine::textLongerThanAPageContinues() {
 
 // A band whose fixed box is taller than a page cannot be divided; each row
 // still prints once and the report ends.
-void TestReportEngine::bandTallerThanAPageStillEnds() {
+void TestReportEngine::bandTallerThanAPageStillEnds()
+{
     const ReportFont font{QStringLiteral("Arial"), 9, false};
     Layout tall;
     tall.name = QStringLiteral("tall");
@@ -685,7 +716,8 @@ void TestReportEngine::bandTallerThanAPageStillEnds() {
     QCOMPARE(textsOf(pages.back()).front(), QStringLiteral("Page 3 of 3"));
 }
 
-void TestReportEngine::addressBookIsLandscape() {
+void TestReportEngine::addressBookIsLandscape()
+{
     const Layout& l = layoutNamed(QStringLiteral("rptStudentAddressBook"));
     QCOMPARE(l.orientation, Orientation::Landscape);
     const auto pages = run(l, BoundData::plain(numberedRows(detailFields(l), 1)));
@@ -703,7 +735,8 @@ void TestReportEngine::addressBookIsLandscape() {
     QVERIFY(right > page.paperSize.height() - page.margins.left - page.margins.right);
 }
 
-void TestReportEngine::wrapText_data() {
+void TestReportEngine::wrapText_data()
+{
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("chars"); // the box width, in characters of the test font
     QTest::addColumn<QStringList>("lines");
@@ -722,7 +755,8 @@ void TestReportEngine::wrapText_data() {
     QTest::newRow("box narrower than a letter") << "ab" << 0 << QStringList{"a", "b"};
 }
 
-void TestReportEngine::wrapText() {
+void TestReportEngine::wrapText()
+{
     QFETCH(QString, text);
     QFETCH(int, chars);
     QFETCH(QStringList, lines);

@@ -10,7 +10,7 @@ using namespace corvane::reports;
 class TestReportLayouts : public QObject {
     Q_OBJECT
 
-  private slots:
+private slots:
     void lookups();
     void everyLayout_data();
     void everyLayout();
@@ -18,7 +18,8 @@ class TestReportLayouts : public QObject {
     void shapedDetailNamesOneChildSet();
 };
 
-void TestReportLayouts::lookups() {
+void TestReportLayouts::lookups()
+{
     QCOMPARE(int(allLayouts().size()), 9);
     QSet<QString> names;
     for (int index = 1; index <= 9; ++index) {
@@ -37,7 +38,8 @@ void TestReportLayouts::lookups() {
     QCOMPARE(layoutByName(QString()), nullptr);
 }
 
-void TestReportLayouts::everyLayout_data() {
+void TestReportLayouts::everyLayout_data()
+{
     QTest::addColumn<int>("index");
     for (const Layout& layout : allLayouts())
         QTest::newRow(qPrintable(layout.name)) << layout.menuIndex;
@@ -45,7 +47,8 @@ void TestReportLayouts::everyLayout_data() {
 
 // Bands in printing order, each once; every control inside its band and the
 // report width; one-inch margins; fonts all Arial.
-void TestReportLayouts::everyLayout() {
+void TestReportLayouts::everyLayout()
+{
     QFETCH(int, index);
     const Layout& layout = *layoutByMenuIndex(index);
 
@@ -87,7 +90,8 @@ void TestReportLayouts::everyLayout() {
     QVERIFY(captions.contains(QStringLiteral("Page %p of %P")));
 }
 
-void TestReportLayouts::onlyTheAddressBookNeedsLandscape() {
+void TestReportLayouts::onlyTheAddressBookNeedsLandscape()
+{
     for (const Layout& layout : allLayouts()) {
         PageSetup setup;
         setup.orientation = layout.orientation;
@@ -105,7 +109,8 @@ void TestReportLayouts::onlyTheAddressBookNeedsLandscape() {
              Orientation::Landscape);
 }
 
-void TestReportLayouts::shapedDetailNamesOneChildSet() {
+void TestReportLayouts::shapedDetailNamesOneChildSet()
+{
     for (const Layout& layout : allLayouts()) {
         const bool grouped = layout.band(BandKind::GroupHeader) != nullptr;
         QCOMPARE(layout.band(BandKind::GroupFooter) != nullptr, grouped);

@@ -17,7 +17,8 @@ using namespace corvane::reports::test;
 
 namespace {
 
-std::shared_ptr<TableRows> sampleRows(const Layout& layout, int count) {
+std::shared_ptr<TableRows> sampleRows(const Layout& layout, int count)
+{
     QStringList fields;
     for (const Control& c : layout.band(BandKind::Detail)->controls)
         fields << c.text;
@@ -31,7 +32,8 @@ std::shared_ptr<TableRows> sampleRows(const Layout& layout, int count) {
     return rows;
 }
 
-std::vector<Page> realPages(const Layout& layout, int rowCount) {
+std::vector<Page> realPages(const Layout& layout, int rowCount)
+{
     const FontMetricsMeasurer measurer;
     PageSetup setup;
     setup.orientation = layout.orientation;
@@ -39,12 +41,14 @@ std::vector<Page> realPages(const Layout& layout, int rowCount) {
                         QDate(2024, 5, 6), measurer);
 }
 
-bool dark(QRgb pixel) {
+bool dark(QRgb pixel)
+{
     return qGray(pixel) < 128;
 }
 
 // The bounds of the dark pixels inside `area`.
-QRect inkIn(const QImage& image, const QRect& area) {
+QRect inkIn(const QImage& image, const QRect& area)
+{
     QRect ink;
     const QRect clipped = area.intersected(image.rect());
     for (int y = clipped.top(); y <= clipped.bottom(); ++y)
@@ -59,8 +63,10 @@ QRect inkIn(const QImage& image, const QRect& area) {
 class TestReportPainter : public QObject {
     Q_OBJECT
 
-  private slots:
+private slots:
     void itemsAreDrawnInTheirBoxes();
+    void textWiderThanItsBoxIsCut_data();
+    void textWiderThanItsBoxIsCut();
     void pdfHasTheModelsPages_data();
     void pdfHasTheModelsPages();
     void unwritablePdfPath_data();
@@ -69,7 +75,8 @@ class TestReportPainter : public QObject {
 
 // Every text leaves ink inside its box, aligned as its item says, a line is
 // drawn along its edge, and nothing is drawn anywhere else.
-void TestReportPainter::itemsAreDrawnInTheirBoxes() {
+void TestReportPainter::itemsAreDrawnInTheirBoxes()
+{
     const Layout& layout = *layoutByName(QStringLiteral("rptAllStudent"));
     const Page page = realPages(layout, 3).front();
 
@@ -124,7 +131,63 @@ void TestReportPainter::itemsAreDrawnInTheirBoxes() {
                 QFAIL(qPrintable(QStringLiteral("ink outside every item at %1,%2").arg(x).arg(y)));
 }
 
-void TestReportPainter::pdfHasTheModelsPages_data() {
+void TestReportPainter::textWiderThanItsBoxIsCut_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<double>("boxPerWidth"); // the box's width over the text's
+    QTest::addColumn<bool>("cut");
+    const QString latin = QStringLiteral("Zoë Wiśniewska-O'Neil, Ballyconneely Road 27");
+    const QString greek = QStringLiteral("Αλεξάνδρα Παπαδοπούλου, οδός Ερμού 27");
+    QTest::newRow("latin, much too wide") << latin << 0.5 << true;
+    QTest::newRow("latin, a little too wide") << latin << 0.97 << true;
+    QTest::newRow("latin, just fits") << latin << 1.01 << false;
+    QTest::newRow("latin, room to spare") << latin << 1.5 << false;
+    QTest::newRow("greek, too wide") << greek << 0.6 << true;
+    QTest::newRow("greek, just fits") << greek << 1.01 << false;
+}
+
+// A left-aligned text is cut at its box's right edge when it is wider, and
+// drawn whole when it fits, however close to the edge.
+void TestReportPainter::textWiderThanItsBoxIsCut()
+{
+    QFETCH(QString, text);
+    QFETCH(double, boxPerWidth);
+    QFETCH(bool, cut);
+    const ReportFont arial9{QStringLiteral("Arial"), 9, false};
+    const Twips width = FontMetricsMeasurer().textWidth(arial9, text);
+    Page page;
+    page.paperSize = QSize(12240, 1440);
+    PageItem item;
+    item.rect = QRect(720, 360, int(width * boxPerWidth), 285);
+    item.text = text;
+    item.font = arial9;
+    page.items.push_back(item);
+
+    const double dpi = 288; // a fifth of a pixel per twip
+    const double scale = deviceUnitsPerTwip(dpi);
+    QImage image(qRound(page.paperSize.width() * scale), qRound(page.paperSize.height() * scale),
+                 QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        ReportPainter().paint(painter, page, dpi, dpi);
+    }
+    const QRect ink = inkIn(image, image.rect());
+    QVERIFY(!ink.isEmpty());
+    const double boxRight = (item.rect.left() + item.rect.width()) * scale;
+    const double textRight = (item.rect.left() + width) * scale;
+    if (cut) {
+        QVERIFY2(ink.right() <= boxRight + 1, qPrintable(QString::number(ink.right())));
+        QVERIFY(ink.right() >= boxRight - 12); // cut, not left out
+    } else {
+        // The last letter ends within its advance of the text's measured end.
+        QVERIFY2(std::abs(ink.right() - textRight) <= 6,
+                 qPrintable(QStringLiteral("%1 against %2").arg(ink.right()).arg(textRight)));
+    }
+}
+
+void TestReportPainter::pdfHasTheModelsPages_data()
+{
     QTest::addColumn<QString>("layout");
     QTest::addColumn<int>("rows");
     QTest::newRow("one page") << QStringLiteral("rptStudentPhoneList") << 5;
@@ -133,7 +196,8 @@ void TestReportPainter::pdfHasTheModelsPages_data() {
     QTest::newRow("landscape") << QStringLiteral("rptStudentAddressBook") << 60;
 }
 
-void TestReportPainter::pdfHasTheModelsPages() {
+void TestReportPainter::pdfHasTheModelsPages()
+{
     QFETCH(QString, layout);
     QFETCH(int, rows);
     const Layout& l = *layoutByName(layout);
@@ -152,13 +216,15 @@ void TestReportPainter::pdfHasTheModelsPages() {
     }
 }
 
-void TestReportPainter::unwritablePdfPath_data() {
+void TestReportPainter::unwritablePdfPath_data()
+{
     QTest::addColumn<QString>("relative");
     QTest::newRow("missing folder") << QStringLiteral("no/such/folder/report.pdf");
     QTest::newRow("a folder") << QStringLiteral("folder");
 }
 
-void TestReportPainter::unwritablePdfPath() {
+void TestReportPainter::unwritablePdfPath()
+{
     QFETCH(QString, relative);
     QTemporaryDir dir;
     QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("folder")));

@@ -21,7 +21,8 @@ using namespace corvane::reports::test;
 namespace {
 
 // A report of `pageCount` pages of the phone list.
-std::vector<Page> phoneListPages(int pageCount) {
+std::vector<Page> phoneListPages(int pageCount)
+{
     const Layout& layout = *layoutByName(QStringLiteral("rptStudentPhoneList"));
     const Band& detail = *layout.band(BandKind::Detail);
     const int room = PageSetup().paperSize().height() - layout.margins.top - layout.margins.bottom -
@@ -42,7 +43,8 @@ std::vector<Page> phoneListPages(int pageCount) {
     return pages;
 }
 
-QSize paperPixels(const Page& page, double dpi, double zoom) {
+QSize paperPixels(const Page& page, double dpi, double zoom)
+{
     const double scale = deviceUnitsPerTwip(dpi * zoom);
     return QSize(qRound(page.paperSize.width() * scale), qRound(page.paperSize.height() * scale));
 }
@@ -52,7 +54,7 @@ QSize paperPixels(const Page& page, double dpi, double zoom) {
 class TestReportPreview : public QObject {
     Q_OBJECT
 
-  private slots:
+private slots:
     void captionAndNavigation();
     void zoom();
     void exportPdf_data();
@@ -63,12 +65,13 @@ class TestReportPreview : public QObject {
     void printsTheChosenPages();
     void printCancelled();
 
-  private:
+private:
     corvane::test::ScriptedInteraction m_ui;
     QTemporaryDir m_dir;
 };
 
-void TestReportPreview::captionAndNavigation() {
+void TestReportPreview::captionAndNavigation()
+{
     QPointer<ReportPreview> preview =
         new ReportPreview(QStringLiteral("Student Phone List"), phoneListPages(3));
     m_ui.showModeless(preview);
@@ -104,7 +107,8 @@ void TestReportPreview::captionAndNavigation() {
     QVERIFY(preview.isNull()); // a closed preview goes away by itself
 }
 
-void TestReportPreview::zoom() {
+void TestReportPreview::zoom()
+{
     auto* preview = new ReportPreview(QStringLiteral("Zoom"), phoneListPages(1));
     m_ui.showModeless(preview);
     auto* view = preview->findChild<QScrollArea*>()->widget();
@@ -131,7 +135,8 @@ void TestReportPreview::zoom() {
     preview->close();
 }
 
-void TestReportPreview::exportPdf_data() {
+void TestReportPreview::exportPdf_data()
+{
     QTest::addColumn<QString>("answer");
     QTest::addColumn<QString>("written");
     QTest::addColumn<int>("pages");
@@ -143,7 +148,8 @@ void TestReportPreview::exportPdf_data() {
                                      << "bare.pdf" << 2;
 }
 
-void TestReportPreview::exportPdf() {
+void TestReportPreview::exportPdf()
+{
     QFETCH(QString, answer);
     QFETCH(QString, written);
     QFETCH(int, pages);
@@ -163,7 +169,8 @@ void TestReportPreview::exportPdf() {
     preview->close();
 }
 
-void TestReportPreview::exportCancelled() {
+void TestReportPreview::exportCancelled()
+{
     m_ui.clear();
     auto* preview = new ReportPreview(QStringLiteral("Cancelled"), phoneListPages(1));
     const QStringList before = QDir(m_dir.path()).entryList(QDir::Files);
@@ -173,7 +180,8 @@ void TestReportPreview::exportCancelled() {
     preview->close();
 }
 
-void TestReportPreview::exportFailureIsReported() {
+void TestReportPreview::exportFailureIsReported()
+{
     m_ui.clear();
     auto* preview = new ReportPreview(QStringLiteral("Failing"), phoneListPages(1));
     const QString path = m_dir.filePath(QStringLiteral("missing/folder/out.pdf"));
@@ -187,7 +195,8 @@ void TestReportPreview::exportFailureIsReported() {
     preview->close();
 }
 
-void TestReportPreview::printsTheChosenPages_data() {
+void TestReportPreview::printsTheChosenPages_data()
+{
     QTest::addColumn<int>("from");
     QTest::addColumn<int>("to");
     QTest::addColumn<int>("printed");
@@ -198,7 +207,8 @@ void TestReportPreview::printsTheChosenPages_data() {
 
 // The print dialog is answered by the test: it prints to a PDF file, whose
 // pages are then counted.
-void TestReportPreview::printsTheChosenPages() {
+void TestReportPreview::printsTheChosenPages()
+{
     QFETCH(int, from);
     QFETCH(int, to);
     QFETCH(int, printed);
@@ -226,7 +236,8 @@ void TestReportPreview::printsTheChosenPages() {
     preview->close();
 }
 
-void TestReportPreview::printCancelled() {
+void TestReportPreview::printCancelled()
+{
     m_ui.clear();
     auto* preview = new ReportPreview(QStringLiteral("Student Phone List"), phoneListPages(1));
     m_ui.modalHandlers.push_back([](QWidget* window) { qobject_cast<QDialog*>(window)->reject(); });
