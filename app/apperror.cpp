@@ -7,16 +7,20 @@ namespace corvane {
 
 AppError::AppError(QString description, Kind kind)
     : m_description(std::move(description)), m_kind(kind),
-      m_utf8(m_description.toUtf8().toStdString()) {}
+      m_utf8(m_description.toUtf8().toStdString())
+{
+}
 
-QString describe(const std::exception& e) {
+QString describe(const std::exception& e)
+{
     if (auto* app = dynamic_cast<const AppError*>(&e))
         return app->description();
     return QString::fromUtf8(e.what());
 }
 
 QString formatErrorMessage(const QString& description, const QString& module,
-                           const QString& procedure, int line) {
+                           const QString& procedure, int line)
+{
     return description + QStringLiteral("\r\nin ") + appinfo::errorLocationPrefix() + module +
            QLatin1Char('.') + procedure + QStringLiteral(" at line ") + QString::number(line) +
            QStringLiteral("\r\n\r\nPlease email screenshot of this message to ") +
@@ -24,19 +28,24 @@ QString formatErrorMessage(const QString& description, const QString& module,
 }
 
 void reportError(const QString& description, const QString& module, const QString& procedure,
-                 int line) {
+                 int line)
+{
     interaction().messageBox(formatErrorMessage(description, module, procedure, line),
                              QStringLiteral("Application Error"), MsgButtons::Ok, MsgIcon::Warning);
 }
 
 ErrorTrap::ErrorTrap(QString module, QString procedure)
-    : m_module(std::move(module)), m_procedure(std::move(procedure)) {}
+    : m_module(std::move(module)), m_procedure(std::move(procedure))
+{
+}
 
-bool ErrorTrap::step(const std::function<void()>& body) {
+bool ErrorTrap::step(const std::function<void()>& body)
+{
     return stepAt(m_line, body);
 }
 
-bool ErrorTrap::stepAt(int line, const std::function<void()>& body) {
+bool ErrorTrap::stepAt(int line, const std::function<void()>& body)
+{
     m_line = line + 2;
     try {
         body();

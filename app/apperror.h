@@ -11,7 +11,7 @@ namespace corvane {
 // program travels as one of these (or another std::exception) up to the
 // handler that reports it.
 class AppError : public std::exception {
-  public:
+public:
     enum class Kind {
         General,
         DuplicateStudentId, // the unique rule on Students.[Student ID] refused a value
@@ -25,7 +25,7 @@ class AppError : public std::exception {
     Kind kind() const { return m_kind; }
     const char* what() const noexcept override { return m_utf8.c_str(); }
 
-  private:
+private:
     QString m_description;
     Kind m_kind;
     std::string m_utf8;
@@ -43,7 +43,7 @@ void reportError(const QString& description, const QString& module, const QStrin
 // Runs a procedure as numbered steps (100, 102, 104, ...). A step that throws
 // is reported with its number and the procedure goes on with the next step.
 class ErrorTrap {
-  public:
+public:
     ErrorTrap(QString module, QString procedure);
 
     // Runs one step; true when it succeeded.
@@ -54,7 +54,7 @@ class ErrorTrap {
     bool anyFailed() const { return m_failed; }
     int nextLine() const { return m_line; }
 
-  private:
+private:
     QString m_module;
     QString m_procedure;
     int m_line = 100;

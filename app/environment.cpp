@@ -12,12 +12,14 @@ namespace {
 std::function<QDate()> g_today;
 std::function<double(unsigned)> g_random;
 
-QString fromEnv(const char* name) {
+QString fromEnv(const char* name)
+{
     return QString::fromLocal8Bit(qgetenv(name));
 }
 } // namespace
 
-QString specialFolder(int id) {
+QString specialFolder(int id)
+{
     if (id != 35)
         return QString();
     QString overridden = fromEnv("CORVANE_APPDATA");
@@ -36,27 +38,32 @@ QString specialFolder(int id) {
     return QDir::cleanPath(QDir::homePath() + QStringLiteral("/.local/share"));
 }
 
-QString programFolder() {
+QString programFolder()
+{
     QString overridden = fromEnv("CORVANE_PROGRAM_DIR");
     if (!overridden.isEmpty())
         return QDir::cleanPath(overridden);
     return QCoreApplication::applicationDirPath();
 }
 
-QString tempFolder() {
+QString tempFolder()
+{
     QString temp = fromEnv("TEMP");
     return temp.isEmpty() ? QDir::tempPath() : QDir::cleanPath(temp);
 }
 
-QString dataFolder() {
+QString dataFolder()
+{
     return specialFolder(35) + QStringLiteral("/Brevant/Corvane");
 }
 
-QString databasePath() {
+QString databasePath()
+{
     return dataFolder() + QStringLiteral("/Database.mdb");
 }
 
-QDate today() {
+QDate today()
+{
     if (g_today)
         return g_today();
     QString fixed = fromEnv("CORVANE_TODAY");
@@ -68,18 +75,21 @@ QDate today() {
     return QDate::currentDate();
 }
 
-void setToday(const std::function<QDate()>& provider) {
+void setToday(const std::function<QDate()>& provider)
+{
     g_today = provider;
 }
 
-double randomUnit(unsigned seed) {
+double randomUnit(unsigned seed)
+{
     if (g_random)
         return g_random(seed);
     std::mt19937 gen(seed);
     return std::uniform_real_distribution<double>(0.0, 1.0)(gen);
 }
 
-void setRandomSource(const std::function<double(unsigned)>& source) {
+void setRandomSource(const std::function<double(unsigned)>& source)
+{
     g_random = source;
 }
 

@@ -36,7 +36,8 @@ const char* const reportCaptions[10] = {nullptr,
                                         "Student by Room"};
 } // namespace
 
-Form1::Form1(QWidget* parent) : QWidget(parent) {
+Form1::Form1(QWidget* parent) : QWidget(parent)
+{
     setObjectName(QStringLiteral("Form1"));
     QFont windowFont(QStringLiteral("Arial"), 9);
     windowFont.setBold(true);
@@ -79,7 +80,8 @@ Form1::Form1(QWidget* parent) : QWidget(parent) {
 
 Form1::~Form1() = default;
 
-bool Form1::Form_Load() {
+bool Form1::Form_Load()
+{
     ErrorTrap trap(objectName(), QStringLiteral("Form_Load"));
     const QString root = GetSpecialFolder(35);
     const QString company = root + QStringLiteral("/Brevant");
@@ -137,7 +139,8 @@ bool Form1::Form_Load() {
     return true;
 }
 
-void Form1::BindToGrid(const QString& FilterBy) {
+void Form1::BindToGrid(const QString& FilterBy)
+{
     ErrorTrap trap(objectName(), QStringLiteral("BindToGrid"));
     trap.step([&] {
         if (StudentRecord && StudentRecord->isOpen())
@@ -160,13 +163,15 @@ void Form1::BindToGrid(const QString& FilterBy) {
     trap.step([&] { hideListColumns(); });
 }
 
-void Form1::hideListColumns() {
+void Form1::hideListColumns()
+{
     require(StudentRecord);
     for (const char* name : {"File As", "Last Name", "First Name", "ID", "Attachments", "DOBStr"})
         DataGrid1->hideColumn(QString::fromLatin1(name));
 }
 
-frmStudentInformation& Form1::studentWindow() {
+frmStudentInformation& Form1::studentWindow()
+{
     if (!m_studentWindow) {
         m_studentWindow = std::make_unique<frmStudentInformation>();
         m_studentWindow->onSaveAndNew = [this] { SaveAndNewButton = true; };
@@ -174,13 +179,15 @@ frmStudentInformation& Form1::studentWindow() {
     return *m_studentWindow;
 }
 
-void Form1::endSearch() {
+void Form1::endSearch()
+{
     SearchText.clear();
     SearchFilter.clear();
     BindToGrid(QString());
 }
 
-void Form1::PushButton1_Click() {
+void Form1::PushButton1_Click()
+{
     ErrorTrap trap(objectName(), QStringLiteral("PushButton1_Click"));
     trap.step([&] { studentWindow().SelectedID.clear(); });
     trap.step([&] { interaction().showModal(&studentWindow(), this); });
@@ -198,7 +205,8 @@ void Form1::PushButton1_Click() {
     trap.step([&] { PushButton7->setText(QStringLiteral("Search/Filter")); });
 }
 
-void Form1::PushButton2_Click() {
+void Form1::PushButton2_Click()
+{
     ErrorTrap trap(objectName(), QStringLiteral("PushButton2_Click"));
     SaveAndNewButton = false;
     bool hasRow = false;
@@ -228,7 +236,8 @@ void Form1::PushButton2_Click() {
     });
 }
 
-void Form1::PushButton3_Click() {
+void Form1::PushButton3_Click()
+{
     ErrorTrap trap(objectName(), QStringLiteral("PushButton3_Click"));
     bool hasRow = false;
     trap.step([&] { hasRow = require(StudentRecord).hasCurrent(); });
@@ -241,17 +250,20 @@ void Form1::PushButton3_Click() {
     trap.step([&] { PushButton7->setText(QStringLiteral("Search/Filter")); });
 }
 
-void Form1::PushButton4_Click() {
+void Form1::PushButton4_Click()
+{
     ErrorTrap trap(objectName(), QStringLiteral("PushButton4_Click"));
     trap.step([&] { mnuReport->popup(QCursor::pos()); });
 }
 
-void Form1::PushButton5_Click() {
+void Form1::PushButton5_Click()
+{
     ErrorTrap trap(objectName(), QStringLiteral("PushButton5_Click"));
     trap.step([&] { close(); });
 }
 
-void Form1::PushButton6_Click() {
+void Form1::PushButton6_Click()
+{
     ErrorTrap trap(objectName(), QStringLiteral("PushButton6_Click"));
     trap.step([&] {
         frmStudentLevels levels;
@@ -259,7 +271,8 @@ void Form1::PushButton6_Click() {
     });
 }
 
-void Form1::PushButton7_Click() {
+void Form1::PushButton7_Click()
+{
     ErrorTrap trap(objectName(), QStringLiteral("PushButton7_Click"));
     if (PushButton7->text() == QLatin1String("Search/Filter")) {
         trap.step([&] {
@@ -277,16 +290,19 @@ void Form1::PushButton7_Click() {
     }
 }
 
-void Form1::submnuReport_Click(int index) {
+void Form1::submnuReport_Click(int index)
+{
     showReportFromMenu(index, SearchFilter, SearchText, this);
 }
 
-void Form1::resizeEvent(QResizeEvent* event) {
+void Form1::resizeEvent(QResizeEvent* event)
+{
     QWidget::resizeEvent(event);
     Form_Resize();
 }
 
-void Form1::Form_Resize() {
+void Form1::Form_Resize()
+{
     ErrorTrap trap(objectName(), QStringLiteral("Form_Resize"));
     trap.step([&] {
         if (isMinimized())
@@ -300,7 +316,8 @@ void Form1::Form_Resize() {
     });
 }
 
-void Form1::closeEvent(QCloseEvent* event) {
+void Form1::closeEvent(QCloseEvent* event)
+{
     event->accept();
     EndApplication();
 }

@@ -19,7 +19,7 @@ class frmStudentInformation;
 // everything else. Start-up runs in Form_Load; closing the window ends the program.
 class Form1 : public QWidget {
     Q_OBJECT
-  public:
+public:
     explicit Form1(QWidget* parent = nullptr);
     ~Form1() override;
 
@@ -55,11 +55,11 @@ class Form1 : public QWidget {
     void PushButton7_Click();
     void submnuReport_Click(int index);
 
-  protected:
+protected:
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
-  private:
+private:
     void Form_Resize();
     void endSearch();
     void hideListColumns();

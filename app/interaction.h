@@ -14,7 +14,7 @@ enum class MsgIcon { None, Warning };
 enum class MsgResult { Ok, Yes, No };
 
 class Interaction {
-  public:
+public:
     virtual ~Interaction() = default;
 
     // A message box. An empty title means the application title.

@@ -8,7 +8,8 @@
 
 #include <QApplication>
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     // A report printed straight to a file for automation: no window, no start-up.
     const bool exporting = corvane::isExportCommand(argc, argv);
     if (exporting)

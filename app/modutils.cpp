@@ -19,16 +19,19 @@ namespace {
 bool g_ended = false;
 }
 
-QString GetSpecialFolder(int id) {
+QString GetSpecialFolder(int id)
+{
     return env::specialFolder(id).trimmed();
 }
 
-bool FileExists(const QString& path) {
+bool FileExists(const QString& path)
+{
     QFileInfo info(path);
     return info.exists() && info.lastModified().isValid();
 }
 
-void DeleteFileForce(const QString& path) {
+void DeleteFileForce(const QString& path)
+{
     QCoreApplication::processEvents();
     if (QFile::remove(path))
         return;
@@ -37,7 +40,8 @@ void DeleteFileForce(const QString& path) {
     QFile::remove(path);
 }
 
-void ApplySkin(QWidget* window) {
+void ApplySkin(QWidget* window)
+{
     Q_UNUSED(window);
     const QString skin = env::programFolder() + QStringLiteral("/x/o.cjs");
     if (!FileExists(skin))
@@ -47,11 +51,13 @@ void ApplySkin(QWidget* window) {
         qApp->setStyleSheet(QString::fromUtf8(file.readAll()));
 }
 
-void LoadHandCursor(QWidget* window) {
+void LoadHandCursor(QWidget* window)
+{
     applyHandCursor(window);
 }
 
-QString shortenedTitle(QString name) {
+QString shortenedTitle(QString name)
+{
     while (name.size() > 40) {
         const qsizetype blank = name.lastIndexOf(QLatin1Char(' '));
         if (blank < 0)
@@ -61,21 +67,24 @@ QString shortenedTitle(QString name) {
     return name;
 }
 
-void SetApplicationTitle(const QString& productName) {
+void SetApplicationTitle(const QString& productName)
+{
     const QString title = shortenedTitle(productName);
     setApplicationTitleText(title);
     QApplication::setApplicationDisplayName(QString());
     QApplication::setApplicationName(title);
 }
 
-void ShowHomePageAtRandom() {
+void ShowHomePageAtRandom()
+{
     const unsigned seed = unsigned(QTime::currentTime().msecsSinceStartOfDay() / 1000);
     const int draw = int(env::randomUnit(seed) * 100) + 1;
     if (draw == 7)
         interaction().openUrl(appinfo::homePageUrl());
 }
 
-void EndApplication() {
+void EndApplication()
+{
     if (g_ended)
         return;
     g_ended = true;
@@ -86,14 +95,17 @@ void EndApplication() {
     QCoreApplication::exit(0);
 }
 
-bool applicationEnded() {
+bool applicationEnded()
+{
     return g_ended;
 }
-void resetApplicationEnded() {
+void resetApplicationEnded()
+{
     g_ended = false;
 }
 
-QIcon applicationIcon() {
+QIcon applicationIcon()
+{
     QPixmap pixmap(64, 64);
     pixmap.fill(Qt::transparent);
     QPainter p(&pixmap);

@@ -16,21 +16,23 @@ namespace {
 
 // Ends a local event loop when the watched window is hidden or closed.
 class HideWatcher : public QObject {
-  public:
+public:
     HideWatcher(QWidget* w, QEventLoop* loop) : m_loop(loop) { w->installEventFilter(this); }
-    bool eventFilter(QObject*, QEvent* e) override {
+    bool eventFilter(QObject*, QEvent* e) override
+    {
         if (e->type() == QEvent::Hide || e->type() == QEvent::Close)
             m_loop->quit();
         return false;
     }
 
-  private:
+private:
     QEventLoop* m_loop;
 };
 
 } // namespace
 
-QString toQtFileFilter(const QString& filter) {
+QString toQtFileFilter(const QString& filter)
+{
     QStringList parts = filter.split(QLatin1Char('|'));
     QStringList out;
     for (int i = 0; i + 1 < parts.size(); i += 2) {
@@ -41,7 +43,8 @@ QString toQtFileFilter(const QString& filter) {
 }
 
 MsgResult QtInteraction::messageBox(const QString& text, const QString& title, MsgButtons buttons,
-                                    MsgIcon icon) {
+                                    MsgIcon icon)
+{
     QMessageBox box(icon == MsgIcon::Warning ? QMessageBox::Warning : QMessageBox::NoIcon,
                     title.isEmpty() ? applicationTitle() : title, text,
                     buttons == MsgButtons::YesNo ? (QMessageBox::Yes | QMessageBox::No)
@@ -53,8 +56,8 @@ MsgResult QtInteraction::messageBox(const QString& text, const QString& title, M
     return MsgResult::Ok;
 }
 
-QString QtInteraction::inputBox(const QString& prompt, const QString& title,
-                                const QString& preset) {
+QString QtInteraction::inputBox(const QString& prompt, const QString& title, const QString& preset)
+{
     QInputDialog dlg(QApplication::activeWindow());
     dlg.setWindowTitle(title.isEmpty() ? applicationTitle() : title);
     dlg.setLabelText(prompt);
@@ -64,18 +67,21 @@ QString QtInteraction::inputBox(const QString& prompt, const QString& title,
     return dlg.textValue();
 }
 
-QString QtInteraction::openFileName(const QString& title, const QString& filter) {
+QString QtInteraction::openFileName(const QString& title, const QString& filter)
+{
     return QFileDialog::getOpenFileName(QApplication::activeWindow(), title, QString(),
                                         toQtFileFilter(filter));
 }
 
 QString QtInteraction::saveFileName(const QString& title, const QString& filter,
-                                    const QString& suggested) {
+                                    const QString& suggested)
+{
     return QFileDialog::getSaveFileName(QApplication::activeWindow(), title, suggested,
                                         toQtFileFilter(filter));
 }
 
-void QtInteraction::showModal(QWidget* window, QWidget* owner) {
+void QtInteraction::showModal(QWidget* window, QWidget* owner)
+{
     if (owner && window->parentWidget() != owner) {
         const Qt::WindowFlags flags = window->windowFlags();
         window->setParent(owner);
@@ -92,13 +98,15 @@ void QtInteraction::showModal(QWidget* window, QWidget* owner) {
     loop.exec();
 }
 
-void QtInteraction::showModeless(QWidget* window) {
+void QtInteraction::showModeless(QWidget* window)
+{
     window->show();
     window->raise();
     window->activateWindow();
 }
 
-void QtInteraction::openUrl(const QString& url) {
+void QtInteraction::openUrl(const QString& url)
+{
     QDesktopServices::openUrl(QUrl(url));
 }
 

@@ -7,7 +7,7 @@ namespace corvane {
 // The interaction service of the running program: real message boxes, input
 // boxes, file dialogs and modal windows.
 class QtInteraction : public Interaction {
-  public:
+public:
     MsgResult messageBox(const QString& text, const QString& title, MsgButtons buttons,
                          MsgIcon icon) override;
     QString inputBox(const QString& prompt, const QString& title, const QString& preset) override;

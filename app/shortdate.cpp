@@ -5,7 +5,8 @@
 
 namespace corvane {
 
-QString shortDateFormat() {
+QString shortDateFormat()
+{
     QString format = QLocale().dateFormat(QLocale::ShortFormat);
     // Widen every year field to four digits ("yy" -> "yyyy", "yyyy" stays).
     static const QRegularExpression years(QStringLiteral("y+"));
@@ -13,13 +14,15 @@ QString shortDateFormat() {
     return format;
 }
 
-QString formatShortDate(const QDate& date) {
+QString formatShortDate(const QDate& date)
+{
     if (!date.isValid())
         return QString();
     return QLocale().toString(date, shortDateFormat());
 }
 
-QDate parseShortDate(const QString& text) {
+QDate parseShortDate(const QString& text)
+{
     const QString trimmed = text.trimmed();
     if (trimmed.isEmpty())
         return QDate();

@@ -132,9 +132,8 @@ int main(int argc, char** argv)
             p.start(QCoreApplication::applicationFilePath(),
                     {QStringLiteral("--probe"), QStringLiteral("smith")});
             p.waitForFinished(-1);
-            const QStringList f = QString::fromLocal8Bit(p.readAllStandardOutput())
-                                      .trimmed()
-                                      .split(QLatin1Char(' '));
+            const QStringList f =
+                QString::fromLocal8Bit(p.readAllStandardOutput()).trimmed().split(QLatin1Char(' '));
             if (f.size() != 4) {
                 std::fprintf(stderr, "probe failed: %s\n", p.readAllStandardError().constData());
                 return 1;

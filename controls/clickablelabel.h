@@ -7,17 +7,17 @@ namespace corvane {
 // A label that reports clicks, with its index in its window's label array.
 class ClickableLabel : public QLabel {
     Q_OBJECT
-  public:
+public:
     ClickableLabel(int index, const QString& text, QWidget* parent = nullptr);
     int index() const { return m_index; }
 
-  signals:
+signals:
     void clicked(int index);
 
-  protected:
+protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
-  private:
+private:
     int m_index;
 };
 

@@ -21,16 +21,18 @@ namespace {
 // Paints a small button at the right end of cells of button columns and
 // reports presses on it.
 class CellButtonDelegate : public QStyledItemDelegate {
-  public:
+public:
     CellButtonDelegate(DataGrid* grid) : QStyledItemDelegate(grid), m_grid(grid) {}
 
-    static QRect buttonRect(const QRect& cell) {
+    static QRect buttonRect(const QRect& cell)
+    {
         const int w = qMin(cell.height(), 22);
         return QRect(cell.right() - w + 1, cell.top(), w, cell.height());
     }
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
-               const QModelIndex& index) const override {
+               const QModelIndex& index) const override
+    {
         QStyledItemDelegate::paint(painter, option, index);
         if (!m_grid->hasColumnButton(index.column()))
             return;
@@ -42,7 +44,8 @@ class CellButtonDelegate : public QStyledItemDelegate {
     }
 
     bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
-                     const QModelIndex& index) override {
+                     const QModelIndex& index) override
+    {
         if (m_grid->hasColumnButton(index.column()) &&
             event->type() == QEvent::MouseButtonRelease) {
             auto* mouse = static_cast<QMouseEvent*>(event);
@@ -54,7 +57,7 @@ class CellButtonDelegate : public QStyledItemDelegate {
         return QStyledItemDelegate::editorEvent(event, model, option, index);
     }
 
-  private:
+private:
     DataGrid* m_grid;
 };
 
@@ -62,7 +65,8 @@ class CellButtonDelegate : public QStyledItemDelegate {
 
 DataGrid::DataGrid(QWidget* parent)
     : QWidget(parent), m_caption(new QLabel(this)), m_view(new QTableView(this)),
-      m_model(new RecordsetModel(this)) {
+      m_model(new RecordsetModel(this))
+{
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -96,14 +100,17 @@ DataGrid::DataGrid(QWidget* parent)
             [this] { followView(); });
 }
 
-void DataGrid::setCaption(const QString& caption) {
+void DataGrid::setCaption(const QString& caption)
+{
     m_caption->setText(caption);
 }
-QString DataGrid::caption() const {
+QString DataGrid::caption() const
+{
     return m_caption->text();
 }
 
-void DataGrid::setRecordset(RecordsetPtr rs) {
+void DataGrid::setRecordset(RecordsetPtr rs)
+{
     if (m_rs)
         disconnect(m_rs.get(), nullptr, this, nullptr);
     m_rs = std::move(rs);
@@ -118,32 +125,39 @@ void DataGrid::setRecordset(RecordsetPtr rs) {
     }
 }
 
-void DataGrid::setAllowAddNew(bool on) {
+void DataGrid::setAllowAddNew(bool on)
+{
     m_model->setAllowAddNew(on);
 }
-void DataGrid::setAllowUpdate(bool on) {
+void DataGrid::setAllowUpdate(bool on)
+{
     m_model->setAllowUpdate(on);
 }
-bool DataGrid::allowAddNew() const {
+bool DataGrid::allowAddNew() const
+{
     return m_model->allowAddNew();
 }
-bool DataGrid::allowUpdate() const {
+bool DataGrid::allowUpdate() const
+{
     return m_model->allowUpdate();
 }
 
-void DataGrid::hideColumn(const QString& name) {
+void DataGrid::hideColumn(const QString& name)
+{
     const int c = m_rs ? m_rs->fieldIndex(name) : -1;
     if (c < 0)
         throw AppError(QStringLiteral("The list has no column '%1'.").arg(name));
     m_view->setColumnHidden(c, true);
 }
 
-bool DataGrid::isColumnHidden(const QString& name) const {
+bool DataGrid::isColumnHidden(const QString& name) const
+{
     const int c = m_rs ? m_rs->fieldIndex(name) : -1;
     return c >= 0 && m_view->isColumnHidden(c);
 }
 
-void DataGrid::setColumnReadOnly(int column, bool readOnly) {
+void DataGrid::setColumnReadOnly(int column, bool readOnly)
+{
     if (readOnly)
         m_readOnly.insert(column);
     else
@@ -151,11 +165,13 @@ void DataGrid::setColumnReadOnly(int column, bool readOnly) {
     m_model->setColumnReadOnly(column, readOnly);
 }
 
-bool DataGrid::isColumnReadOnly(int column) const {
+bool DataGrid::isColumnReadOnly(int column) const
+{
     return m_readOnly.contains(column);
 }
 
-void DataGrid::setColumnButton(int column, bool on) {
+void DataGrid::setColumnButton(int column, bool on)
+{
     if (on)
         m_buttonColumns.insert(column);
     else
@@ -163,14 +179,16 @@ void DataGrid::setColumnButton(int column, bool on) {
     m_view->viewport()->update();
 }
 
-void DataGrid::setColumnWidthTwips(const QString& name, int twips) {
+void DataGrid::setColumnWidthTwips(const QString& name, int twips)
+{
     const int c = m_rs ? m_rs->fieldIndex(name) : -1;
     if (c < 0)
         throw AppError(QStringLiteral("The list has no column '%1'.").arg(name));
     m_view->setColumnWidth(c, twips::toPixels(twips));
 }
 
-QStringList DataGrid::visibleColumns() const {
+QStringList DataGrid::visibleColumns() const
+{
     QStringList out;
     for (int c = 0; c < m_model->columnCount(); ++c)
         if (!m_view->isColumnHidden(c))
@@ -178,7 +196,8 @@ QStringList DataGrid::visibleColumns() const {
     return out;
 }
 
-void DataGrid::followRecordset(int position) {
+void DataGrid::followRecordset(int position)
+{
     if (m_syncing)
         return;
     m_syncing = true;
@@ -194,7 +213,8 @@ void DataGrid::followRecordset(int position) {
     m_syncing = false;
 }
 
-void DataGrid::followView() {
+void DataGrid::followView()
+{
     if (m_syncing || !m_rs)
         return;
     const int row = m_view->currentIndex().row();
@@ -213,12 +233,14 @@ void DataGrid::followView() {
     m_syncing = false;
 }
 
-void DataGrid::selectRow(int row) {
+void DataGrid::selectRow(int row)
+{
     m_view->setCurrentIndex(m_model->index(row, 0));
     m_view->selectRow(row);
 }
 
-void DataGrid::clickCellButton(int row, int column) {
+void DataGrid::clickCellButton(int row, int column)
+{
     if (!m_rs)
         return;
     if (m_model->isNewRowLine(row)) {
@@ -234,7 +256,8 @@ void DataGrid::clickCellButton(int row, int column) {
         m_rs->cancelUpdate();
 }
 
-void DataGrid::deleteSelectedRow() {
+void DataGrid::deleteSelectedRow()
+{
     if (!m_allowDelete || !m_rs)
         return;
     const int row = m_view->currentIndex().row();
@@ -248,11 +271,13 @@ void DataGrid::deleteSelectedRow() {
     }
 }
 
-bool DataGrid::editCell(int row, int column, const QString& text) {
+bool DataGrid::editCell(int row, int column, const QString& text)
+{
     return m_model->setData(m_model->index(row, column), text, Qt::EditRole);
 }
 
-bool DataGrid::eventFilter(QObject* watched, QEvent* event) {
+bool DataGrid::eventFilter(QObject* watched, QEvent* event)
+{
     if (watched == m_view && event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         // While a cell is being edited its editor takes the keys, so this is a row delete.
@@ -264,7 +289,8 @@ bool DataGrid::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
-void DataGrid::reportWriteFailure(const QString& description) {
+void DataGrid::reportWriteFailure(const QString& description)
+{
     reportError(description, m_ownerName.isEmpty() ? QStringLiteral("DataGrid") : m_ownerName,
                 QStringLiteral("DataGrid1_Error"), 100);
 }

@@ -19,7 +19,7 @@ class RecordsetModel;
 // list; a column can show a button in its cells.
 class DataGrid : public QWidget {
     Q_OBJECT
-  public:
+public:
     explicit DataGrid(QWidget* parent = nullptr);
 
     void setCaption(const QString& caption);
@@ -58,14 +58,14 @@ class DataGrid : public QWidget {
     void deleteSelectedRow();
     bool editCell(int row, int column, const QString& text);
 
-  signals:
+signals:
     // A cell button was pressed: the grid's index and the column's position.
     void buttonClicked(int gridIndex, int column);
 
-  protected:
+protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-  private:
+private:
     void followRecordset(int position);
     void followView();
     void reportWriteFailure(const QString& description);

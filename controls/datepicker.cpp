@@ -10,7 +10,8 @@
 namespace corvane {
 
 DatePicker::DatePicker(QWidget* parent)
-    : QWidget(parent), m_check(new QCheckBox(this)), m_edit(new QDateEdit(this)) {
+    : QWidget(parent), m_check(new QCheckBox(this)), m_edit(new QDateEdit(this))
+{
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(2);
@@ -29,11 +30,13 @@ DatePicker::DatePicker(QWidget* parent)
     clear();
 }
 
-QVariant DatePicker::value() const {
+QVariant DatePicker::value() const
+{
     return hasDate() ? QVariant(m_edit->date()) : QVariant();
 }
 
-void DatePicker::setValue(const QVariant& value) {
+void DatePicker::setValue(const QVariant& value)
+{
     if (!value.isValid() || !value.toDate().isValid()) {
         clear();
         return;
@@ -41,20 +44,24 @@ void DatePicker::setValue(const QVariant& value) {
     setDate(value.toDate());
 }
 
-bool DatePicker::hasDate() const {
+bool DatePicker::hasDate() const
+{
     return m_check->isChecked();
 }
-QDate DatePicker::date() const {
+QDate DatePicker::date() const
+{
     return hasDate() ? m_edit->date() : QDate();
 }
 
-void DatePicker::setDate(const QDate& date) {
+void DatePicker::setDate(const QDate& date)
+{
     m_edit->setDate(date);
     m_check->setChecked(true);
     m_edit->setEnabled(true);
 }
 
-void DatePicker::clear() {
+void DatePicker::clear()
+{
     m_edit->setDate(env::today());
     m_check->setChecked(false);
     m_edit->setEnabled(false);

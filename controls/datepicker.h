@@ -13,7 +13,7 @@ namespace corvane {
 // off. Dates show in the user's short format with a four-digit year.
 class DatePicker : public QWidget {
     Q_OBJECT
-  public:
+public:
     explicit DatePicker(QWidget* parent = nullptr);
 
     // The date, or an invalid QVariant when the picker holds no date.
@@ -27,7 +27,7 @@ class DatePicker : public QWidget {
     QDateEdit* editor() const { return m_edit; }
     QCheckBox* checkBox() const { return m_check; }
 
-  private:
+private:
     QCheckBox* m_check;
     QDateEdit* m_edit;
 };

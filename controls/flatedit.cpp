@@ -7,7 +7,8 @@
 namespace corvane {
 
 FlatEdit::FlatEdit(const QString& tag, bool multiLine, QWidget* parent)
-    : QWidget(parent), m_tag(tag) {
+    : QWidget(parent), m_tag(tag)
+{
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     if (multiLine) {
@@ -22,20 +23,23 @@ FlatEdit::FlatEdit(const QString& tag, bool multiLine, QWidget* parent)
     setFocusProxy(editor());
 }
 
-QString FlatEdit::text() const {
+QString FlatEdit::text() const
+{
     // Never a null QString: an empty box stores the empty text.
     QString t = m_multi ? m_multi->toPlainText() : m_line->text();
     return t.isNull() ? QStringLiteral("") : t;
 }
 
-void FlatEdit::setText(const QString& text) {
+void FlatEdit::setText(const QString& text)
+{
     if (m_multi)
         m_multi->setPlainText(text);
     else
         m_line->setText(text);
 }
 
-QWidget* FlatEdit::editor() const {
+QWidget* FlatEdit::editor() const
+{
     return m_multi ? static_cast<QWidget*>(m_multi) : static_cast<QWidget*>(m_line);
 }
 

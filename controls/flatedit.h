@@ -11,7 +11,7 @@ namespace corvane {
 // tag to the column it shows.
 class FlatEdit : public QWidget {
     Q_OBJECT
-  public:
+public:
     FlatEdit(const QString& tag, bool multiLine, QWidget* parent = nullptr);
 
     QString tag() const { return m_tag; }
@@ -20,7 +20,7 @@ class FlatEdit : public QWidget {
     bool isMultiLine() const { return m_multi != nullptr; }
     QWidget* editor() const;
 
-  private:
+private:
     QString m_tag;
     QLineEdit* m_line = nullptr;
     QPlainTextEdit* m_multi = nullptr;

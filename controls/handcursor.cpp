@@ -11,7 +11,8 @@
 
 namespace corvane {
 
-std::optional<QCursor> handCursor() {
+std::optional<QCursor> handCursor()
+{
     const QString path = env::programFolder() + QStringLiteral("/HAND-M.CUR");
     if (!QFileInfo::exists(path))
         return std::nullopt;
@@ -35,7 +36,8 @@ std::optional<QCursor> handCursor() {
     return QCursor(QPixmap::fromImage(image), hotX, hotY);
 }
 
-void applyHandCursor(QWidget* window) {
+void applyHandCursor(QWidget* window)
+{
     const std::optional<QCursor> hand = handCursor();
     if (!hand)
         return;

@@ -4,27 +4,32 @@
 
 namespace corvane {
 
-PhotoFrame::PhotoFrame(QWidget* parent) : QLabel(parent) {
+PhotoFrame::PhotoFrame(QWidget* parent) : QLabel(parent)
+{
     setFrameShape(QFrame::Box);
     setAlignment(Qt::AlignCenter);
 }
 
-void PhotoFrame::setPicture(const QImage& image) {
+void PhotoFrame::setPicture(const QImage& image)
+{
     m_image = image;
     refresh();
 }
 
-void PhotoFrame::clearPicture() {
+void PhotoFrame::clearPicture()
+{
     m_image = QImage();
     refresh();
 }
 
-void PhotoFrame::resizeEvent(QResizeEvent* event) {
+void PhotoFrame::resizeEvent(QResizeEvent* event)
+{
     QLabel::resizeEvent(event);
     refresh();
 }
 
-void PhotoFrame::refresh() {
+void PhotoFrame::refresh()
+{
     if (m_image.isNull()) {
         setPixmap(QPixmap());
         return;

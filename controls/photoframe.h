@@ -8,17 +8,17 @@ namespace corvane {
 // A picture box with a single border that stretches its picture to its size.
 class PhotoFrame : public QLabel {
     Q_OBJECT
-  public:
+public:
     explicit PhotoFrame(QWidget* parent = nullptr);
     void setPicture(const QImage& image);
     void clearPicture();
     const QImage& picture() const { return m_image; }
     bool hasPicture() const { return !m_image.isNull(); }
 
-  protected:
+protected:
     void resizeEvent(QResizeEvent* event) override;
 
-  private:
+private:
     void refresh();
     QImage m_image;
 };

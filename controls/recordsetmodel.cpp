@@ -9,7 +9,8 @@ namespace corvane {
 
 RecordsetModel::RecordsetModel(QObject* parent) : QAbstractTableModel(parent) {}
 
-void RecordsetModel::setRecordset(RecordsetPtr rs) {
+void RecordsetModel::setRecordset(RecordsetPtr rs)
+{
     beginResetModel();
     if (m_rs)
         disconnect(m_rs.get(), nullptr, this, nullptr);
@@ -28,12 +29,14 @@ void RecordsetModel::setRecordset(RecordsetPtr rs) {
     endResetModel();
 }
 
-void RecordsetModel::resetAll() {
+void RecordsetModel::resetAll()
+{
     beginResetModel();
     endResetModel();
 }
 
-void RecordsetModel::setAllowAddNew(bool on) {
+void RecordsetModel::setAllowAddNew(bool on)
+{
     if (on == m_allowAddNew)
         return;
     beginResetModel();
@@ -41,34 +44,40 @@ void RecordsetModel::setAllowAddNew(bool on) {
     endResetModel();
 }
 
-void RecordsetModel::setAllowUpdate(bool on) {
+void RecordsetModel::setAllowUpdate(bool on)
+{
     m_allowUpdate = on;
 }
 
-void RecordsetModel::setColumnReadOnly(int column, bool readOnly) {
+void RecordsetModel::setColumnReadOnly(int column, bool readOnly)
+{
     if (readOnly)
         m_readOnly.insert(column);
     else
         m_readOnly.remove(column);
 }
 
-bool RecordsetModel::isNewRowLine(int row) const {
+bool RecordsetModel::isNewRowLine(int row) const
+{
     return m_allowAddNew && m_rs && row == m_rs->recordCount();
 }
 
-int RecordsetModel::rowCount(const QModelIndex& parent) const {
+int RecordsetModel::rowCount(const QModelIndex& parent) const
+{
     if (parent.isValid() || !m_rs || !m_rs->isOpen())
         return 0;
     return m_rs->recordCount() + (m_allowAddNew ? 1 : 0);
 }
 
-int RecordsetModel::columnCount(const QModelIndex& parent) const {
+int RecordsetModel::columnCount(const QModelIndex& parent) const
+{
     if (parent.isValid() || !m_rs)
         return 0;
     return m_rs->fieldCount();
 }
 
-QString RecordsetModel::displayText(const QVariant& value) {
+QString RecordsetModel::displayText(const QVariant& value)
+{
     if (!value.isValid())
         return QString();
     switch (value.typeId()) {
@@ -83,7 +92,8 @@ QString RecordsetModel::displayText(const QVariant& value) {
     }
 }
 
-QVariant RecordsetModel::data(const QModelIndex& index, int role) const {
+QVariant RecordsetModel::data(const QModelIndex& index, int role) const
+{
     if (!m_rs || !index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole))
         return QVariant();
     if (isNewRowLine(index.row()))
@@ -91,7 +101,8 @@ QVariant RecordsetModel::data(const QModelIndex& index, int role) const {
     return displayText(m_rs->valueAt(index.row(), index.column()));
 }
 
-QVariant RecordsetModel::headerData(int section, Qt::Orientation orientation, int role) const {
+QVariant RecordsetModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
     if (role != Qt::DisplayRole || !m_rs)
         return QVariant();
     if (orientation == Qt::Horizontal)
@@ -99,7 +110,8 @@ QVariant RecordsetModel::headerData(int section, Qt::Orientation orientation, in
     return isNewRowLine(section) ? QStringLiteral("*") : QVariant();
 }
 
-Qt::ItemFlags RecordsetModel::flags(const QModelIndex& index) const {
+Qt::ItemFlags RecordsetModel::flags(const QModelIndex& index) const
+{
     Qt::ItemFlags f = QAbstractTableModel::flags(index);
     if (!index.isValid() || !m_rs)
         return f;
@@ -110,7 +122,8 @@ Qt::ItemFlags RecordsetModel::flags(const QModelIndex& index) const {
     return f;
 }
 
-bool RecordsetModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+bool RecordsetModel::setData(const QModelIndex& index, const QVariant& value, int role)
+{
     if (role != Qt::EditRole || !m_rs || !(flags(index) & Qt::ItemIsEditable))
         return false;
     try {

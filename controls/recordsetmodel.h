@@ -12,7 +12,7 @@ namespace corvane {
 // switched on, an empty new-row line follows the last row.
 class RecordsetModel : public QAbstractTableModel {
     Q_OBJECT
-  public:
+public:
     explicit RecordsetModel(QObject* parent = nullptr);
 
     void setRecordset(RecordsetPtr rs);
@@ -36,11 +36,11 @@ class RecordsetModel : public QAbstractTableModel {
     // its plain form, null as nothing.
     static QString displayText(const QVariant& value);
 
-  signals:
+signals:
     // A change typed into a cell could not be written.
     void writeFailed(const QString& description);
 
-  private:
+private:
     void resetAll();
 
     RecordsetPtr m_rs;

@@ -6,22 +6,26 @@
 
 namespace corvane::twips {
 
-QRect rect(int left, int top, int width, int height) {
+QRect rect(int left, int top, int width, int height)
+{
     return QRect(toPixels(left), toPixels(top), toPixels(width), toPixels(height));
 }
 
-void place(QWidget* control, int left, int top, int width, int height) {
+void place(QWidget* control, int left, int top, int width, int height)
+{
     control->setGeometry(rect(left, top, width, height));
 }
 
-void sizeWindow(QWidget* window, int outerWidth, int outerHeight) {
+void sizeWindow(QWidget* window, int outerWidth, int outerHeight)
+{
     // The layouts give the outer size. Only a thin frame is taken off: the
     // title bar is left to the platform so that the lowest controls, which sit
     // close to the outer edge in the layouts, are never cut off.
     window->resize(qMax(1, toPixels(outerWidth) - 4), qMax(1, toPixels(outerHeight) - 4));
 }
 
-void centreOnScreen(QWidget* window) {
+void centreOnScreen(QWidget* window)
+{
     QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
     if (!screen)
         return;

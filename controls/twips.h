@@ -11,10 +11,12 @@ namespace corvane::twips {
 // Qt scales logical pixels for high-density screens, so 96 logical dpi is used.
 constexpr int perPixel = 15;
 
-constexpr int toPixels(int twips) {
+constexpr int toPixels(int twips)
+{
     return (twips + perPixel / 2) / perPixel;
 }
-constexpr int fromPixels(int pixels) {
+constexpr int fromPixels(int pixels)
+{
     return pixels * perPixel;
 }
 

@@ -15,7 +15,8 @@ namespace corvane {
 namespace {
 QAtomicInt g_connectionCounter;
 
-sqlite3* sqliteHandle(const QSqlDatabase& db) {
+sqlite3* sqliteHandle(const QSqlDatabase& db)
+{
     QVariant v = db.driver()->handle();
     if (v.isValid() && qstrcmp(v.typeName(), "sqlite3*") == 0)
         return *static_cast<sqlite3* const*>(v.constData());
@@ -23,7 +24,8 @@ sqlite3* sqliteHandle(const QSqlDatabase& db) {
 }
 } // namespace
 
-[[noreturn]] void throwSqliteError(sqlite3* db, const QString& context) {
+[[noreturn]] void throwSqliteError(sqlite3* db, const QString& context)
+{
     const int code = db ? sqlite3_extended_errcode(db) : SQLITE_ERROR;
     QString message = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("no database");
     AppError::Kind kind = AppError::Kind::General;
@@ -35,7 +37,8 @@ sqlite3* sqliteHandle(const QSqlDatabase& db) {
     throw AppError(message, kind);
 }
 
-QString unbracket(QString name) {
+QString unbracket(QString name)
+{
     name = name.trimmed();
     if (name.size() >= 2 && ((name.startsWith('[') && name.endsWith(']')) ||
                              (name.startsWith('"') && name.endsWith('"'))))
@@ -43,13 +46,15 @@ QString unbracket(QString name) {
     return name;
 }
 
-QString quoteIdentifier(QString name) {
+QString quoteIdentifier(QString name)
+{
     name = unbracket(std::move(name));
     name.replace(QLatin1Char('"'), QStringLiteral("\"\""));
     return QLatin1Char('"') + name + QLatin1Char('"');
 }
 
-std::shared_ptr<Connection> Connection::open(const QString& path) {
+std::shared_ptr<Connection> Connection::open(const QString& path)
+{
     QFileInfo info(path);
     if (!info.exists() || !info.isFile())
         throw AppError(QStringLiteral("Could not find file '%1'.").arg(path));
@@ -77,7 +82,8 @@ std::shared_ptr<Connection> Connection::open(const QString& path) {
     return conn;
 }
 
-Connection::~Connection() {
+Connection::~Connection()
+{
     m_db = nullptr;
     // Qt's connection registry is gone once the program is exiting.
     if (!QCoreApplication::instance())
@@ -90,7 +96,8 @@ Connection::~Connection() {
     QSqlDatabase::removeDatabase(m_qtName);
 }
 
-int Connection::exec(const QString& sql, const QVector<QVariant>& params) {
+int Connection::exec(const QString& sql, const QVector<QVariant>& params)
+{
     Statement st(*this, sql);
     st.bindAll(params);
     while (st.step()) {
@@ -98,7 +105,8 @@ int Connection::exec(const QString& sql, const QVector<QVariant>& params) {
     return sqlite3_changes(m_db);
 }
 
-void Connection::execScript(const QString& sql) {
+void Connection::execScript(const QString& sql)
+{
     char* err = nullptr;
     if (sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, &err) != SQLITE_OK) {
         QString message = err ? QString::fromUtf8(err) : QStringLiteral("script failed");
@@ -107,7 +115,8 @@ void Connection::execScript(const QString& sql) {
     }
 }
 
-QVariant Connection::scalar(const QString& sql, const QVector<QVariant>& params) {
+QVariant Connection::scalar(const QString& sql, const QVector<QVariant>& params)
+{
     Statement st(*this, sql);
     st.bindAll(params);
     if (st.step())
@@ -115,27 +124,33 @@ QVariant Connection::scalar(const QString& sql, const QVector<QVariant>& params)
     return QVariant();
 }
 
-void Connection::begin() {
+void Connection::begin()
+{
     exec(QStringLiteral("BEGIN"));
 }
-void Connection::commit() {
+void Connection::commit()
+{
     exec(QStringLiteral("COMMIT"));
 }
 
-void Connection::rollback() noexcept {
+void Connection::rollback() noexcept
+{
     if (inTransaction())
         sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
 }
 
-bool Connection::inTransaction() const {
+bool Connection::inTransaction() const
+{
     return m_db && sqlite3_get_autocommit(m_db) == 0;
 }
 
-qint64 Connection::lastInsertRowId() const {
+qint64 Connection::lastInsertRowId() const
+{
     return sqlite3_last_insert_rowid(m_db);
 }
 
-Statement::Statement(const Connection& conn, const QString& sql) : m_conn(conn) {
+Statement::Statement(const Connection& conn, const QString& sql) : m_conn(conn)
+{
     if (!conn.handle())
         throw AppError(QStringLiteral("The connection is not open."));
     const QByteArray utf8 = sql.toUtf8();
@@ -149,11 +164,13 @@ Statement::Statement(const Connection& conn, const QString& sql) : m_conn(conn) 
         throw AppError(QStringLiteral("The statement is empty."));
 }
 
-Statement::~Statement() {
+Statement::~Statement()
+{
     sqlite3_finalize(m_stmt);
 }
 
-void Statement::bindAll(const QVector<QVariant>& params) {
+void Statement::bindAll(const QVector<QVariant>& params)
+{
     if (params.size() != sqlite3_bind_parameter_count(m_stmt))
         throw AppError(QStringLiteral("The statement expects %1 values but was given %2.")
                            .arg(sqlite3_bind_parameter_count(m_stmt))
@@ -205,7 +222,8 @@ void Statement::bindAll(const QVector<QVariant>& params) {
     }
 }
 
-bool Statement::step() {
+bool Statement::step()
+{
     const int rc = sqlite3_step(m_stmt);
     if (rc == SQLITE_ROW)
         return true;
@@ -214,20 +232,24 @@ bool Statement::step() {
     throwSqliteError(m_conn.handle());
 }
 
-int Statement::columnCount() const {
+int Statement::columnCount() const
+{
     return sqlite3_column_count(m_stmt);
 }
 
-QString Statement::columnName(int i) const {
+QString Statement::columnName(int i) const
+{
     return QString::fromUtf8(sqlite3_column_name(m_stmt, i));
 }
 
-QString Statement::columnDeclType(int i) const {
+QString Statement::columnDeclType(int i) const
+{
     const char* t = sqlite3_column_decltype(m_stmt, i);
     return t ? QString::fromUtf8(t) : QString();
 }
 
-QVariant Statement::column(int i) const {
+QVariant Statement::column(int i) const
+{
     switch (sqlite3_column_type(m_stmt, i)) {
     case SQLITE_INTEGER:
         return QVariant(qint64(sqlite3_column_int64(m_stmt, i)));

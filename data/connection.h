@@ -13,7 +13,7 @@ namespace corvane {
 // One open database file. It is opened through Qt Sql; statements run on the
 // driver's own SQLite handle so that large lists load without per-cell overhead.
 class Connection {
-  public:
+public:
     // Opens an existing database file; never creates one. Throws AppError when
     // the file is missing or is not a database.
     static std::shared_ptr<Connection> open(const QString& path);
@@ -40,7 +40,7 @@ class Connection {
 
     qint64 lastInsertRowId() const;
 
-  private:
+private:
     Connection() = default;
     QString m_path;
     QString m_qtName;
@@ -49,7 +49,7 @@ class Connection {
 
 // A prepared statement that throws AppError with SQLite's message on failure.
 class Statement {
-  public:
+public:
     Statement(const Connection& conn, const QString& sql);
     ~Statement();
     Statement(const Statement&) = delete;
@@ -63,7 +63,7 @@ class Statement {
     QVariant column(int i) const;
     sqlite3_stmt* raw() const { return m_stmt; }
 
-  private:
+private:
     const Connection& m_conn;
     sqlite3_stmt* m_stmt = nullptr;
 };

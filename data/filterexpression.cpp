@@ -20,7 +20,8 @@ namespace {
 // allocation. Simple (one-to-one) case folding keeps the folded text exactly
 // as long as the original, which the matchers rely on.
 
-constexpr std::array<char16_t, 128> makeAsciiFold() {
+constexpr std::array<char16_t, 128> makeAsciiFold()
+{
     std::array<char16_t, 128> table{};
     for (char16_t c = 0; c < 128; ++c)
         table[c] = (c >= u'A' && c <= u'Z') ? char16_t(c + (u'a' - u'A')) : c;
@@ -31,7 +32,8 @@ constexpr std::array<char16_t, 128> asciiFold = makeAsciiFold();
 // The folded code unit at `i`. A low surrogate is folded together with the
 // high surrogate before it (the cased scripts outside the BMP fold within the
 // same high-surrogate block, so the high surrogate folds to itself).
-inline char16_t foldedAt(const char16_t* text, qsizetype i) {
+inline char16_t foldedAt(const char16_t* text, qsizetype i)
+{
     const char16_t c = text[i];
     if (c < 128)
         return asciiFold[c];
@@ -42,7 +44,8 @@ inline char16_t foldedAt(const char16_t* text, qsizetype i) {
     return char16_t(QChar::toCaseFolded(char32_t(c)));
 }
 
-QString foldCase(QStringView text) {
+QString foldCase(QStringView text)
+{
     QString folded(text.size(), Qt::Uninitialized);
     char16_t* out = reinterpret_cast<char16_t*>(folded.data());
     for (qsizetype i = 0; i < text.size(); ++i)
@@ -52,7 +55,8 @@ QString foldCase(QStringView text) {
 
 // `text` (raw) equals `needle` (folded) from position `at` on, for needle's length.
 inline bool foldedEqualAt(const char16_t* text, qsizetype at, const char16_t* needle,
-                          qsizetype length) {
+                          qsizetype length)
+{
     for (qsizetype k = 0; k < length; ++k) {
         if (foldedAt(text, at + k) != needle[k])
             return false;
@@ -60,7 +64,8 @@ inline bool foldedEqualAt(const char16_t* text, qsizetype at, const char16_t* ne
     return true;
 }
 
-bool containsFolded(QStringView text, QStringView needle) {
+bool containsFolded(QStringView text, QStringView needle)
+{
     const qsizetype n = needle.size();
     const qsizetype h = text.size();
     if (n == 0)
@@ -77,7 +82,8 @@ bool containsFolded(QStringView text, QStringView needle) {
     return false;
 }
 
-inline qsizetype codePointLength(const char16_t* text, qsizetype i, qsizetype size) {
+inline qsizetype codePointLength(const char16_t* text, qsizetype i, qsizetype size)
+{
     return (QChar::isHighSurrogate(text[i]) && i + 1 < size && QChar::isLowSurrogate(text[i + 1]))
                ? 2
                : 1;
@@ -86,7 +92,8 @@ inline qsizetype codePointLength(const char16_t* text, qsizetype i, qsizetype si
 // The general LIKE matcher for patterns with inner wildcards: '*' is any run,
 // '?' one character (a surrogate pair counts as one). Greedy with backtracking
 // to the last '*', which keeps it linear for the patterns people write.
-bool wildcardMatch(QStringView text, QStringView pattern) {
+bool wildcardMatch(QStringView text, QStringView pattern)
+{
     const char16_t* t = text.utf16();
     const char16_t* p = pattern.utf16();
     const qsizetype ts = text.size();
@@ -119,8 +126,9 @@ bool wildcardMatch(QStringView text, QStringView pattern) {
 // A LIKE pattern reduced, when it can be, to one of the cheap forms the
 // searches use ('*x*', 'x*', '*x', 'x').
 class LikePattern {
-  public:
-    explicit LikePattern(const QString& pattern) {
+public:
+    explicit LikePattern(const QString& pattern)
+    {
         const QString folded = foldCase(pattern);
         qsizetype begin = 0, end = folded.size();
         const bool leadingStar = begin < end && folded[begin] == u'*';
@@ -142,7 +150,8 @@ class LikePattern {
         }
     }
 
-    bool matches(QStringView text) const {
+    bool matches(QStringView text) const
+    {
         const qsizetype n = m_needle.size();
         switch (m_kind) {
         case Kind::Any:
@@ -164,7 +173,7 @@ class LikePattern {
         return false;
     }
 
-  private:
+private:
     enum class Kind { Any, Contains, StartsWith, EndsWith, Equals, General };
     Kind m_kind = Kind::Equals;
     QString m_needle; // folded; the whole pattern for General
@@ -173,7 +182,8 @@ class LikePattern {
 // ---------------------------------------------------------------------------
 // Values.
 
-bool isNullValue(const QVariant& v) {
+bool isNullValue(const QVariant& v)
+{
     return !v.isValid() || v.isNull();
 }
 
@@ -183,7 +193,8 @@ struct Number {
     double real = 0;
 };
 
-bool numberFromText(QStringView text, Number& out) {
+bool numberFromText(QStringView text, Number& out)
+{
     text = text.trimmed();
     if (text.isEmpty())
         return false;
@@ -201,13 +212,15 @@ bool numberFromText(QStringView text, Number& out) {
     return false;
 }
 
-const QString* textOf(const QVariant& v) {
+const QString* textOf(const QVariant& v)
+{
     return v.typeId() == QMetaType::QString ? static_cast<const QString*>(v.constData()) : nullptr;
 }
 
 // Numbers proper; text only when `acceptText` (text reads as a number only
 // when compared with a number).
-bool numberOf(const QVariant& v, bool acceptText, Number& out) {
+bool numberOf(const QVariant& v, bool acceptText, Number& out)
+{
     switch (v.typeId()) {
     case QMetaType::Int:
     case QMetaType::LongLong:
@@ -239,12 +252,14 @@ bool numberOf(const QVariant& v, bool acceptText, Number& out) {
     }
 }
 
-bool isNumberType(const QVariant& v) {
+bool isNumberType(const QVariant& v)
+{
     Number ignored;
     return numberOf(v, false, ignored);
 }
 
-QDate dateFromText(QStringView text) {
+QDate dateFromText(QStringView text)
+{
     text = text.trimmed();
     QDate d = QDate::fromString(text.toString(), Qt::ISODate);
     if (!d.isValid())
@@ -252,11 +267,13 @@ QDate dateFromText(QStringView text) {
     return d;
 }
 
-bool isDateType(const QVariant& v) {
+bool isDateType(const QVariant& v)
+{
     return v.typeId() == QMetaType::QDate || v.typeId() == QMetaType::QDateTime;
 }
 
-QDate dateOf(const QVariant& v) {
+QDate dateOf(const QVariant& v)
+{
     switch (v.typeId()) {
     case QMetaType::QDate:
         return *static_cast<const QDate*>(v.constData());
@@ -271,7 +288,8 @@ QDate dateOf(const QVariant& v) {
 
 // The text a value shows to LIKE and to text comparison. Text is viewed in
 // place; anything else is written into `scratch`.
-QStringView textForm(const QVariant& v, QString& scratch) {
+QStringView textForm(const QVariant& v, QString& scratch)
+{
     if (const QString* s = textOf(v))
         return *s;
     switch (v.typeId()) {
@@ -297,11 +315,13 @@ QStringView textForm(const QVariant& v, QString& scratch) {
 
 enum class CompareOp { Equal, NotEqual, Less, Greater, LessEqual, GreaterEqual };
 
-template <typename T> int threeWay(const T& a, const T& b) {
+template <typename T> int threeWay(const T& a, const T& b)
+{
     return a < b ? -1 : (b < a ? 1 : 0);
 }
 
-bool holds(CompareOp op, int order) {
+bool holds(CompareOp op, int order)
+{
     switch (op) {
     case CompareOp::Equal:
         return order == 0;
@@ -322,7 +342,8 @@ bool holds(CompareOp op, int order) {
 // Compares two non-null values: numerically when either is a number and the
 // other is or reads as one, as dates when either is a date and the other is
 // or reads as one, otherwise as text without regard to letter case.
-bool compareValues(const QVariant& a, const QVariant& b, CompareOp op) {
+bool compareValues(const QVariant& a, const QVariant& b, CompareOp op)
+{
     if (isNumberType(a) || isNumberType(b)) {
         Number x, y;
         if (numberOf(a, true, x) && numberOf(b, true, y)) {
@@ -368,35 +389,40 @@ struct Token {
     CompareOp op = CompareOp::Equal;
 };
 
-[[noreturn]] void fail(const QString& detail) {
+[[noreturn]] void fail(const QString& detail)
+{
     throw AppError(QStringLiteral("The filter is not valid: %1.").arg(detail));
 }
 
-QString position(qsizetype pos) {
+QString position(qsizetype pos)
+{
     return QString::number(pos + 1);
 }
 
-bool isNameStart(QChar c) {
+bool isNameStart(QChar c)
+{
     return c.isLetter() || c == u'_';
 }
 
-bool isNamePart(QChar c) {
+bool isNamePart(QChar c)
+{
     return c.isLetterOrNumber() || c == u'_';
 }
 
 // Reads tokens on demand, so that a filter is reported at its first fault
 // from the left.
 class Lexer {
-  public:
+public:
     explicit Lexer(const QString& text) : m_text(text) {}
     Token next();
 
-  private:
+private:
     const QString& m_text;
     qsizetype m_pos = 0;
 };
 
-Token Lexer::next() {
+Token Lexer::next()
+{
     const QString& text = m_text;
     const qsizetype size = text.size();
     qsizetype& i = m_pos;
@@ -518,7 +544,8 @@ struct Operand {
     int column = -1;
     QVariant constant;
 
-    const QVariant& value(const QVector<QVariant>& row) const {
+    const QVariant& value(const QVector<QVariant>& row) const
+    {
         static const QVariant null;
         if (column < 0)
             return constant;
@@ -539,7 +566,8 @@ using NodePtr = std::unique_ptr<FilterExpression::Node>;
 
 struct OrNode final : FilterExpression::Node {
     std::vector<NodePtr> terms;
-    bool eval(const QVector<QVariant>& row) const override {
+    bool eval(const QVector<QVariant>& row) const override
+    {
         for (const NodePtr& t : terms) {
             if (t->eval(row))
                 return true;
@@ -550,7 +578,8 @@ struct OrNode final : FilterExpression::Node {
 
 struct AndNode final : FilterExpression::Node {
     std::vector<NodePtr> terms;
-    bool eval(const QVector<QVariant>& row) const override {
+    bool eval(const QVector<QVariant>& row) const override
+    {
         for (const NodePtr& t : terms) {
             if (!t->eval(row))
                 return false;
@@ -570,7 +599,8 @@ struct LikeNode final : FilterExpression::Node {
     Operand subject;
     LikePattern pattern;
     LikeNode(Operand s, const QString& p) : subject(std::move(s)), pattern(p) {}
-    bool eval(const QVector<QVariant>& row) const override {
+    bool eval(const QVector<QVariant>& row) const override
+    {
         const QVariant& v = subject.value(row);
         // Non-empty text cannot be a null value (a null QVariant of any type
         // holds a default-constructed value), so the common case skips the
@@ -587,7 +617,8 @@ struct LikeNode final : FilterExpression::Node {
 struct CompareNode final : FilterExpression::Node {
     Operand left, right;
     CompareOp op = CompareOp::Equal;
-    bool eval(const QVector<QVariant>& row) const override {
+    bool eval(const QVector<QVariant>& row) const override
+    {
         const QVariant& a = left.value(row);
         const QVariant& b = right.value(row);
         if (isNullValue(a) || isNullValue(b))
@@ -599,12 +630,14 @@ struct CompareNode final : FilterExpression::Node {
 // Recursive descent with one token of lookahead, following the grammar in
 // the header.
 class Parser {
-  public:
-    Parser(const QString& text, const QStringList& columns) : m_lexer(text), m_columns(columns) {
+public:
+    Parser(const QString& text, const QStringList& columns) : m_lexer(text), m_columns(columns)
+    {
         m_current = m_lexer.next();
     }
 
-    NodePtr parse() {
+    NodePtr parse()
+    {
         if (m_current.kind == TokenKind::End)
             fail(QStringLiteral("it is empty"));
         NodePtr root = orExpr();
@@ -616,17 +649,19 @@ class Parser {
         return root;
     }
 
-  private:
+private:
     // Deep enough for any filter a person writes; shallow enough that a
     // pathological one fails with a message instead of exhausting the stack.
     static constexpr int maxDepth = 200;
 
-    void advance() {
+    void advance()
+    {
         m_previous = std::move(m_current);
         m_current = m_lexer.next();
     }
 
-    NodePtr orExpr() {
+    NodePtr orExpr()
+    {
         NodePtr first = andExpr();
         if (m_current.kind != TokenKind::Or)
             return first;
@@ -639,7 +674,8 @@ class Parser {
         return node;
     }
 
-    NodePtr andExpr() {
+    NodePtr andExpr()
+    {
         NodePtr first = unary();
         if (m_current.kind != TokenKind::And)
             return first;
@@ -652,7 +688,8 @@ class Parser {
         return node;
     }
 
-    NodePtr unary() {
+    NodePtr unary()
+    {
         if (++m_depth > maxDepth)
             fail(QStringLiteral("it is nested too deeply"));
         NodePtr result;
@@ -668,7 +705,8 @@ class Parser {
         return result;
     }
 
-    NodePtr primary() {
+    NodePtr primary()
+    {
         if (m_current.kind == TokenKind::Open) {
             const qsizetype openPos = m_current.pos;
             advance();
@@ -707,7 +745,8 @@ class Parser {
         return node;
     }
 
-    Operand operand() {
+    Operand operand()
+    {
         Operand result;
         switch (m_current.kind) {
         case TokenKind::Field:
@@ -728,17 +767,20 @@ class Parser {
         return result;
     }
 
-    [[noreturn]] void missingValue() const {
+    [[noreturn]] void missingValue() const
+    {
         fail(QStringLiteral("a value is missing after '%1' at position %2")
                  .arg(m_previous.source, position(m_previous.pos)));
     }
 
-    [[noreturn]] void notExpectedHere() const {
+    [[noreturn]] void notExpectedHere() const
+    {
         fail(QStringLiteral("'%1' at position %2 is not expected here")
                  .arg(m_current.source, position(m_current.pos)));
     }
 
-    int columnIndex(const QString& name) const {
+    int columnIndex(const QString& name) const
+    {
         for (int i = 0; i < m_columns.size(); ++i) {
             if (m_columns[i].compare(name, Qt::CaseInsensitive) == 0)
                 return i;
@@ -756,13 +798,16 @@ class Parser {
 } // namespace
 
 FilterExpression::FilterExpression(const QString& text, const QStringList& columns)
-    : m_root(Parser(text, columns).parse()) {}
+    : m_root(Parser(text, columns).parse())
+{
+}
 
 FilterExpression::~FilterExpression() = default;
 FilterExpression::FilterExpression(FilterExpression&&) noexcept = default;
 FilterExpression& FilterExpression::operator=(FilterExpression&&) noexcept = default;
 
-bool FilterExpression::matches(const QVector<QVariant>& row) const {
+bool FilterExpression::matches(const QVector<QVariant>& row) const
+{
     return m_root && m_root->eval(row);
 }
 

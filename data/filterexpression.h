@@ -24,7 +24,7 @@ namespace corvane {
 // LIKE patterns use * (any run) and ? (one character); letter case does not count.
 // A null column never matches any comparison.
 class FilterExpression {
-  public:
+public:
     // Parses `text` against the given column names (matched without regard to
     // case). Throws AppError with a readable description when the text is
     // malformed or names an unknown column.
@@ -38,7 +38,7 @@ class FilterExpression {
 
     struct Node;
 
-  private:
+private:
     std::unique_ptr<Node> m_root;
 };
 

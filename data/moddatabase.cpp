@@ -11,7 +11,8 @@
 #include <cstring>
 #include <sqlite3.h>
 
-static void initDataResources() {
+static void initDataResources()
+{
     Q_INIT_RESOURCE(data);
 }
 
@@ -21,7 +22,8 @@ ConnectionPtr DbConnection;
 
 namespace {
 
-ColumnKind kindOfDeclType(const QString& declType) {
+ColumnKind kindOfDeclType(const QString& declType)
+{
     const QString t = declType.toUpper();
     if (t.contains(QLatin1String("INT")))
         return ColumnKind::Integer;
@@ -38,7 +40,8 @@ ColumnKind kindOfDeclType(const QString& declType) {
 // The columns that identify a row of a table or view. A table's declared key
 // comes first; the views carry their base table's ID, and the link rows are
 // identified by the student and the guardian.
-QStringList keyColumnsOf(Connection& conn, const QString& table, const QStringList& columns) {
+QStringList keyColumnsOf(Connection& conn, const QString& table, const QStringList& columns)
+{
     QStringList keys;
     Statement st(conn, QStringLiteral("PRAGMA table_info(") + quoteIdentifier(table) +
                            QStringLiteral(")"));
@@ -64,7 +67,8 @@ QStringList keyColumnsOf(Connection& conn, const QString& table, const QStringLi
 }
 
 // The single table or view a simple "SELECT ... FROM x [WHERE|ORDER ...]" reads.
-QString simpleSourceTable(const QString& sql) {
+QString simpleSourceTable(const QString& sql)
+{
     static const QRegularExpression re(
         QStringLiteral(
             R"(^\s*SELECT\s+.+?\s+FROM\s+(\[[^\]]+\]|"[^"]+"|[A-Za-z_][A-Za-z0-9_]*)\s*(?:(?:WHERE|ORDER)\b.*)?$)"),
@@ -79,7 +83,8 @@ QString simpleSourceTable(const QString& sql) {
 // plain form is taken here; anything else (and an impossible day) returns an
 // invalid date, and the caller goes the general way through QDate::fromString,
 // so the result is the same either way, only without a QString per cell.
-QDate plainIsoDate(const char* p, int size) {
+QDate plainIsoDate(const char* p, int size)
+{
     if (size != 10 || p[4] != '-' || p[7] != '-')
         return QDate();
     int part[3] = {0, 0, 0};
@@ -104,8 +109,9 @@ QDate plainIsoDate(const char* p, int size) {
 // seen: QString copies on write. A column whose values rarely repeat stops
 // using the cache after a trial, so it costs nothing there.
 class TextCache {
-  public:
-    QString text(const char* p, int size) {
+public:
+    QString text(const char* p, int size)
+    {
         if (!m_enabled || size > kMaxBytes)
             return QString::fromUtf8(p, size);
         if (!m_slots)
@@ -130,7 +136,7 @@ class TextCache {
         return made;
     }
 
-  private:
+private:
     static constexpr int kMaxBytes = 31;
     static constexpr std::size_t kSlots = 256;
     static constexpr int kTrial = 1024;
@@ -146,7 +152,8 @@ class TextCache {
 };
 
 std::shared_ptr<RecordsetRows> readRows(const ConnectionPtr& conn, const QString& sql,
-                                        const QVector<QVariant>& params) {
+                                        const QVector<QVariant>& params)
+{
     if (!conn)
         throw AppError(QStringLiteral("The database connection is not open."));
     auto rows = std::make_shared<RecordsetRows>();
@@ -240,8 +247,7 @@ std::shared_ptr<RecordsetRows> readRowsReusing(const ConnectionPtr& conn, const 
         throw AppError(QStringLiteral("The database connection is not open."));
     const qint64 totalChanges = sqlite3_total_changes64(conn->handle());
     const qint64 dataVersion = conn->scalar(QStringLiteral("PRAGMA data_version")).toLongLong();
-    const qint64 schemaVersion =
-        conn->scalar(QStringLiteral("PRAGMA schema_version")).toLongLong();
+    const qint64 schemaVersion = conn->scalar(QStringLiteral("PRAGMA schema_version")).toLongLong();
     RowsCache& c = g_rowsCache;
     if (c.rows && c.conn.lock() == conn && c.sql == sql && c.lockType == lockType &&
         c.totalChanges == totalChanges && c.dataVersion == dataVersion &&
@@ -256,7 +262,8 @@ std::shared_ptr<RecordsetRows> readRowsReusing(const ConnectionPtr& conn, const 
 }
 
 RecordsetPtr makeRecordset(std::shared_ptr<RecordsetRows> rows, const QString& table,
-                           int cursorType, int lockType) {
+                           int cursorType, int lockType)
+{
     rows->table = table;
     rows->readOnly = lockType == adLockReadOnly || table.isEmpty();
     if (!rows->readOnly)
@@ -269,7 +276,8 @@ RecordsetPtr makeRecordset(std::shared_ptr<RecordsetRows> rows, const QString& t
 } // namespace
 
 ConnectionPtr OpenConnection(const QString& dataSource, const QString& password, int providerKind,
-                             int cursorLocation) {
+                             int cursorLocation)
+{
     Q_UNUSED(password); // the SQLite file carries no password
     Q_UNUSED(cursorLocation);
     switch (providerKind) {
@@ -286,20 +294,22 @@ ConnectionPtr OpenConnection(const QString& dataSource, const QString& password,
 
 RecordsetPtr OpenRecordset(const QString& source, const QVector<QVariant>& params,
                            const ConnectionPtr& conn, int cursorLocation, int cursorType,
-                           int lockType) {
+                           int lockType)
+{
     Q_UNUSED(cursorLocation);
     return makeRecordset(readRows(conn, source, params), simpleSourceTable(source), cursorType,
                          lockType);
 }
 
 RecordsetPtr OpenRecordset(const QString& source, const ConnectionPtr& conn, int cursorLocation,
-                           int cursorType, int lockType) {
+                           int cursorType, int lockType)
+{
     return OpenRecordset(source, {}, conn, cursorLocation, cursorType, lockType);
 }
 
 RecordsetPtr SelectRecords(const QString& table, const ConnectionPtr& conn, const QString& clause,
-                           const QString& fields, int cursorLocation, int cursorType,
-                           int lockType) {
+                           const QString& fields, int cursorLocation, int cursorType, int lockType)
+{
     Q_UNUSED(cursorLocation);
     const QString sql = QStringLiteral("SELECT ") + fields + QStringLiteral(" FROM ") + table +
                         QLatin1Char(' ') + clause;
@@ -307,10 +317,14 @@ RecordsetPtr SelectRecords(const QString& table, const ConnectionPtr& conn, cons
                          lockType);
 }
 
-void releaseCachedRows() { g_rowsCache = RowsCache{}; }
+void releaseCachedRows()
+{
+    g_rowsCache = RowsCache{};
+}
 
 bool IsFieldEmpty(const QString& table, const QString& field, const QString& clause,
-                  const ConnectionPtr& conn) {
+                  const ConnectionPtr& conn)
+{
     if (!conn)
         throw AppError(QStringLiteral("The database connection is not open."));
     Statement st(*conn, QStringLiteral("SELECT ") + quoteIdentifier(field) +
@@ -320,7 +334,8 @@ bool IsFieldEmpty(const QString& table, const QString& field, const QString& cla
     return st.column(0).toInt() != 0;
 }
 
-int ExecuteSql(const QString& sql, const ConnectionPtr& conn) {
+int ExecuteSql(const QString& sql, const ConnectionPtr& conn)
+{
     if (!conn)
         return 0;
     try {
@@ -334,7 +349,8 @@ int ExecuteSql(const QString& sql, const ConnectionPtr& conn) {
     }
 }
 
-void MoveRecordsetToCondition(const QString& condition, Recordset* rs) {
+void MoveRecordsetToCondition(const QString& condition, Recordset* rs)
+{
     ErrorTrap trap(QStringLiteral("ModDatabase"), QStringLiteral("MoveRecordsetToCondition"));
     std::unique_ptr<Recordset> clone;
     trap.step([&] { clone = rs->clone(); });
@@ -353,7 +369,8 @@ void MoveRecordsetToCondition(const QString& condition, Recordset* rs) {
     });
 }
 
-void UpgradeDatabase(const QString& databasePath) {
+void UpgradeDatabase(const QString& databasePath)
+{
     auto conn = Connection::open(databasePath);
     QVariant stored = conn->scalar(QStringLiteral(
         "SELECT sql FROM sqlite_master WHERE type = 'view' AND name = 'Students Extended'"));
@@ -375,7 +392,8 @@ void UpgradeDatabase(const QString& databasePath) {
     }
 }
 
-QString checkedId(const QString& id) {
+QString checkedId(const QString& id)
+{
     static const QRegularExpression whole(QStringLiteral("^\\s*-?[0-9]{1,18}\\s*$"));
     if (id.trimmed().isEmpty())
         return QStringLiteral("0");
@@ -384,7 +402,8 @@ QString checkedId(const QString& id) {
     return QString::number(id.trimmed().toLongLong());
 }
 
-QString schemaSql() {
+QString schemaSql()
+{
     initDataResources();
     QFile f(QStringLiteral(":/corvane/schema.sql"));
     if (!f.open(QIODevice::ReadOnly))
@@ -392,7 +411,8 @@ QString schemaSql() {
     return QString::fromUtf8(f.readAll());
 }
 
-QString studentsExtendedSql() {
+QString studentsExtendedSql()
+{
     const QString all = schemaSql();
     const QString begin = QStringLiteral("-- BEGIN Students Extended");
     const QString end = QStringLiteral("-- END Students Extended");
@@ -403,7 +423,8 @@ QString studentsExtendedSql() {
     return all.mid(from + begin.size(), to - from - begin.size());
 }
 
-void createDatabaseFile(const QString& path) {
+void createDatabaseFile(const QString& path)
+{
     if (QFileInfo::exists(path))
         throw AppError(QStringLiteral("The file '%1' already exists.").arg(path));
     sqlite3* db = nullptr;

@@ -7,7 +7,8 @@
 
 namespace corvane {
 
-QImage BrowseForImage(QString& path) {
+QImage BrowseForImage(QString& path)
+{
     const QString chosen =
         interaction().openFileName(QStringLiteral("Browse for Image.."),
                                    QStringLiteral("Supported Images (*.jpg, *.bmp, *.gif)|"
@@ -25,7 +26,8 @@ QImage BrowseForImage(QString& path) {
 }
 
 bool StoreFileInField(const QString& table, const QString& clause, const QString& field,
-                      const QString& path, const ConnectionPtr& conn) {
+                      const QString& path, const ConnectionPtr& conn)
+{
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw AppError(QStringLiteral("The picture file '%1' cannot be read: %2")
@@ -44,7 +46,8 @@ bool StoreFileInField(const QString& table, const QString& clause, const QString
 }
 
 QImage LoadPictureFromField(const QString& table, const QString& clause, const QString& field,
-                            const ConnectionPtr& conn) {
+                            const ConnectionPtr& conn)
+{
     // The picture is decoded from the stored bytes in memory, so no temporary
     // file is ever left behind; the format is recognised from the bytes.
     auto rs = SelectRecords(table, conn, clause, QStringLiteral("*"), adUseClient,

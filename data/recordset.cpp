@@ -11,14 +11,16 @@ namespace corvane {
 
 namespace {
 
-AppError noCurrentRecord() {
+AppError noCurrentRecord()
+{
     return AppError(QStringLiteral("Either BOF or EOF is True, or the current record has been "
                                    "deleted. Requested operation requires a current record."),
                     AppError::Kind::NoCurrentRecord);
 }
 
 // Turns a value the program assigns into what the column stores.
-QVariant toStored(const QVariant& v, ColumnKind kind, const QString& column) {
+QVariant toStored(const QVariant& v, ColumnKind kind, const QString& column)
+{
     if (!v.isValid())
         return QVariant();
     auto mismatch = [&]() {
@@ -90,7 +92,8 @@ QVariant toStored(const QVariant& v, ColumnKind kind, const QString& column) {
 }
 
 // What the record set holds for a stored value (dates as QDate).
-QVariant fromStored(const QVariant& v, ColumnKind kind) {
+QVariant fromStored(const QVariant& v, ColumnKind kind)
+{
     if (kind == ColumnKind::Date && v.typeId() == QMetaType::QString) {
         QDate d = QDate::fromString(v.toString(), Qt::ISODate);
         if (d.isValid())
@@ -99,7 +102,8 @@ QVariant fromStored(const QVariant& v, ColumnKind kind) {
     return v;
 }
 
-bool sameValue(const QVariant& a, const QVariant& b) {
+bool sameValue(const QVariant& a, const QVariant& b)
+{
     if (a.isValid() != b.isValid())
         return false;
     if (!a.isValid())
@@ -111,7 +115,8 @@ bool sameValue(const QVariant& a, const QVariant& b) {
 
 } // namespace
 
-Recordset& require(const RecordsetPtr& rs) {
+Recordset& require(const RecordsetPtr& rs)
+{
     if (!rs || !rs->isOpen())
         throw AppError(QStringLiteral("Object variable or With block variable not set"));
     return *rs;
@@ -119,7 +124,8 @@ Recordset& require(const RecordsetPtr& rs) {
 
 // ---------------------------------------------------------------- RecordsetRows
 
-int RecordsetRows::columnIndex(const QString& name) const {
+int RecordsetRows::columnIndex(const QString& name) const
+{
     const QString bare = unbracket(name);
     for (int i = 0; i < columns.size(); ++i)
         if (columns[i].compare(bare, Qt::CaseInsensitive) == 0)
@@ -127,7 +133,8 @@ int RecordsetRows::columnIndex(const QString& name) const {
     return -1;
 }
 
-int RecordsetRows::appendRow(QVector<QVariant> values) {
+int RecordsetRows::appendRow(QVector<QVariant> values)
+{
     rows.push_back(Row{std::move(values), false});
     const int index = int(rows.size()) - 1;
     emit rowAppended(index);
@@ -138,7 +145,8 @@ int RecordsetRows::appendRow(QVector<QVariant> values) {
 
 Recordset::Recordset(std::shared_ptr<RecordsetRows> rows, CursorType cursor, LockType lock,
                      QObject* parent)
-    : QObject(parent), m_rows(std::move(rows)), m_cursor(cursor), m_lock(lock) {
+    : QObject(parent), m_rows(std::move(rows)), m_cursor(cursor), m_lock(lock)
+{
     connectRows();
     rebuildVisible();
     m_pos = 0; // the first row; on an empty set both before-first and after-last
@@ -146,7 +154,8 @@ Recordset::Recordset(std::shared_ptr<RecordsetRows> rows, CursorType cursor, Loc
 
 Recordset::~Recordset() = default;
 
-void Recordset::connectRows() {
+void Recordset::connectRows()
+{
     if (!m_rows)
         return;
     connect(m_rows.get(), &RecordsetRows::rowAppended, this, [this](int rowIndex) {
@@ -174,13 +183,15 @@ void Recordset::connectRows() {
     });
 }
 
-std::unique_ptr<Recordset> Recordset::clone() const {
+std::unique_ptr<Recordset> Recordset::clone() const
+{
     if (!m_rows)
         throw AppError(QStringLiteral("Operation is not allowed when the object is closed."));
     return std::make_unique<Recordset>(m_rows, m_cursor, m_lock);
 }
 
-void Recordset::close() {
+void Recordset::close()
+{
     if (m_rows)
         disconnect(m_rows.get(), nullptr, this, nullptr);
     m_rows.reset();
@@ -192,70 +203,83 @@ void Recordset::close() {
     emit reset();
 }
 
-int Recordset::fieldCount() const {
+int Recordset::fieldCount() const
+{
     return m_rows ? int(m_rows->columns.size()) : 0;
 }
 
-QString Recordset::fieldName(int column) const {
+QString Recordset::fieldName(int column) const
+{
     return m_rows->columns.value(column);
 }
 
-ColumnKind Recordset::fieldKind(int column) const {
+ColumnKind Recordset::fieldKind(int column) const
+{
     return m_rows->kinds.value(column);
 }
 
-int Recordset::fieldIndex(const QString& name) const {
+int Recordset::fieldIndex(const QString& name) const
+{
     return m_rows ? m_rows->columnIndex(name) : -1;
 }
 
-QStringList Recordset::fieldNames() const {
+QStringList Recordset::fieldNames() const
+{
     return m_rows ? m_rows->columns : QStringList();
 }
 
-bool Recordset::bof() const {
+bool Recordset::bof() const
+{
     if (m_editMode == EditMode::Adding)
         return false;
     return m_visible.empty() || m_pos < 0;
 }
 
-bool Recordset::eof() const {
+bool Recordset::eof() const
+{
     if (m_editMode == EditMode::Adding)
         return false;
     return m_visible.empty() || m_pos >= int(m_visible.size());
 }
 
-void Recordset::setPos(int pos) {
+void Recordset::setPos(int pos)
+{
     if (pos == m_pos)
         return;
     m_pos = pos;
     emit currentChanged(m_pos);
 }
 
-void Recordset::commitPendingIfAny() {
+void Recordset::commitPendingIfAny()
+{
     if (m_editMode != EditMode::None)
         update();
 }
 
-void Recordset::moveFirst() {
+void Recordset::moveFirst()
+{
     commitPendingIfAny();
     setPos(0);
 }
 
-void Recordset::moveLast() {
+void Recordset::moveLast()
+{
     commitPendingIfAny();
     if (m_cursor == adOpenForwardOnly)
         throw AppError(QStringLiteral("The record set can only move forward."));
     setPos(m_visible.empty() ? 0 : int(m_visible.size()) - 1);
 }
 
-void Recordset::moveNext() {
+void Recordset::moveNext()
+{
     commitPendingIfAny();
     if (eof())
         throw noCurrentRecord();
     setPos(m_pos + 1);
 }
 
-void Recordset::movePrevious() {
+void Recordset::movePrevious()
+{
     commitPendingIfAny();
     if (m_cursor == adOpenForwardOnly)
         throw AppError(QStringLiteral("The record set can only move forward."));
@@ -264,26 +288,30 @@ void Recordset::movePrevious() {
     setPos(m_pos - 1);
 }
 
-void Recordset::moveTo(int position) {
+void Recordset::moveTo(int position)
+{
     commitPendingIfAny();
     if (position < 0 || position >= int(m_visible.size()))
         throw noCurrentRecord();
     setPos(position);
 }
 
-Recordset::Bookmark Recordset::bookmark() const {
+Recordset::Bookmark Recordset::bookmark() const
+{
     requireCurrent();
     if (m_editMode == EditMode::Adding)
         throw noCurrentRecord();
     return m_visible[size_t(m_pos)];
 }
 
-int Recordset::positionOfBookmark(Bookmark b) const {
+int Recordset::positionOfBookmark(Bookmark b) const
+{
     auto it = std::find(m_visible.begin(), m_visible.end(), b);
     return it == m_visible.end() ? -1 : int(it - m_visible.begin());
 }
 
-void Recordset::setBookmark(Bookmark b) {
+void Recordset::setBookmark(Bookmark b)
+{
     commitPendingIfAny();
     int p = positionOfBookmark(b);
     if (p < 0)
@@ -291,7 +319,8 @@ void Recordset::setBookmark(Bookmark b) {
     setPos(p);
 }
 
-void Recordset::requireCurrent() const {
+void Recordset::requireCurrent() const
+{
     if (!m_rows)
         throw AppError(QStringLiteral("Operation is not allowed when the object is closed."));
     if (m_editMode == EditMode::Adding)
@@ -302,7 +331,8 @@ void Recordset::requireCurrent() const {
         throw noCurrentRecord();
 }
 
-QVariant Recordset::value(int column) const {
+QVariant Recordset::value(int column) const
+{
     requireCurrent();
     if (column < 0 || column >= fieldCount())
         throw AppError(QStringLiteral("Item cannot be found in the collection corresponding to "
@@ -312,7 +342,8 @@ QVariant Recordset::value(int column) const {
     return m_rows->rows[size_t(m_visible[size_t(m_pos)])].values[column];
 }
 
-QVariant Recordset::value(const QString& field) const {
+QVariant Recordset::value(const QString& field) const
+{
     int column = fieldIndex(field);
     if (column < 0)
         throw AppError(QStringLiteral("Item cannot be found in the collection corresponding to "
@@ -321,7 +352,8 @@ QVariant Recordset::value(const QString& field) const {
     return value(column);
 }
 
-QVariant Recordset::valueAt(int position, int column) const {
+QVariant Recordset::valueAt(int position, int column) const
+{
     if (!m_rows || position < 0 || position >= int(m_visible.size()) || column < 0 ||
         column >= fieldCount())
         return QVariant();
@@ -330,18 +362,21 @@ QVariant Recordset::valueAt(int position, int column) const {
     return m_rows->rows[size_t(m_visible[size_t(position)])].values[column];
 }
 
-bool Recordset::isUpdatable() const {
+bool Recordset::isUpdatable() const
+{
     return m_rows && m_lock != adLockReadOnly && !m_rows->readOnly && !m_rows->table.isEmpty();
 }
 
-void Recordset::requireWritable() const {
+void Recordset::requireWritable() const
+{
     if (!m_rows)
         throw AppError(QStringLiteral("Operation is not allowed when the object is closed."));
     if (!isUpdatable())
         throw AppError(QStringLiteral("The record set is read-only; its rows cannot be changed."));
 }
 
-void Recordset::setValue(int column, const QVariant& v) {
+void Recordset::setValue(int column, const QVariant& v)
+{
     requireWritable();
     if (column < 0 || column >= fieldCount())
         throw AppError(QStringLiteral("Item cannot be found in the collection corresponding to "
@@ -359,7 +394,8 @@ void Recordset::setValue(int column, const QVariant& v) {
     m_touched[column] = true;
 }
 
-void Recordset::setValue(const QString& field, const QVariant& v) {
+void Recordset::setValue(const QString& field, const QVariant& v)
+{
     int column = fieldIndex(field);
     if (column < 0)
         throw AppError(QStringLiteral("Item cannot be found in the collection corresponding to "
@@ -368,7 +404,8 @@ void Recordset::setValue(const QString& field, const QVariant& v) {
     setValue(column, v);
 }
 
-void Recordset::addNew() {
+void Recordset::addNew()
+{
     requireWritable();
     commitPendingIfAny();
     m_posBeforeAdd = m_pos;
@@ -377,7 +414,8 @@ void Recordset::addNew() {
     m_editMode = EditMode::Adding;
 }
 
-void Recordset::cancelUpdate() {
+void Recordset::cancelUpdate()
+{
     if (m_editMode == EditMode::None)
         return;
     const bool wasEditing = m_editMode == EditMode::Editing;
@@ -394,7 +432,8 @@ namespace {
 
 // The condition that finds the row by its key, with the key values.
 QString keyCondition(const RecordsetRows& rs, const QVector<QVariant>& values,
-                     QVector<QVariant>& params) {
+                     QVector<QVariant>& params)
+{
     if (rs.keyColumns.isEmpty())
         throw AppError(
             QStringLiteral("The rows of '%1' have no key; they cannot be changed.").arg(rs.table));
@@ -412,7 +451,8 @@ QString keyCondition(const RecordsetRows& rs, const QVector<QVariant>& values,
 
 // Reads a row back so that values the database computes (keys, view columns) show.
 bool rereadRow(RecordsetRows& rs, const QString& where, const QVector<QVariant>& params,
-               QVector<QVariant>& into) {
+               QVector<QVariant>& into)
+{
     Statement st(*rs.connection, QStringLiteral("SELECT * FROM ") + quoteIdentifier(rs.table) +
                                      QStringLiteral(" WHERE ") + where +
                                      QStringLiteral(" LIMIT 1"));
@@ -428,22 +468,25 @@ bool rereadRow(RecordsetRows& rs, const QString& where, const QVector<QVariant>&
 }
 
 class WriteTransaction {
-  public:
-    explicit WriteTransaction(Connection& c) : m_conn(c), m_own(!c.inTransaction()) {
+public:
+    explicit WriteTransaction(Connection& c) : m_conn(c), m_own(!c.inTransaction())
+    {
         if (m_own)
             m_conn.begin();
     }
-    ~WriteTransaction() {
+    ~WriteTransaction()
+    {
         if (m_own && !m_done)
             m_conn.rollback();
     }
-    void commit() {
+    void commit()
+    {
         if (m_own)
             m_conn.commit();
         m_done = true;
     }
 
-  private:
+private:
     Connection& m_conn;
     bool m_own;
     bool m_done = false;
@@ -451,7 +494,8 @@ class WriteTransaction {
 
 } // namespace
 
-void Recordset::update() {
+void Recordset::update()
+{
     if (m_editMode == EditMode::None)
         return;
     requireWritable();
@@ -563,7 +607,8 @@ void Recordset::update() {
     emit rs.rowUpdated(rowIndex);
 }
 
-void Recordset::deleteCurrent() {
+void Recordset::deleteCurrent()
+{
     requireWritable();
     if (m_editMode == EditMode::Adding) {
         cancelUpdate();
@@ -592,14 +637,16 @@ void Recordset::deleteCurrent() {
     emit rs.rowDeleted(rowIndex);
 }
 
-bool Recordset::passes(int rowIndex) const {
+bool Recordset::passes(int rowIndex) const
+{
     const auto& row = m_rows->rows[size_t(rowIndex)];
     if (row.deleted)
         return false;
     return !m_filter || m_filter->matches(row.values);
 }
 
-void Recordset::rebuildVisible() {
+void Recordset::rebuildVisible()
+{
     m_visible.clear();
     if (!m_rows)
         return;
@@ -609,7 +656,8 @@ void Recordset::rebuildVisible() {
             m_visible.push_back(i);
 }
 
-void Recordset::setFilter(const QString& expression) {
+void Recordset::setFilter(const QString& expression)
+{
     if (!m_rows)
         throw AppError(QStringLiteral("Operation is not allowed when the object is closed."));
     commitPendingIfAny();

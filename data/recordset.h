@@ -25,7 +25,7 @@ enum class ColumnKind { Text, Integer, Real, Date, Blob };
 // the vector (a deleted row is flagged), so a row's index is a stable bookmark.
 class RecordsetRows : public QObject {
     Q_OBJECT
-  public:
+public:
     struct Row {
         QVector<QVariant> values;
         bool deleted = false;
@@ -44,7 +44,7 @@ class RecordsetRows : public QObject {
     int columnIndex(const QString& name) const; // case-insensitive, brackets allowed; -1
     int appendRow(QVector<QVariant> values);
 
-  signals:
+signals:
     void rowAppended(int rowIndex);
     void rowUpdated(int rowIndex);
     void rowDeleted(int rowIndex);
@@ -55,7 +55,7 @@ class RecordsetRows : public QObject {
 // database with bound parameters.
 class Recordset : public QObject {
     Q_OBJECT
-  public:
+public:
     using Bookmark = int;
     enum class EditMode { None, Editing, Adding };
 
@@ -114,14 +114,14 @@ class Recordset : public QObject {
 
     std::shared_ptr<RecordsetRows> rows() const { return m_rows; }
 
-  signals:
+signals:
     void reset(); // the shown rows changed wholesale
     void currentChanged(int position);
     void rowChanged(int position);
     void rowInserted(int position);
     void rowRemoved(int position);
 
-  private:
+private:
     void requireCurrent() const;
     void requireWritable() const;
     void rebuildVisible();

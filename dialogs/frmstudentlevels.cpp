@@ -11,7 +11,8 @@
 
 namespace corvane {
 
-frmStudentLevels::frmStudentLevels(QWidget* parent) : QDialog(parent) {
+frmStudentLevels::frmStudentLevels(QWidget* parent) : QDialog(parent)
+{
     setObjectName(QStringLiteral("frmStudentLevels"));
     setWindowTitle(QStringLiteral("Student Levels"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
@@ -29,20 +30,23 @@ frmStudentLevels::frmStudentLevels(QWidget* parent) : QDialog(parent) {
     connect(PushButton1, &QPushButton::clicked, this, &frmStudentLevels::PushButton1_Click);
 }
 
-void frmStudentLevels::showEvent(QShowEvent* event) {
+void frmStudentLevels::showEvent(QShowEvent* event)
+{
     QDialog::showEvent(event);
     if (!event->spontaneous())
         Form_Load();
 }
 
-void frmStudentLevels::Form_Load() {
+void frmStudentLevels::Form_Load()
+{
     ErrorTrap trap(objectName(), QStringLiteral("Form_Load"));
     trap.step([&] { FillRecords(); });
     trap.step([&] { applyHandCursor(this); });
     twips::centreOnScreen(this);
 }
 
-void frmStudentLevels::FillRecords() {
+void frmStudentLevels::FillRecords()
+{
     m_levels = SelectRecords(QStringLiteral("[Levels]"), DbConnection, QString(),
                              QStringLiteral("*"), adUseClient, adOpenStatic, adLockOptimistic);
     DataGrid1->setRecordset(m_levels);
@@ -54,7 +58,8 @@ void frmStudentLevels::FillRecords() {
     DataGrid1->setColumnWidthTwips(QStringLiteral("Title"), 6480 - 120);
 }
 
-void frmStudentLevels::PushButton1_Click() {
+void frmStudentLevels::PushButton1_Click()
+{
     ErrorTrap trap(objectName(), QStringLiteral("PushButton1_Click"));
     trap.step([&] { close(); });
 }

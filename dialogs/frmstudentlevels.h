@@ -13,7 +13,7 @@ class DataGrid;
 // The list of levels offered in the student window, edited in place.
 class frmStudentLevels : public QDialog {
     Q_OBJECT
-  public:
+public:
     explicit frmStudentLevels(QWidget* parent = nullptr);
 
     void FillRecords();
@@ -21,10 +21,10 @@ class frmStudentLevels : public QDialog {
     DataGrid* DataGrid1;
     QPushButton* PushButton1; // "Close"
 
-  protected:
+protected:
     void showEvent(QShowEvent* event) override;
 
-  private:
+private:
     void Form_Load();
     void PushButton1_Click();
 

@@ -11,7 +11,8 @@ namespace corvane {
 const QString RenamableLabels::indexSeparator = QStringLiteral("***---***");
 const QString RenamableLabels::entrySeparator = QStringLiteral("\\\\\\\\\\------/////");
 
-std::unique_ptr<QSettings> settingsStore() {
+std::unique_ptr<QSettings> settingsStore()
+{
     const QString file = QString::fromLocal8Bit(qgetenv("CORVANE_SETTINGS_FILE"));
     if (!file.isEmpty())
         return std::make_unique<QSettings>(file, QSettings::IniFormat);
@@ -19,7 +20,8 @@ std::unique_ptr<QSettings> settingsStore() {
 }
 
 RenamableLabels::RenamableLabels(QString windowName, QMap<int, QString> defaults, QWidget* parent)
-    : QObject(parent), m_windowName(std::move(windowName)), m_defaults(std::move(defaults)) {
+    : QObject(parent), m_windowName(std::move(windowName)), m_defaults(std::move(defaults))
+{
     for (auto it = m_defaults.cbegin(); it != m_defaults.cend(); ++it) {
         auto* label = new ClickableLabel(it.key(), it.value(), parent);
         label->setObjectName(QStringLiteral("Label1_%1").arg(it.key()));
@@ -28,11 +30,13 @@ RenamableLabels::RenamableLabels(QString windowName, QMap<int, QString> defaults
     }
 }
 
-ClickableLabel* RenamableLabels::label(int index) const {
+ClickableLabel* RenamableLabels::label(int index) const
+{
     return m_labels.value(index);
 }
 
-QStringList RenamableLabels::LabelsIndex() const {
+QStringList RenamableLabels::LabelsIndex() const
+{
     QStringList out;
     const int highest = m_labels.isEmpty() ? -1 : m_labels.lastKey();
     for (int i = 0; i <= highest; ++i)
@@ -41,7 +45,8 @@ QStringList RenamableLabels::LabelsIndex() const {
     return out;
 }
 
-void RenamableLabels::SaveLabelCaptions() {
+void RenamableLabels::SaveLabelCaptions()
+{
     ErrorTrap trap(m_windowName, QStringLiteral("SaveLabelCaptions"));
     QString value;
     trap.step([&] {
@@ -61,7 +66,8 @@ void RenamableLabels::SaveLabelCaptions() {
     });
 }
 
-void RenamableLabels::LoadLabelCaptions() {
+void RenamableLabels::LoadLabelCaptions()
+{
     ErrorTrap trap(m_windowName, QStringLiteral("LoadLabelCaptions"));
     QString value;
     trap.stepAt(100, [&] { value = settingsStore()->value(key(), QString()).toString(); });
@@ -92,7 +98,8 @@ void RenamableLabels::LoadLabelCaptions() {
     }
 }
 
-void RenamableLabels::Label1_Click(int index) {
+void RenamableLabels::Label1_Click(int index)
+{
     ErrorTrap trap(m_windowName, QStringLiteral("Label1_Click"));
     ClickableLabel* label = m_labels.value(index);
     if (!label)

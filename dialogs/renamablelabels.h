@@ -23,7 +23,7 @@ std::unique_ptr<QSettings> settingsStore();
 // for every label in ascending order. Nothing is escaped.
 class RenamableLabels : public QObject {
     Q_OBJECT
-  public:
+public:
     static const QString indexSeparator; // "***---***"
     static const QString entrySeparator; // five backslashes, six hyphens, five slashes
 
@@ -39,7 +39,7 @@ class RenamableLabels : public QObject {
     void LoadLabelCaptions();
     void Label1_Click(int index);
 
-  private:
+private:
     QString m_windowName;
     QMap<int, QString> m_defaults;
     QMap<int, ClickableLabel*> m_labels;

@@ -25,7 +25,7 @@ class StudentGuardiansTab;
 // created once per run and kept, so its SelectedID can be read after it closes.
 class frmStudentInformation : public QDialog, public StudentContext {
     Q_OBJECT
-  public:
+public:
     explicit frmStudentInformation(QWidget* parent = nullptr);
     ~frmStudentInformation() override;
 
@@ -80,10 +80,10 @@ class frmStudentInformation : public QDialog, public StudentContext {
     void PushButton21_Click();
     void PushButton22_Click();
 
-  protected:
+protected:
     void showEvent(QShowEvent* event) override;
 
-  private:
+private:
     void Form_Load();
     void buildGeneralTab(QWidget* page);
     void buildMedicalTab(QWidget* page);

@@ -9,7 +9,7 @@ namespace corvane {
 // What the tabs of the student window need from the window itself: the
 // student shown and whether it is stored yet.
 class StudentContext {
-  public:
+public:
     virtual ~StudentContext() = default;
     // The student's ID as text; "0" for a student not yet saved. The tabs'
     // fill routines set it to "0" when it is empty.
@@ -21,7 +21,8 @@ class StudentContext {
 };
 
 // The message every tab shows while the student is not saved yet.
-inline QString saveStudentFirstMessage() {
+inline QString saveStudentFirstMessage()
+{
     return QStringLiteral("Please save the student information first");
 }
 

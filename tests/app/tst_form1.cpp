@@ -23,13 +23,15 @@ using namespace corvane::test;
 
 namespace {
 
-QByteArray readAll(const QString& path) {
+QByteArray readAll(const QString& path)
+{
     QFile f(path);
     f.open(QIODevice::ReadOnly);
     return f.readAll();
 }
 
-QString templatePath() {
+QString templatePath()
+{
     return env::programFolder() + "/dbBlank.mdb";
 }
 
@@ -38,7 +40,8 @@ struct StartFixture {
     QTemporaryDir appData;
     QTemporaryDir settings;
     ScriptedInteraction ui;
-    StartFixture() {
+    StartFixture()
+    {
         qputenv("CORVANE_APPDATA", appData.path().toUtf8());
         qputenv("CORVANE_SETTINGS_FILE", (settings.path() + "/settings.ini").toUtf8());
         resetApplicationEnded();
@@ -46,13 +49,15 @@ struct StartFixture {
         // No home page in tests.
         env::setRandomSource([](unsigned) { return 0.5; });
     }
-    ~StartFixture() {
+    ~StartFixture()
+    {
         DbConnection.reset();
         qunsetenv("CORVANE_APPDATA");
     }
     QString dbPath() const { return appData.path() + "/Brevant/Corvane/Database.mdb"; }
     // A database holding the given students, ready before start-up.
-    void prepare(const QList<QVariantMap>& students) {
+    void prepare(const QList<QVariantMap>& students)
+    {
         QDir().mkpath(appData.path() + "/Brevant/Corvane");
         createDatabaseFile(dbPath());
         auto conn = Connection::open(dbPath());
@@ -71,7 +76,8 @@ struct StartFixture {
     }
 };
 
-QStringList listedNames(Form1& form) {
+QStringList listedNames(Form1& form)
+{
     QStringList names;
     Recordset& rs = require(form.StudentRecord);
     for (int p = 0; p < rs.recordCount(); ++p)
@@ -79,12 +85,14 @@ QStringList listedNames(Form1& form) {
     return names;
 }
 
-QString currentName(Form1& form) {
+QString currentName(Form1& form)
+{
     return form.StudentRecord->hasCurrent() ? form.StudentRecord->value("Student Name").toString()
                                             : QString("-");
 }
 
-QList<QVariantMap> threeStudents() {
+QList<QVariantMap> threeStudents()
+{
     return {{{"First Name", "Ann"}, {"Last Name", "Smith"}, {"Date of Birth", "2011-11-01"}},
             {{"First Name", "Bob"}, {"Last Name", "O'Neil"}, {"City", "Dublin"}},
             {{"First Name", "Cy"}, {"Last Name", "Young"}, {"Date of Birth", "2011-01-11"}}};
@@ -95,7 +103,7 @@ QList<QVariantMap> threeStudents() {
 class TestForm1 : public QObject {
     Q_OBJECT
 
-  private slots:
+private slots:
     void firstStartCopiesTheTemplate();
     void laterStartUpgradesBeforeTheListIsFilled();
     void missingTemplateEndsTheProgram();
@@ -117,7 +125,8 @@ class TestForm1 : public QObject {
     void saveAndNewEndsTheSearchAndFollowsTheSavedStudent();
 };
 
-void TestForm1::firstStartCopiesTheTemplate() {
+void TestForm1::firstStartCopiesTheTemplate()
+{
     StartFixture fx;
     Form1 form;
     QVERIFY(form.Form_Load());
@@ -131,7 +140,8 @@ void TestForm1::firstStartCopiesTheTemplate() {
     QCOMPARE(form.PushButton7->text(), QString("Search/Filter"));
 }
 
-void TestForm1::laterStartUpgradesBeforeTheListIsFilled() {
+void TestForm1::laterStartUpgradesBeforeTheListIsFilled()
+{
     StartFixture fx;
     fx.prepare(threeStudents());
     {
@@ -151,7 +161,8 @@ void TestForm1::laterStartUpgradesBeforeTheListIsFilled() {
     QVERIFY(fx.ui.errors().isEmpty());
 }
 
-void TestForm1::missingTemplateEndsTheProgram() {
+void TestForm1::missingTemplateEndsTheProgram()
+{
     StartFixture fx;
     QTemporaryDir emptyProgramFolder;
     const QByteArray previous = qgetenv("CORVANE_PROGRAM_DIR");
@@ -171,7 +182,8 @@ void TestForm1::missingTemplateEndsTheProgram() {
     QVERIFY(!QFile::exists(fx.dbPath()));
 }
 
-void TestForm1::applicationTitle_data() {
+void TestForm1::applicationTitle_data()
+{
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("expected");
     const QString forty = "Corvane Student Register For Schools ABC"; // 40 characters
@@ -185,14 +197,16 @@ void TestForm1::applicationTitle_data() {
     QTest::newRow("no blank") << QString(45, 'x') << QString(45, 'x');
 }
 
-void TestForm1::applicationTitle() {
+void TestForm1::applicationTitle()
+{
     QFETCH(QString, name);
     QFETCH(QString, expected);
     QCOMPARE(shortenedTitle(name), expected);
     QVERIFY(shortenedTitle(name).size() <= 40 || !name.contains(' '));
 }
 
-void TestForm1::homePageOnlyOnTheLuckyDraw_data() {
+void TestForm1::homePageOnlyOnTheLuckyDraw_data()
+{
     QTest::addColumn<double>("draw");
     QTest::addColumn<bool>("opens");
     QTest::newRow("seven") << 0.065 << true;
@@ -201,7 +215,8 @@ void TestForm1::homePageOnlyOnTheLuckyDraw_data() {
     QTest::newRow("lowest") << 0.0 << false;
 }
 
-void TestForm1::homePageOnlyOnTheLuckyDraw() {
+void TestForm1::homePageOnlyOnTheLuckyDraw()
+{
     QFETCH(double, draw);
     QFETCH(bool, opens);
     ScriptedInteraction ui;
@@ -213,7 +228,8 @@ void TestForm1::homePageOnlyOnTheLuckyDraw() {
         QVERIFY(ui.prompts[0].kind == Prompt::Kind::Url);
 }
 
-void TestForm1::listShowsStudentsByNameWithHiddenColumns() {
+void TestForm1::listShowsStudentsByNameWithHiddenColumns()
+{
     StartFixture fx;
     fx.prepare(threeStudents());
     Form1 form;
@@ -232,7 +248,8 @@ void TestForm1::listShowsStudentsByNameWithHiddenColumns() {
     QCOMPARE(form.DataGrid1->view()->currentIndex().row(), 0);
 }
 
-void TestForm1::search_data() {
+void TestForm1::search_data()
+{
     QTest::addColumn<QString>("text");
     QTest::addColumn<QStringList>("expected");
     QTest::newRow("name") << "smith" << QStringList({"Ann Smith"});
@@ -243,7 +260,8 @@ void TestForm1::search_data() {
         << "   " << QStringList({"Bob O'Neil", "Ann Smith", "Cy Young"});
 }
 
-void TestForm1::search() {
+void TestForm1::search()
+{
     QFETCH(QString, text);
     QFETCH(QStringList, expected);
     StartFixture fx;
@@ -266,7 +284,8 @@ void TestForm1::search() {
     QVERIFY(form.SearchText.isEmpty() && form.SearchFilter.isEmpty());
 }
 
-void TestForm1::searchCancelledChangesNothing() {
+void TestForm1::searchCancelledChangesNothing()
+{
     StartFixture fx;
     fx.prepare(threeStudents());
     Form1 form;
@@ -279,7 +298,8 @@ void TestForm1::searchCancelledChangesNothing() {
     QCOMPARE(form.PushButton7->text(), QString("Search/Filter"));
 }
 
-void TestForm1::searchWithoutMatchesDisablesEditAndDelete() {
+void TestForm1::searchWithoutMatchesDisablesEditAndDelete()
+{
     StartFixture fx;
     fx.prepare(threeStudents());
     Form1 form;
@@ -293,13 +313,15 @@ void TestForm1::searchWithoutMatchesDisablesEditAndDelete() {
     QVERIFY(fx.ui.prompts.isEmpty());
 }
 
-void TestForm1::deleteAsksAndEndsTheSearch_data() {
+void TestForm1::deleteAsksAndEndsTheSearch_data()
+{
     QTest::addColumn<bool>("yes");
     QTest::newRow("yes") << true;
     QTest::newRow("no") << false;
 }
 
-void TestForm1::deleteAsksAndEndsTheSearch() {
+void TestForm1::deleteAsksAndEndsTheSearch()
+{
     QFETCH(bool, yes);
     StartFixture fx;
     fx.prepare(threeStudents());
@@ -323,7 +345,8 @@ void TestForm1::deleteAsksAndEndsTheSearch() {
     }
 }
 
-void TestForm1::resizeNeverCollapsesTheGrid() {
+void TestForm1::resizeNeverCollapsesTheGrid()
+{
     StartFixture fx;
     Form1 form;
     QVERIFY(form.Form_Load());
@@ -338,7 +361,8 @@ void TestForm1::resizeNeverCollapsesTheGrid() {
     QCOMPARE(form.DataGrid1->size(), big);
 }
 
-void TestForm1::levelsAreEditedInPlace() {
+void TestForm1::levelsAreEditedInPlace()
+{
     StartFixture fx;
     fx.prepare({{{"First Name", "Ann"}, {"Level", "Grade 1"}}});
     Form1 form;
@@ -366,7 +390,8 @@ void TestForm1::levelsAreEditedInPlace() {
     QVERIFY(fx.ui.errors().isEmpty());
 }
 
-void TestForm1::newClosedWithoutSavingReloadsOnFirstRow() {
+void TestForm1::newClosedWithoutSavingReloadsOnFirstRow()
+{
     StartFixture fx;
     fx.prepare(threeStudents());
     Form1 form;
@@ -387,7 +412,8 @@ void TestForm1::newClosedWithoutSavingReloadsOnFirstRow() {
     QVERIFY(form.SearchText.isEmpty());
 }
 
-void TestForm1::editKeepsTheSearch() {
+void TestForm1::editKeepsTheSearch()
+{
     StartFixture fx;
     fx.prepare(threeStudents());
     Form1 form;
@@ -419,7 +445,8 @@ void TestForm1::editKeepsTheSearch() {
     QVERIFY(fx.ui.errors().isEmpty());
 }
 
-void TestForm1::saveAndNewEndsTheSearchAndFollowsTheSavedStudent() {
+void TestForm1::saveAndNewEndsTheSearchAndFollowsTheSavedStudent()
+{
     StartFixture fx;
     fx.prepare(threeStudents());
     Form1 form;

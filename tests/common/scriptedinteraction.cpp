@@ -5,16 +5,19 @@
 
 namespace corvane::test {
 
-ScriptedInteraction::ScriptedInteraction() {
+ScriptedInteraction::ScriptedInteraction()
+{
     m_previous = nullptr;
     setInteraction(this);
 }
 
-ScriptedInteraction::~ScriptedInteraction() {
+ScriptedInteraction::~ScriptedInteraction()
+{
     setInteraction(nullptr);
 }
 
-QStringList ScriptedInteraction::messages() const {
+QStringList ScriptedInteraction::messages() const
+{
     QStringList out;
     for (const Prompt& p : prompts)
         if (p.kind == Prompt::Kind::Message)
@@ -22,7 +25,8 @@ QStringList ScriptedInteraction::messages() const {
     return out;
 }
 
-QStringList ScriptedInteraction::errors() const {
+QStringList ScriptedInteraction::errors() const
+{
     QStringList out;
     for (const Prompt& p : prompts)
         if (p.kind == Prompt::Kind::Message && p.title == QLatin1String("Application Error"))
@@ -30,7 +34,8 @@ QStringList ScriptedInteraction::errors() const {
     return out;
 }
 
-void ScriptedInteraction::clear() {
+void ScriptedInteraction::clear()
+{
     prompts.clear();
     messageAnswers.clear();
     inputAnswers.clear();
@@ -39,7 +44,8 @@ void ScriptedInteraction::clear() {
 }
 
 MsgResult ScriptedInteraction::messageBox(const QString& text, const QString& title,
-                                          MsgButtons buttons, MsgIcon icon) {
+                                          MsgButtons buttons, MsgIcon icon)
+{
     Prompt p{Prompt::Kind::Message,
              text,
              title.isEmpty() ? applicationTitle() : title,
@@ -56,7 +62,8 @@ MsgResult ScriptedInteraction::messageBox(const QString& text, const QString& ti
 }
 
 QString ScriptedInteraction::inputBox(const QString& prompt, const QString& title,
-                                      const QString& preset) {
+                                      const QString& preset)
+{
     prompts << Prompt{
         Prompt::Kind::Input, prompt,       title.isEmpty() ? applicationTitle() : title, preset,
         MsgButtons::Ok,      MsgIcon::None};
@@ -67,7 +74,8 @@ QString ScriptedInteraction::inputBox(const QString& prompt, const QString& titl
     return r;
 }
 
-QString ScriptedInteraction::openFileName(const QString& title, const QString& filter) {
+QString ScriptedInteraction::openFileName(const QString& title, const QString& filter)
+{
     prompts << Prompt{Prompt::Kind::OpenFile, title, title, filter, MsgButtons::Ok, MsgIcon::None};
     if (fileAnswers.empty())
         return QString();
@@ -77,7 +85,8 @@ QString ScriptedInteraction::openFileName(const QString& title, const QString& f
 }
 
 QString ScriptedInteraction::saveFileName(const QString& title, const QString& filter,
-                                          const QString& suggested) {
+                                          const QString& suggested)
+{
     prompts << Prompt{Prompt::Kind::SaveFile, title,        title, suggested,
                       MsgButtons::Ok,         MsgIcon::None};
     Q_UNUSED(filter);
@@ -88,7 +97,8 @@ QString ScriptedInteraction::saveFileName(const QString& title, const QString& f
     return r;
 }
 
-void ScriptedInteraction::showModal(QWidget* window, QWidget* owner) {
+void ScriptedInteraction::showModal(QWidget* window, QWidget* owner)
+{
     Q_UNUSED(owner);
     prompts << Prompt{Prompt::Kind::Modal,   QString::fromLatin1(window->metaObject()->className()),
                       window->windowTitle(), QString(),
@@ -105,7 +115,8 @@ void ScriptedInteraction::showModal(QWidget* window, QWidget* owner) {
     QApplication::processEvents();
 }
 
-void ScriptedInteraction::showModeless(QWidget* window) {
+void ScriptedInteraction::showModeless(QWidget* window)
+{
     prompts << Prompt{
         Prompt::Kind::Modeless, QString::fromLatin1(window->metaObject()->className()),
         window->windowTitle(),  QString(),
@@ -113,7 +124,8 @@ void ScriptedInteraction::showModeless(QWidget* window) {
     window->show();
 }
 
-void ScriptedInteraction::openUrl(const QString& url) {
+void ScriptedInteraction::openUrl(const QString& url)
+{
     prompts << Prompt{Prompt::Kind::Url, url, QString(), QString(), MsgButtons::Ok, MsgIcon::None};
 }
 

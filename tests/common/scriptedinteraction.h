@@ -27,7 +27,7 @@ struct Prompt {
 // (offscreen), handed to the next queued handler, and closed afterwards if the
 // handler left it open, the way the close box would.
 class ScriptedInteraction : public Interaction {
-  public:
+public:
     ScriptedInteraction();
     ~ScriptedInteraction() override;
 
@@ -54,7 +54,7 @@ class ScriptedInteraction : public Interaction {
     void showModeless(QWidget* window) override;
     void openUrl(const QString& url) override;
 
-  private:
+private:
     Interaction* m_previous;
 };
 

@@ -6,22 +6,26 @@
 
 namespace corvane::test {
 
-TestDb::TestDb() {
+TestDb::TestDb()
+{
     createDatabaseFile(path());
     m_conn = Connection::open(path());
     DbConnection = m_conn;
 }
 
-TestDb::~TestDb() {
+TestDb::~TestDb()
+{
     if (DbConnection == m_conn)
         DbConnection.reset();
 }
 
-QString TestDb::path() const {
+QString TestDb::path() const
+{
     return m_dir.path() + QStringLiteral("/Database.mdb");
 }
 
-qint64 TestDb::insert(const QString& table, const QVariantMap& columns) {
+qint64 TestDb::insert(const QString& table, const QVariantMap& columns)
+{
     QStringList names, marks;
     QVector<QVariant> values;
     for (auto it = columns.begin(); it != columns.end(); ++it) {
@@ -35,18 +39,22 @@ qint64 TestDb::insert(const QString& table, const QVariantMap& columns) {
     return m_conn->lastInsertRowId();
 }
 
-qint64 TestDb::addStudent(const QVariantMap& columns) {
+qint64 TestDb::addStudent(const QVariantMap& columns)
+{
     return insert("Students", columns);
 }
-qint64 TestDb::addGuardian(const QVariantMap& columns) {
+qint64 TestDb::addGuardian(const QVariantMap& columns)
+{
     return insert("Guardians", columns);
 }
 
-QVariant TestDb::scalar(const QString& sql, const QVector<QVariant>& params) const {
+QVariant TestDb::scalar(const QString& sql, const QVector<QVariant>& params) const
+{
     return m_conn->scalar(sql, params);
 }
 
-int TestDb::count(const QString& table, const QString& where) const {
+int TestDb::count(const QString& table, const QString& where) const
+{
     return m_conn
         ->scalar(QStringLiteral("SELECT count(*) FROM ") + quoteIdentifier(table) +
                  (where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where))

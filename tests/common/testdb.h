@@ -9,7 +9,7 @@ namespace corvane::test {
 // A fresh database made from the schema in a temporary folder, opened and
 // installed as the shared connection for the test's lifetime.
 class TestDb {
-  public:
+public:
     TestDb();
     ~TestDb();
     QString path() const;
@@ -23,7 +23,7 @@ class TestDb {
     QVariant scalar(const QString& sql, const QVector<QVariant>& params = {}) const;
     int count(const QString& table, const QString& where = QString()) const;
 
-  private:
+private:
     QTemporaryDir m_dir;
     ConnectionPtr m_conn;
 };

@@ -14,7 +14,7 @@ using namespace corvane::test;
 class TestDatabase : public QObject {
     Q_OBJECT
 
-  private slots:
+private slots:
     void studentNames_data();
     void studentNames();
     void dobStrJoinsDigitsWithoutZeros();
@@ -44,7 +44,8 @@ class TestDatabase : public QObject {
     void largeSelectionsFollowEveryChange();
 };
 
-void TestDatabase::studentNames_data() {
+void TestDatabase::studentNames_data()
+{
     QTest::addColumn<QVariant>("last");
     QTest::addColumn<QVariant>("first");
     QTest::addColumn<QVariant>("fileAs");
@@ -60,7 +61,8 @@ void TestDatabase::studentNames_data() {
                                 << QVariant("Ann ");
 }
 
-void TestDatabase::studentNames() {
+void TestDatabase::studentNames()
+{
     QFETCH(QVariant, last);
     QFETCH(QVariant, first);
     QFETCH(QVariant, fileAs);
@@ -76,7 +78,8 @@ void TestDatabase::studentNames() {
     QCOMPARE(rs->value("Student Name").toString(), studentName.toString());
 }
 
-void TestDatabase::dobStrJoinsDigitsWithoutZeros() {
+void TestDatabase::dobStrJoinsDigitsWithoutZeros()
+{
     TestDb db;
     db.addStudent({{"First Name", "Nov"}, {"Date of Birth", QDate(2001, 11, 1)}});
     db.addStudent({{"First Name", "Jan"}, {"Date of Birth", QDate(2001, 1, 11)}});
@@ -92,7 +95,8 @@ void TestDatabase::dobStrJoinsDigitsWithoutZeros() {
     QCOMPARE(rs->value("Date of Birth").toDate(), QDate(2001, 1, 11));
 }
 
-void TestDatabase::nullNamesSortFirst() {
+void TestDatabase::nullNamesSortFirst()
+{
     TestDb db;
     db.addStudent({{"Last Name", "Adams"}, {"First Name", "Zoe"}});
     db.addStudent({{"Student ID", "X1"}});
@@ -106,7 +110,8 @@ void TestDatabase::nullNamesSortFirst() {
     QCOMPARE(rs->value("File As").toString(), QString("baker, Al"));
 }
 
-void TestDatabase::duplicateStudentIdIsRefused() {
+void TestDatabase::duplicateStudentIdIsRefused()
+{
     TestDb db;
     db.addStudent({{"First Name", "Ann"}, {"Student ID", "S-1"}});
     auto rs = SelectRecords("Students", db.conn(), "WHERE ID = 0", "*", 3, 3, 3);
@@ -138,7 +143,8 @@ void TestDatabase::duplicateStudentIdIsRefused() {
     }
 }
 
-void TestDatabase::emptyStudentIdsMayRepeat() {
+void TestDatabase::emptyStudentIdsMayRepeat()
+{
     TestDb db;
     db.addStudent({{"First Name", "A"}, {"Student ID", ""}});
     db.addStudent({{"First Name", "B"}, {"Student ID", ""}});
@@ -147,7 +153,8 @@ void TestDatabase::emptyStudentIdsMayRepeat() {
     QCOMPARE(db.count("Students"), 4);
 }
 
-void TestDatabase::deletingStudentLeavesItsOtherRows() {
+void TestDatabase::deletingStudentLeavesItsOtherRows()
+{
     TestDb db;
     qint64 s = db.addStudent({{"First Name", "Gone"}});
     qint64 g = db.addGuardian({{"First Name", "Stays"}});
@@ -163,7 +170,8 @@ void TestDatabase::deletingStudentLeavesItsOtherRows() {
     QCOMPARE(db.count("Financial"), 1);
 }
 
-void TestDatabase::emptySelectionTakesANewRow() {
+void TestDatabase::emptySelectionTakesANewRow()
+{
     TestDb db;
     auto rs = SelectRecords("Students", db.conn(), "WHERE ID = 0", "*", 3, 3, 3);
     QCOMPARE(rs->recordCount(), 0);
@@ -182,14 +190,16 @@ void TestDatabase::emptySelectionTakesANewRow() {
     QVERIFY(next > id);
 }
 
-void TestDatabase::executeSqlFailuresReturnZero_data() {
+void TestDatabase::executeSqlFailuresReturnZero_data()
+{
     QTest::addColumn<QString>("sql");
     QTest::newRow("missing key") << "DELETE FROM Financial WHERE id = 999";
     QTest::newRow("no key at all") << "DELETE FROM Financial WHERE id = ";
     QTest::newRow("unknown table") << "DELETE FROM Nowhere";
 }
 
-void TestDatabase::executeSqlFailuresReturnZero() {
+void TestDatabase::executeSqlFailuresReturnZero()
+{
     QFETCH(QString, sql);
     TestDb db;
     db.insert("Financial", {{"StudentID", 1}, {"Description", "Keep"}});
@@ -201,7 +211,8 @@ void TestDatabase::executeSqlFailuresReturnZero() {
     QCOMPARE(ExecuteSql("DELETE FROM Financial WHERE id = 1", db.conn()), 1);
 }
 
-void TestDatabase::moveToCondition_data() {
+void TestDatabase::moveToCondition_data()
+{
     QTest::addColumn<QString>("filter");
     QTest::addColumn<QString>("condition");
     QTest::addColumn<QString>("expected"); // First Name of the current row, "-" for no row
@@ -219,7 +230,8 @@ void TestDatabase::moveToCondition_data() {
                                      << "-";
 }
 
-void TestDatabase::moveToCondition() {
+void TestDatabase::moveToCondition()
+{
     QFETCH(QString, filter);
     QFETCH(QString, condition);
     QFETCH(QString, expected);
@@ -237,7 +249,8 @@ void TestDatabase::moveToCondition() {
     QVERIFY(ui.errors().isEmpty());
 }
 
-void TestDatabase::upgradeRewritesOnlyOldDefinitions() {
+void TestDatabase::upgradeRewritesOnlyOldDefinitions()
+{
     TestDb db;
     db.addStudent({{"First Name", "Old"}, {"Date of Birth", QDate(1999, 3, 4)}});
     // An old definition without the birth-date text.
@@ -263,7 +276,8 @@ void TestDatabase::upgradeRewritesOnlyOldDefinitions() {
                 .contains("'' AS dobstr"));
 }
 
-void TestDatabase::upgradeWithoutTheQueryFails() {
+void TestDatabase::upgradeWithoutTheQueryFails()
+{
     TestDb db;
     db.conn()->exec("DROP VIEW [Students Extended]");
     QVERIFY_THROWS_EXCEPTION(AppError, UpgradeDatabase(db.path()));
@@ -271,7 +285,8 @@ void TestDatabase::upgradeWithoutTheQueryFails() {
              0);
 }
 
-void TestDatabase::openConnectionKinds() {
+void TestDatabase::openConnectionKinds()
+{
     TestDb db;
     ScriptedInteraction ui;
     for (int kind : {0, 1, 6})
@@ -283,7 +298,8 @@ void TestDatabase::openConnectionKinds() {
     QCOMPARE(ui.prompts.last().title, QString("Corvane"));
 }
 
-void TestDatabase::openRefusesMissingAndForeignFiles() {
+void TestDatabase::openRefusesMissingAndForeignFiles()
+{
     QTemporaryDir dir;
     const QString missing = dir.path() + "/Database.mdb";
     QVERIFY_THROWS_EXCEPTION(AppError, Connection::open(missing));
@@ -301,7 +317,8 @@ void TestDatabase::openRefusesMissingAndForeignFiles() {
     }
 }
 
-void TestDatabase::checkedIdAcceptsOnlyWholeNumbers_data() {
+void TestDatabase::checkedIdAcceptsOnlyWholeNumbers_data()
+{
     QTest::addColumn<QString>("input");
     QTest::addColumn<QString>("expected"); // empty: refused
     QTest::newRow("number") << "42"
@@ -318,7 +335,8 @@ void TestDatabase::checkedIdAcceptsOnlyWholeNumbers_data() {
                              << "";
 }
 
-void TestDatabase::checkedIdAcceptsOnlyWholeNumbers() {
+void TestDatabase::checkedIdAcceptsOnlyWholeNumbers()
+{
     QFETCH(QString, input);
     QFETCH(QString, expected);
     if (expected.isEmpty())
@@ -327,7 +345,8 @@ void TestDatabase::checkedIdAcceptsOnlyWholeNumbers() {
         QCOMPARE(checkedId(input), expected);
 }
 
-void TestDatabase::textRoundTripsExactly_data() {
+void TestDatabase::textRoundTripsExactly_data()
+{
     QTest::addColumn<QString>("text");
     QTest::newRow("apostrophes") << "O'Neil's ''quoted''";
     QTest::newRow("double quotes") << "say \"hi\"";
@@ -340,7 +359,8 @@ void TestDatabase::textRoundTripsExactly_data() {
     QTest::newRow("empty") << "";
 }
 
-void TestDatabase::textRoundTripsExactly() {
+void TestDatabase::textRoundTripsExactly()
+{
     QFETCH(QString, text);
     TestDb db;
     auto rs = SelectRecords("Students", db.conn(), "WHERE ID = 0", "*", 3, 3, 3);
@@ -359,7 +379,8 @@ void TestDatabase::textRoundTripsExactly() {
     QCOMPARE(db.count("Students"), 1);
 }
 
-void TestDatabase::optimisticLockRefusesLostUpdate() {
+void TestDatabase::optimisticLockRefusesLostUpdate()
+{
     TestDb db;
     qint64 id = db.addStudent({{"First Name", "Ann"}});
     const QString where = "WHERE ID = " + QString::number(id);
@@ -377,7 +398,8 @@ void TestDatabase::optimisticLockRefusesLostUpdate() {
     QCOMPARE(db.scalar("SELECT [First Name] FROM Students").toString(), QString("Anna"));
 }
 
-void TestDatabase::optimisticLockAllowsOtherColumns() {
+void TestDatabase::optimisticLockAllowsOtherColumns()
+{
     TestDb db;
     qint64 id = db.addStudent({{"First Name", "Ann"}, {"Room", "1"}});
     const QString where = "WHERE ID = " + QString::number(id);
@@ -391,7 +413,8 @@ void TestDatabase::optimisticLockAllowsOtherColumns() {
              QString("Annie/2"));
 }
 
-void TestDatabase::clonesShareRowsButNotPositionOrFilter() {
+void TestDatabase::clonesShareRowsButNotPositionOrFilter()
+{
     TestDb db;
     for (const char* n : {"A", "B", "C"})
         db.addStudent({{"First Name", n}});
@@ -420,7 +443,8 @@ void TestDatabase::clonesShareRowsButNotPositionOrFilter() {
     QCOMPARE(clone->recordCount(), 1);
 }
 
-void TestDatabase::linkWrittenThroughViewIsReadBack() {
+void TestDatabase::linkWrittenThroughViewIsReadBack()
+{
     TestDb db;
     qint64 s = db.addStudent({{"First Name", "Kid"}});
     qint64 g = db.addGuardian({{"First Name", "Pat"}, {"Last Name", "Lee"}});
@@ -442,7 +466,8 @@ void TestDatabase::linkWrittenThroughViewIsReadBack() {
     QCOMPARE(db.count("Students and Guardians"), 1);
 }
 
-void TestDatabase::relationshipTypedInListIsStored() {
+void TestDatabase::relationshipTypedInListIsStored()
+{
     TestDb db;
     qint64 s = db.addStudent({{"First Name", "Kid"}});
     qint64 g = db.addGuardian({{"First Name", "Pat"}});
@@ -461,7 +486,8 @@ void TestDatabase::relationshipTypedInListIsStored() {
     QCOMPARE(db.count("Guardians"), 1);
 }
 
-void TestDatabase::dateColumnsRoundTripAndRefuseNonsense() {
+void TestDatabase::dateColumnsRoundTripAndRefuseNonsense()
+{
     TestDb db;
     auto rs = SelectRecords("[Student Attendance]", db.conn(), "WHERE Student = 1", "*", 3, 3, 3);
     rs->addNew();
@@ -478,8 +504,9 @@ void TestDatabase::largeSelectionsFollowEveryChange()
 {
     // Large selections are kept between opens; every kind of change must show.
     TestDb db;
-    db.conn()->exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 6000) "
-                    "INSERT INTO Students ([First Name]) SELECT 'S' || i FROM n");
+    db.conn()->exec(
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 6000) "
+        "INSERT INTO Students ([First Name]) SELECT 'S' || i FROM n");
     auto count = [&] {
         return SelectRecords("[Students Extended]", db.conn(), "", "*", 3, 3, 3)->recordCount();
     };

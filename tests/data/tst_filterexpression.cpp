@@ -9,7 +9,8 @@ using namespace corvane;
 
 namespace {
 
-const QStringList& columns() {
+const QStringList& columns()
+{
     static const QStringList names = {
         QStringLiteral("ID"),         QStringLiteral("Last Name"),
         QStringLiteral("First Name"), QStringLiteral("Date of Birth"),
@@ -22,7 +23,8 @@ const QStringList& columns() {
 // Six rows with the value kinds a record set hands over: text, integers,
 // decimals, dates, binary, and nulls (untyped, and typed as the database
 // returns them).
-const QVector<QVector<QVariant>>& rows() {
+const QVector<QVector<QVariant>>& rows()
+{
     const QVariant null;
     const QVariant nullText(QMetaType::fromType<QString>());
     static const QVector<QVector<QVariant>> data = {
@@ -42,7 +44,7 @@ const QVector<QVector<QVariant>>& rows() {
 class TestFilterExpression : public QObject {
     Q_OBJECT
 
-  private slots:
+private slots:
     void matches_data();
     void matches();
     void malformed_data();
@@ -50,7 +52,8 @@ class TestFilterExpression : public QObject {
     void shortRowReadsAsNull();
 };
 
-void TestFilterExpression::matches_data() {
+void TestFilterExpression::matches_data()
+{
     QTest::addColumn<QString>("filter");
     QTest::addColumn<QList<int>>("expected");
 
@@ -125,7 +128,8 @@ void TestFilterExpression::matches_data() {
     QTest::newRow("NOT NOT") << u"NOT NOT ID = 2"_qs << QList<int>{1};
 }
 
-void TestFilterExpression::matches() {
+void TestFilterExpression::matches()
+{
     QFETCH(QString, filter);
     QFETCH(QList<int>, expected);
 
@@ -142,7 +146,8 @@ void TestFilterExpression::matches() {
     QCOMPARE(actual, expected);
 }
 
-void TestFilterExpression::malformed_data() {
+void TestFilterExpression::malformed_data()
+{
     QTest::addColumn<QString>("filter");
     QTest::addColumn<QString>("problem");
 
@@ -194,7 +199,8 @@ void TestFilterExpression::malformed_data() {
         << u"it is nested too deeply"_qs;
 }
 
-void TestFilterExpression::malformed() {
+void TestFilterExpression::malformed()
+{
     QFETCH(QString, filter);
     QFETCH(QString, problem);
 
@@ -207,7 +213,8 @@ void TestFilterExpression::malformed() {
     QFAIL("the filter was accepted");
 }
 
-void TestFilterExpression::shortRowReadsAsNull() {
+void TestFilterExpression::shortRowReadsAsNull()
+{
     // A row with fewer values than columns: the missing ones behave as nulls.
     const QVector<QVariant> row = {qint64(1)};
     QVERIFY(FilterExpression(u"ID = 1"_qs, columns()).matches(row));

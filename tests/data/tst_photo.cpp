@@ -17,7 +17,8 @@ namespace {
 
 // A picture file of exactly `size` bytes: a PNG followed by padding that
 // picture loaders ignore.
-QByteArray pictureOfSize(int size) {
+QByteArray pictureOfSize(int size)
+{
     QImage img(4, 3, QImage::Format_RGB32);
     img.fill(Qt::red);
     QByteArray bytes;
@@ -33,7 +34,8 @@ QByteArray pictureOfSize(int size) {
 const QByteArray tinyGif = QByteArray::fromHex(
     "47494638396101000100800000000000ffffff21f90401000000002c00000000010001000002024401003b");
 
-QString writeFile(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes) {
+QString writeFile(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes)
+{
     const QString path = dir.path() + "/" + name;
     QFile f(path);
     f.open(QIODevice::WriteOnly);
@@ -46,7 +48,7 @@ QString writeFile(const QTemporaryDir& dir, const QString& name, const QByteArra
 class TestPhoto : public QObject {
     Q_OBJECT
 
-  private slots:
+private slots:
     void storesAndReadsExactBytes_data();
     void storesAndReadsExactBytes();
     void gifRoundTrip();
@@ -56,7 +58,8 @@ class TestPhoto : public QObject {
     void browseForImage();
 };
 
-void TestPhoto::storesAndReadsExactBytes_data() {
+void TestPhoto::storesAndReadsExactBytes_data()
+{
     QTest::addColumn<int>("size");
     QTest::newRow("one short of a piece") << 16383;
     QTest::newRow("one piece") << 16384;
@@ -64,7 +67,8 @@ void TestPhoto::storesAndReadsExactBytes_data() {
     QTest::newRow("large") << 3 * 1024 * 1024 + 7;
 }
 
-void TestPhoto::storesAndReadsExactBytes() {
+void TestPhoto::storesAndReadsExactBytes()
+{
     QFETCH(int, size);
     TestDb db;
     QTemporaryDir files;
@@ -81,7 +85,8 @@ void TestPhoto::storesAndReadsExactBytes() {
     QVERIFY(!QFile::exists(files.path() + "/pictemp.tmp")); // nothing left behind
 }
 
-void TestPhoto::gifRoundTrip() {
+void TestPhoto::gifRoundTrip()
+{
     TestDb db;
     QTemporaryDir files;
     qint64 id = db.addGuardian({{"First Name", "G"}});
@@ -94,7 +99,8 @@ void TestPhoto::gifRoundTrip() {
     QCOMPARE(img.size(), QSize(1, 1));
 }
 
-void TestPhoto::emptyOrMissingGivesNoPicture() {
+void TestPhoto::emptyOrMissingGivesNoPicture()
+{
     TestDb db;
     qint64 id = db.addStudent({{"First Name", "NoPic"}});
     db.conn()->exec("UPDATE Students SET Attachments = X'' WHERE ID = ?", {id});
@@ -106,7 +112,8 @@ void TestPhoto::emptyOrMissingGivesNoPicture() {
     QVERIFY(LoadPictureFromField("Students", "WHERE ID = 999", "Attachments", db.conn()).isNull());
 }
 
-void TestPhoto::undecodableBytesRaise() {
+void TestPhoto::undecodableBytesRaise()
+{
     TestDb db;
     qint64 id = db.addStudent({{"First Name", "Bad"}});
     db.conn()->exec("UPDATE Students SET Attachments = ? WHERE ID = ?",
@@ -116,7 +123,8 @@ void TestPhoto::undecodableBytesRaise() {
                                                   "Attachments", db.conn()));
 }
 
-void TestPhoto::storeWithoutRowRaises() {
+void TestPhoto::storeWithoutRowRaises()
+{
     TestDb db;
     QTemporaryDir files;
     QVERIFY_THROWS_EXCEPTION(AppError,
@@ -126,7 +134,8 @@ void TestPhoto::storeWithoutRowRaises() {
                                                         files.path() + "/missing.gif", db.conn()));
 }
 
-void TestPhoto::browseForImage() {
+void TestPhoto::browseForImage()
+{
     ScriptedInteraction ui;
     QTemporaryDir files;
     const QString gif = writeFile(files, "a.gif", tinyGif);
