@@ -5,6 +5,7 @@
 //
 // Without --db it generates N students (default 100,000) into a temporary file and
 // measures in a fresh process on that file.
+#include "benchutil.h"
 #include "connection.h"
 #include "moddatabase.h"
 #include "recordset.h"
@@ -28,23 +29,9 @@
 
 using namespace corvane;
 
+using namespace corvane::bench;
+
 namespace {
-
-using Clock = std::chrono::steady_clock;
-
-// Wall-clock and CPU time of one measured step, in milliseconds. The CPU time
-// shows what the step itself costs when other work shares the machine.
-struct Timing {
-    double wall = -1;
-    double cpu = -1;
-};
-
-double processCpuMs()
-{
-    timespec ts{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
-}
 
 // User and system time of the child processes waited for so far.
 double childrenCpuMs()
@@ -55,24 +42,6 @@ double childrenCpuMs()
     return ms(ru.ru_utime) + ms(ru.ru_stime);
 }
 
-template <typename F> Timing timed(F&& step)
-{
-    const auto wall = Clock::now();
-    const double cpu = processCpuMs();
-    step();
-    return {std::chrono::duration<double, std::milli>(Clock::now() - wall).count(),
-            processCpuMs() - cpu};
-}
-
-double median(std::vector<double> v)
-{
-    if (v.empty())
-        return -1;
-    std::sort(v.begin(), v.end());
-    const std::size_t m = v.size() / 2;
-    return v.size() % 2 ? v[m] : (v[m - 1] + v[m]) / 2;
-}
-
 Timing median(const std::vector<Timing>& runs)
 {
     std::vector<double> wall, cpu;
@@ -80,33 +49,7 @@ Timing median(const std::vector<Timing>& runs)
         wall.push_back(t.wall);
         cpu.push_back(t.cpu);
     }
-    return {median(wall), median(cpu)};
-}
-
-// A "VmXXX:" line of /proc/self/status in kB; -1 when absent.
-long long statusKb(const char* key)
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    const QByteArray prefix = QByteArray(key) + ':';
-    for (const QByteArray& line : f.readAll().split('\n'))
-        if (line.startsWith(prefix))
-            return line.mid(prefix.size()).trimmed().split(' ').value(0).toLongLong();
-    return -1;
-}
-
-// Resets VmHWM to the current RSS (Linux 4.0 on), so that the next reading is
-// the peak of what follows rather than of the generation before it.
-bool resetPeak()
-{
-    QFile f(QStringLiteral("/proc/self/clear_refs"));
-    return f.open(QIODevice::WriteOnly) && f.write("5") == 1;
-}
-
-double mb(long long kb)
-{
-    return kb / 1024.0;
+    return {bench::median(wall), bench::median(cpu)};
 }
 
 // Runs the sqlite3 shell once on `file` with one statement; no timing when it

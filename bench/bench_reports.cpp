@@ -7,6 +7,7 @@
 //
 // It generates N students (default 10,000) into a temporary database, reads
 // the report's rows once, then measures the report and the floor in turns.
+#include "benchutil.h"
 #include "connection.h"
 #include "moddatabase.h"
 #include "reportcatalogue.h"
@@ -29,65 +30,9 @@
 using namespace corvane;
 using namespace corvane::reports;
 
+using namespace corvane::bench;
+
 namespace {
-
-using Clock = std::chrono::steady_clock;
-
-struct Timing {
-    double wall = -1;
-    double cpu = -1;
-};
-
-double processCpuMs()
-{
-    timespec ts{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
-}
-
-template <typename F> Timing timed(F&& step)
-{
-    const auto wall = Clock::now();
-    const double cpu = processCpuMs();
-    step();
-    return {std::chrono::duration<double, std::milli>(Clock::now() - wall).count(),
-            processCpuMs() - cpu};
-}
-
-double median(std::vector<double> v)
-{
-    if (v.empty())
-        return -1;
-    std::sort(v.begin(), v.end());
-    const std::size_t m = v.size() / 2;
-    return v.size() % 2 ? v[m] : (v[m - 1] + v[m]) / 2;
-}
-
-// A "VmXXX:" line of /proc/self/status in kB; -1 when absent.
-long long statusKb(const char* key)
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    const QByteArray prefix = QByteArray(key) + ':';
-    for (const QByteArray& line : f.readAll().split('\n'))
-        if (line.startsWith(prefix))
-            return line.mid(prefix.size()).trimmed().split(' ').value(0).toLongLong();
-    return -1;
-}
-
-// Resets VmHWM to the current RSS (Linux 4.0 on), so that the next reading is
-// the peak of what follows rather than of the generation before it.
-bool resetPeak()
-{
-    QFile f(QStringLiteral("/proc/self/clear_refs"));
-    return f.open(QIODevice::WriteOnly) && f.write("5") == 1;
-}
-
-double mb(long long kb)
-{
-    return kb / 1024.0;
-}
 
 // One string or rule of the floor, already placed: the floor does no layout,
 // no measuring and no wrapping, only the drawing the report cannot avoid.

@@ -1,6 +1,7 @@
 // Start-up to the main window shown, on an empty register and on a large
 // one, and one search over the 24 columns of the main list. Each start is
 // measured in a fresh process, as a user would start the program.
+#include "benchutil.h"
 #include "environment.h"
 #include "form1.h"
 #include "interaction.h"
@@ -40,17 +41,6 @@ public:
     void openUrl(const QString&) override {}
 };
 
-long peakKb()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').first().toLong();
-    return -1;
-}
-
 // One start in this process: prints "start_ms search_ms rows peak_kb".
 int probe(const QString& search, int argc, char** argv)
 {
@@ -79,14 +69,8 @@ int probe(const QString& search, int argc, char** argv)
     }
     releaseCachedRows();
     DbConnection.reset();
-    std::printf("%.1f %.1f %d %ld\n", startMs, searchMs, rows, peakKb());
+    std::printf("%.1f %.1f %d %ld\n", startMs, searchMs, rows, long(bench::statusKb("VmHWM")));
     return 0;
-}
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
 }
 
 } // namespace
@@ -144,8 +128,8 @@ int main(int argc, char** argv)
             peak = std::max(peak, f[3].toDouble() / 1024.0);
         }
         std::printf("%-22s %12.1f %12.1f %10s %14.1f\n",
-                    qPrintable(QStringLiteral("%1 students").arg(size)), median(start),
-                    median(search), qPrintable(rows), peak);
+                    qPrintable(QStringLiteral("%1 students").arg(size)), bench::median(start),
+                    bench::median(search), qPrintable(rows), peak);
     }
     std::printf("\nsearch: the text \"smith\" over the 24 columns, from the button to the list "
                 "shown; rows: students left in the list\n");

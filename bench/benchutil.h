@@ -1,0 +1,74 @@
+#pragma once
+
+// Timing and memory readings shared by the benchmarks.
+
+#include <QByteArray>
+#include <QFile>
+#include <algorithm>
+#include <chrono>
+#include <ctime>
+#include <vector>
+
+namespace corvane::bench {
+
+using Clock = std::chrono::steady_clock;
+
+// Wall-clock and CPU time of one measured step, in milliseconds. The CPU time
+// shows what the step itself costs when other work shares the machine.
+struct Timing {
+    double wall = -1;
+    double cpu = -1;
+};
+
+inline double processCpuMs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
+}
+
+template <typename F> Timing timed(F&& step)
+{
+    const auto wall = Clock::now();
+    const double cpu = processCpuMs();
+    step();
+    return {std::chrono::duration<double, std::milli>(Clock::now() - wall).count(),
+            processCpuMs() - cpu};
+}
+
+inline double median(std::vector<double> v)
+{
+    if (v.empty())
+        return -1;
+    std::sort(v.begin(), v.end());
+    const std::size_t m = v.size() / 2;
+    return v.size() % 2 ? v[m] : (v[m - 1] + v[m]) / 2;
+}
+
+// A "VmXXX:" line of /proc/self/status in kB; -1 when absent.
+inline long long statusKb(const char* key)
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray prefix = QByteArray(key) + ':';
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.startsWith(prefix))
+            return line.mid(prefix.size()).trimmed().split(' ').value(0).toLongLong();
+    return -1;
+}
+
+// Resets VmHWM to the current RSS (Linux 4.0 on), so that the next reading is
+// the peak of what follows rather than of the generation before it.
+inline bool resetPeak()
+{
+    QFile f(QStringLiteral("/proc/self/clear_refs"));
+    return f.open(QIODevice::WriteOnly) && f.write("5") == 1;
+}
+
+inline double mb(long long kb)
+{
+    return kb / 1024.0;
+}
+
+} // namespace corvane::bench
