@@ -111,8 +111,11 @@ QString likeQuery(const QString& text)
            terms.join(QStringLiteral(" OR ")) + QLatin1Char(';');
 }
 
+// A real read every time: the rows of an unchanged large selection would
+// otherwise be reused, which is what the main list wants and not what is measured.
 RecordsetPtr openList(const ConnectionPtr& conn)
 {
+    releaseCachedRows();
     return SelectRecords(QStringLiteral("[Students Extended]"), conn, QString(),
                          QStringLiteral("*"), 3, 3, 3);
 }
@@ -226,7 +229,10 @@ int main(int argc, char** argv)
     const Paired load = paired(
         repeat,
         [&] {
-            frees.push_back(timed([&] { rs.reset(); }));
+            frees.push_back(timed([&] {
+                rs.reset();
+                releaseCachedRows();
+            }));
             return timed([&] { rs = openList(conn); });
         },
         shellProgram, dbPath, QStringLiteral("SELECT * FROM \"Students Extended\";"));
