@@ -76,6 +76,8 @@ Form1::Form1(QWidget* parent) : QWidget(parent)
     connect(PushButton5, &QPushButton::clicked, this, &Form1::PushButton5_Click);
     connect(PushButton6, &QPushButton::clicked, this, &Form1::PushButton6_Click);
     connect(PushButton7, &QPushButton::clicked, this, &Form1::PushButton7_Click);
+    // A double-click on a student opens it, as "Edit" does.
+    connect(DataGrid1, &DataGrid::rowDoubleClicked, this, &Form1::PushButton2_Click);
 }
 
 Form1::~Form1() = default;

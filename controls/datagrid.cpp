@@ -98,6 +98,11 @@ DataGrid::DataGrid(QWidget* parent)
     });
     connect(m_view->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this] { followView(); });
+    connect(m_view, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
+        if (index.isValid() && !(m_model->flags(index) & Qt::ItemIsEditable) &&
+            !m_model->isNewRowLine(index.row()))
+            emit rowDoubleClicked(index.row());
+    });
 }
 
 void DataGrid::setCaption(const QString& caption)

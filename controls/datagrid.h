@@ -61,6 +61,8 @@ public:
 signals:
     // A cell button was pressed: the grid's index and the column's position.
     void buttonClicked(int gridIndex, int column);
+    // A row was double-clicked where its cell cannot be edited in place.
+    void rowDoubleClicked(int row);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

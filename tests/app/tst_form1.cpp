@@ -123,6 +123,7 @@ private slots:
     void newClosedWithoutSavingReloadsOnFirstRow();
     void editKeepsTheSearch();
     void saveAndNewEndsTheSearchAndFollowsTheSavedStudent();
+    void doubleClickOpensTheStudent();
 };
 
 void TestForm1::firstStartCopiesTheTemplate()
@@ -465,6 +466,26 @@ void TestForm1::saveAndNewEndsTheSearchAndFollowsTheSavedStudent()
     QCOMPARE(form.PushButton7->text(), QString("Search/Filter"));
     QCOMPARE(listedNames(form).size(), 3);
     QCOMPARE(currentName(form), QString("Ann Smithers"));
+}
+
+void TestForm1::doubleClickOpensTheStudent()
+{
+    StartFixture fx;
+    fx.prepare(threeStudents());
+    Form1 form;
+    QVERIFY(form.Form_Load());
+    form.show();
+    QString shown;
+    fx.ui.modalHandlers.push_back(
+        [&](QWidget* w) { shown = qobject_cast<frmStudentInformation*>(w)->FlatEdit1[0]->text(); });
+    QTableView* view = form.DataGrid1->view();
+    const QModelIndex cell =
+        view->model()->index(2, form.StudentRecord->fieldIndex("Student Name"));
+    view->scrollTo(cell);
+    const QPoint at = view->visualRect(cell).center();
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, at);
+    QCOMPARE(shown, QString("Cy"));
 }
 
 QTEST_MAIN(TestForm1)
