@@ -12,6 +12,7 @@
 #include "modutils.h"
 #include "scriptedinteraction.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QPushButton>
@@ -124,6 +125,7 @@ private slots:
     void editKeepsTheSearch();
     void saveAndNewEndsTheSearchAndFollowsTheSavedStudent();
     void doubleClickOpensTheStudent();
+    void skinAndHandCursorFilesAreUsed();
 };
 
 void TestForm1::firstStartCopiesTheTemplate()
@@ -486,6 +488,46 @@ void TestForm1::doubleClickOpensTheStudent()
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
     QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, at);
     QCOMPARE(shown, QString("Cy"));
+}
+
+void TestForm1::skinAndHandCursorFilesAreUsed()
+{
+    StartFixture fx;
+    QTemporaryDir programFolder;
+    QFile::copy(templatePath(), programFolder.path() + "/dbBlank.mdb");
+    QDir().mkpath(programFolder.path() + "/x");
+    const QByteArray sheet = "QPushButton { color: rgb(1, 2, 3); }";
+    QFile skin(programFolder.path() + "/x/o.cjs");
+    QVERIFY(skin.open(QIODevice::WriteOnly));
+    skin.write(sheet);
+    skin.close();
+    // A cursor file is an icon file whose type field says 2 and whose
+    // directory entry holds the hot spot.
+    QImage hand(32, 32, QImage::Format_ARGB32);
+    hand.fill(Qt::black);
+    QByteArray ico;
+    QBuffer buffer(&ico);
+    buffer.open(QIODevice::WriteOnly);
+    QVERIFY(hand.save(&buffer, "ICO"));
+    ico[2] = 2;
+    ico[10] = 5;
+    ico[12] = 7;
+    QFile cursor(programFolder.path() + "/HAND-M.CUR");
+    QVERIFY(cursor.open(QIODevice::WriteOnly));
+    cursor.write(ico);
+    cursor.close();
+
+    const QByteArray previous = qgetenv("CORVANE_PROGRAM_DIR");
+    qputenv("CORVANE_PROGRAM_DIR", programFolder.path().toUtf8());
+    Form1 form;
+    const bool started = form.Form_Load();
+    qputenv("CORVANE_PROGRAM_DIR", previous);
+    QVERIFY(started);
+    QCOMPARE(qApp->styleSheet(), QString::fromUtf8(sheet));
+    qApp->setStyleSheet(QString());
+    QCOMPARE(form.PushButton1->cursor().shape(), Qt::BitmapCursor);
+    QCOMPARE(form.PushButton1->cursor().hotSpot(), QPoint(5, 7));
+    QVERIFY(fx.ui.prompts.isEmpty());
 }
 
 QTEST_MAIN(TestForm1)
