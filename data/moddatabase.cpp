@@ -151,8 +151,12 @@ private:
     int m_hits = 0;
 };
 
+// Reads every row of a statement. With `deferTable` (the table or view the
+// statement selects from), pictures are left in the database and fetched by
+// the row's key when read, as long as that key is among the columns.
 std::shared_ptr<RecordsetRows> readRows(const ConnectionPtr& conn, const QString& sql,
-                                        const QVector<QVariant>& params)
+                                        const QVector<QVariant>& params,
+                                        const QString& deferTable = QString())
 {
     if (!conn)
         throw AppError(QStringLiteral("The database connection is not open."));
@@ -165,6 +169,18 @@ std::shared_ptr<RecordsetRows> readRows(const ConnectionPtr& conn, const QString
         rows->kinds << kindOfDeclType(st.columnDeclType(i));
     }
     const std::vector<ColumnKind> kinds(rows->kinds.begin(), rows->kinds.end());
+    bool defer = false;
+    if (!deferTable.isEmpty() && rows->kinds.contains(ColumnKind::Blob)) {
+        const QStringList keys = keyColumnsOf(*conn, deferTable, rows->columns);
+        defer = !keys.isEmpty();
+        for (const QString& key : keys)
+            defer = defer && rows->columnIndex(key) >= 0 &&
+                    rows->kinds[rows->columnIndex(key)] != ColumnKind::Blob;
+        if (defer) {
+            rows->table = deferTable;
+            rows->keyColumns = keys;
+        }
+    }
     std::vector<TextCache> caches(static_cast<std::size_t>(n));
     sqlite3_stmt* raw = st.raw();
     // The values are read the way Statement::column reads them, but through one
@@ -206,8 +222,13 @@ std::shared_ptr<RecordsetRows> readRows(const ConnectionPtr& conn, const QString
                 break;
             }
             case SQLITE_BLOB: {
-                const void* data = sqlite3_value_blob(v);
                 const int size = sqlite3_value_bytes(v);
+                if (defer && size > 0) {
+                    out[i] = QVariant::fromValue(
+                        DeferredBlob{size, qHashBits(sqlite3_value_blob(v), size_t(size))});
+                    break;
+                }
+                const void* data = sqlite3_value_blob(v);
                 // A zero-length blob is not NULL: keep it as an empty, non-null array.
                 out[i] = QVariant(size > 0 ? QByteArray(static_cast<const char*>(data), size)
                                            : QByteArray("", 0));
@@ -241,7 +262,7 @@ RowsCache g_rowsCache;
 constexpr size_t cachedRowsMinimum = 5000;
 
 std::shared_ptr<RecordsetRows> readRowsReusing(const ConnectionPtr& conn, const QString& sql,
-                                               int lockType)
+                                               const QString& table, int lockType)
 {
     if (!conn)
         throw AppError(QStringLiteral("The database connection is not open."));
@@ -253,7 +274,7 @@ std::shared_ptr<RecordsetRows> readRowsReusing(const ConnectionPtr& conn, const 
         c.totalChanges == totalChanges && c.dataVersion == dataVersion &&
         c.schemaVersion == schemaVersion)
         return c.rows;
-    auto rows = readRows(conn, sql, {});
+    auto rows = readRows(conn, sql, {}, table);
     if (rows->rows.size() >= cachedRowsMinimum)
         c = RowsCache{conn, sql, lockType, totalChanges, dataVersion, schemaVersion, rows};
     else if (c.sql == sql)
@@ -313,8 +334,8 @@ RecordsetPtr SelectRecords(const QString& table, const ConnectionPtr& conn, cons
     Q_UNUSED(cursorLocation);
     const QString sql = QStringLiteral("SELECT ") + fields + QStringLiteral(" FROM ") + table +
                         QLatin1Char(' ') + clause;
-    return makeRecordset(readRowsReusing(conn, sql, lockType), unbracket(table), cursorType,
-                         lockType);
+    return makeRecordset(readRowsReusing(conn, sql, unbracket(table), lockType), unbracket(table),
+                         cursorType, lockType);
 }
 
 void releaseCachedRows()

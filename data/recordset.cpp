@@ -11,6 +11,13 @@ namespace corvane {
 
 namespace {
 
+AppError rowChangedError()
+{
+    return AppError(QStringLiteral("The row could not be saved: it was changed or deleted by "
+                                   "someone else since it was read. Reload it and try again."),
+                    AppError::Kind::RowChanged);
+}
+
 AppError noCurrentRecord()
 {
     return AppError(QStringLiteral("Either BOF or EOF is True, or the current record has been "
@@ -139,6 +146,30 @@ int RecordsetRows::appendRow(QVector<QVariant> values)
     const int index = int(rows.size()) - 1;
     emit rowAppended(index);
     return index;
+}
+
+QVariant RecordsetRows::resolved(int rowIndex, int column, const QVariant& held) const
+{
+    if (held.userType() != qMetaTypeId<DeferredBlob>())
+        return held;
+    const QVector<QVariant>& values = rows[size_t(rowIndex)].values;
+    QStringList terms;
+    QVector<QVariant> params;
+    for (const QString& key : keyColumns) {
+        const int c = columnIndex(key);
+        terms << quoteIdentifier(key) + QStringLiteral(" = ?");
+        params << values[c];
+    }
+    if (terms.isEmpty() || !connection)
+        throw AppError(QStringLiteral("The picture of this row cannot be read."));
+    Statement st(*connection, QStringLiteral("SELECT ") + quoteIdentifier(columns[column]) +
+                                  QStringLiteral(" FROM ") + quoteIdentifier(table) +
+                                  QStringLiteral(" WHERE ") + terms.join(QStringLiteral(" AND ")) +
+                                  QStringLiteral(" LIMIT 1"));
+    st.bindAll(params);
+    if (!st.step())
+        return QVariant(); // the row is gone: nothing to show
+    return st.column(0);
 }
 
 // -------------------------------------------------------------------- Recordset
@@ -337,9 +368,13 @@ QVariant Recordset::value(int column) const
     if (column < 0 || column >= fieldCount())
         throw AppError(QStringLiteral("Item cannot be found in the collection corresponding to "
                                       "the requested name or ordinal."));
-    if (m_editMode != EditMode::None)
+    if (m_editMode == EditMode::Adding)
         return m_pending[column];
-    return m_rows->rows[size_t(m_visible[size_t(m_pos)])].values[column];
+    const int rowIndex = m_visible[size_t(m_pos)];
+    const QVariant& held = m_editMode == EditMode::Editing
+                               ? m_pending[column]
+                               : m_rows->rows[size_t(rowIndex)].values[column];
+    return m_rows->resolved(rowIndex, column, held);
 }
 
 QVariant Recordset::value(const QString& field) const
@@ -562,12 +597,24 @@ void Recordset::update()
     QStringList sets, checks;
     QVector<QVariant> setParams, checkParams;
     for (int c = 0; c < fieldCount(); ++c) {
-        if (!m_touched[c] || sameValue(m_pending[c], original[c]))
+        if (!m_touched[c])
+            continue;
+        // The lock compares against what was read: a deferred picture is fetched
+        // and must still be the one whose size and hash were read.
+        const QVariant read = rs.resolved(rowIndex, c, original[c]);
+        if (original[c].userType() == qMetaTypeId<DeferredBlob>()) {
+            const DeferredBlob marker = original[c].value<DeferredBlob>();
+            const QByteArray bytes = read.toByteArray();
+            if (!read.isValid() || bytes.size() != marker.size ||
+                qHashBits(bytes.constData(), size_t(bytes.size())) != marker.hash)
+                throw rowChangedError();
+        }
+        if (sameValue(m_pending[c], read))
             continue;
         sets << quoteIdentifier(rs.columns[c]) + QStringLiteral(" = ?");
         setParams << toStored(m_pending[c], rs.kinds[c], rs.columns[c]);
         checks << quoteIdentifier(rs.columns[c]) + QStringLiteral(" IS ?");
-        checkParams << toStored(original[c], rs.kinds[c], rs.columns[c]);
+        checkParams << toStored(read, rs.kinds[c], rs.columns[c]);
     }
     if (sets.isEmpty()) {
         cancelUpdate();
@@ -583,9 +630,7 @@ void Recordset::update()
                         where + QStringLiteral(" AND ") + checks.join(QStringLiteral(" AND ")),
                     probeParams);
     if (found.toLongLong() == 0)
-        throw AppError(QStringLiteral("The row could not be saved: it was changed or deleted by "
-                                      "someone else since it was read. Reload it and try again."),
-                       AppError::Kind::RowChanged);
+        throw rowChangedError();
     conn.exec(QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") +
                   sets.join(QStringLiteral(", ")) + QStringLiteral(" WHERE ") + where,
               setParams + keyParams);

@@ -21,6 +21,15 @@ enum LockType { adLockReadOnly = 1, adLockOptimistic = 3 };
 // How a column's stored value is turned into a QVariant and back.
 enum class ColumnKind { Text, Integer, Real, Date, Blob };
 
+// A picture column's value left in the database while its rows are in
+// memory: only its size is held, and reading the value through the record set
+// fetches the bytes by the row's key. A list of students then costs the same
+// with or without photos.
+struct DeferredBlob {
+    qint64 size = 0;
+    size_t hash = 0; // of the bytes read, so the optimistic lock can still compare
+};
+
 // The rows shared by a record set and its clones. Rows are never removed from
 // the vector (a deleted row is flagged), so a row's index is a stable bookmark.
 class RecordsetRows : public QObject {
@@ -43,6 +52,8 @@ public:
 
     int columnIndex(const QString& name) const; // case-insensitive, brackets allowed; -1
     int appendRow(QVector<QVariant> values);
+    // The value of a cell, with a deferred picture fetched from the database.
+    QVariant resolved(int rowIndex, int column, const QVariant& held) const;
 
 signals:
     void rowAppended(int rowIndex);
@@ -96,7 +107,8 @@ public:
     QVariant value(int column) const;
     void setValue(const QString& field, const QVariant& v);
     void setValue(int column, const QVariant& v);
-    // Any shown row, for grids.
+    // Any shown row, for grids and reports; a deferred picture is returned as
+    // its DeferredBlob marker rather than fetched.
     QVariant valueAt(int position, int column) const;
 
     // Changes.
@@ -151,3 +163,5 @@ using RecordsetPtr = std::shared_ptr<Recordset>;
 Recordset& require(const RecordsetPtr& rs);
 
 } // namespace corvane
+
+Q_DECLARE_METATYPE(corvane::DeferredBlob)

@@ -42,6 +42,7 @@ private slots:
     void relationshipTypedInListIsStored();
     void dateColumnsRoundTripAndRefuseNonsense();
     void largeSelectionsFollowEveryChange();
+    void picturesStayInTheDatabaseUntilRead();
 };
 
 void TestDatabase::studentNames_data()
@@ -530,6 +531,49 @@ void TestDatabase::largeSelectionsFollowEveryChange()
     rs->setFilter("ID = 3");
     QCOMPARE(rs->value("First Name").toString(), QString("Renamed"));
     releaseCachedRows();
+}
+
+void TestDatabase::picturesStayInTheDatabaseUntilRead()
+{
+    TestDb db;
+    const QByteArray photo(200000, 'p');
+    const qint64 a = db.addStudent({{"First Name", "A"}, {"Attachments", photo}});
+    db.addStudent({{"First Name", "B"}});
+    db.addStudent({{"First Name", "C"}, {"Attachments", QByteArray("", 0)}});
+    auto rs = SelectRecords("[Students Extended]", db.conn(), "", "*", 3, 3, 3);
+    const int column = rs->fieldIndex("Attachments");
+    // The list holds only a marker; reading the value fetches the exact bytes.
+    QCOMPARE(rs->valueAt(0, column).userType(), qMetaTypeId<DeferredBlob>());
+    QCOMPARE(rs->valueAt(0, column).value<DeferredBlob>().size, qint64(photo.size()));
+    QCOMPARE(rs->value("Attachments").toByteArray(), photo);
+    rs->moveNext();
+    QVERIFY(!rs->value("Attachments").isValid()); // null stays null
+    rs->moveNext();
+    QVERIFY(rs->value("Attachments").isValid()); // zero bytes are not null
+    QCOMPARE(rs->value("Attachments").toByteArray().size(), 0);
+
+    // Changing another column, and the picture itself, through the list.
+    rs->moveFirst();
+    rs->setValue("Room", "7");
+    rs->update();
+    QCOMPARE(db.scalar("SELECT Attachments FROM Students WHERE ID = ?", {a}).toByteArray(), photo);
+    rs->setValue("Attachments", QByteArray("new"));
+    rs->update();
+    QCOMPARE(db.scalar("SELECT Attachments FROM Students WHERE ID = ?", {a}).toByteArray(),
+             QByteArray("new"));
+
+    // The lock still sees a picture changed by someone else since the read.
+    auto mine = SelectRecords("[Students Extended]", db.conn(), "", "*", 3, 3, 3);
+    db.conn()->exec("UPDATE Students SET Attachments = X'01' WHERE ID = ?", {a});
+    mine->setValue("Attachments", QVariant());
+    try {
+        mine->update();
+        QFAIL("a picture changed by someone else was overwritten");
+    } catch (const AppError& e) {
+        QCOMPARE(e.kind(), AppError::Kind::RowChanged);
+    }
+    QCOMPARE(db.scalar("SELECT Attachments FROM Students WHERE ID = ?", {a}).toByteArray(),
+             QByteArray::fromHex("01"));
 }
 
 QTEST_MAIN(TestDatabase)
