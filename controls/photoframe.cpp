@@ -1,5 +1,7 @@
 #include "photoframe.h"
 
+#include "photo.h"
+
 #include <QPixmap>
 
 namespace corvane {
@@ -14,6 +16,14 @@ void PhotoFrame::setPicture(const QImage& image)
 {
     m_image = image;
     refresh();
+}
+
+void PhotoFrame::browse(QString& pendingPath)
+{
+    QString path = pendingPath;
+    const QImage picture = BrowseForImage(path);
+    setPicture(picture);
+    pendingPath = path;
 }
 
 void PhotoFrame::clearPicture()

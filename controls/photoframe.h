@@ -14,6 +14,10 @@ public:
     void clearPicture();
     const QImage& picture() const { return m_image; }
     bool hasPicture() const { return !m_image.isNull(); }
+    // "Add Photo": asks for a picture file, shows it and makes it the pending
+    // photo; a cancelled dialog clears both. A file that is no picture throws
+    // and leaves the frame and the pending photo as they were.
+    void browse(QString& pendingPath);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

@@ -288,12 +288,7 @@ void frmGuardianInformation::PushButton2_Click()
 void frmGuardianInformation::PushButton3_Click()
 {
     ErrorTrap trap(objectName(), QStringLiteral("PushButton3_Click"));
-    trap.step([&] {
-        QString path = PhotoPath;
-        const QImage picture = BrowseForImage(path);
-        Image1->setPicture(picture);
-        PhotoPath = path;
-    });
+    trap.step([&] { Image1->browse(PhotoPath); });
 }
 
 void frmGuardianInformation::PushButton4_Click()

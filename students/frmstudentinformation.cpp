@@ -428,12 +428,7 @@ void frmStudentInformation::PushButton9_Click()
 void frmStudentInformation::PushButton21_Click()
 {
     ErrorTrap trap(objectName(), QStringLiteral("PushButton21_Click"));
-    trap.step([&] {
-        QString path = PhotoPath;
-        QImage picture = BrowseForImage(path);
-        Image1->setPicture(picture);
-        PhotoPath = path;
-    });
+    trap.step([&] { Image1->browse(PhotoPath); });
 }
 
 void frmStudentInformation::PushButton22_Click()
