@@ -17,6 +17,7 @@ public:
         DuplicateStudentId, // the unique rule on Students.[Student ID] refused a value
         RowChanged,         // optimistic lock: someone else changed the row since it was read
         NoCurrentRecord,
+        DatabaseInUse, // another program holds the database locked longer than the wait
     };
 
     explicit AppError(QString description, Kind kind = Kind::General);

@@ -190,7 +190,8 @@ constexpr const char* kJobTitles[] = {
 
 constexpr const char* kEmailDomains[] = {"example.com", "example.org", "mail.example.net"};
 
-constexpr const char* kAttendanceStatus[] = {"Present", "Absent", "Late", "Excused"};
+// The three statuses the status dialog offers; nothing else is ever stored.
+constexpr const char* kAttendanceStatus[] = {"Present", "Absent - Excused", "Absent - Unexcused"};
 
 struct FinancialKind {
     const char* description;
@@ -624,10 +625,9 @@ SampleDataCounts fillSampleData(const QString& databasePath, int students, std::
             for (int k = 0; k < linkCount; ++k) {
                 link.integer(1, id);
                 link.integer(2, households[std::size_t(linked[std::size_t(k)])].id);
-                optional(rnd, link, 3, 20, 10, [&] {
-                    return std::string(k == 0 ? rnd.pick(kParentRelationships)
-                                              : rnd.pick(kOtherRelationships));
-                });
+                // Every link says who the guardian is to the student.
+                link.text(3,
+                          k == 0 ? rnd.pick(kParentRelationships) : rnd.pick(kOtherRelationships));
                 link.run();
             }
 
@@ -640,7 +640,7 @@ SampleDataCounts fillSampleData(const QString& databasePath, int students, std::
                 attendance.integer(1, id);
                 attendance.text(2, isoDate(day));
                 const int s = int(rnd.below(100));
-                attendance.text(3, kAttendanceStatus[s < 80 ? 0 : s < 88 ? 1 : s < 95 ? 2 : 3]);
+                attendance.text(3, kAttendanceStatus[s < 85 ? 0 : s < 95 ? 1 : 2]);
                 attendance.run();
                 day += rnd.between(1, 40);
             }

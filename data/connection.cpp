@@ -24,6 +24,13 @@ sqlite3* sqliteHandle(const QSqlDatabase& db)
 }
 } // namespace
 
+QString databaseInUseMessage(const QString& path)
+{
+    return QStringLiteral("The database '%1' is in use by another program, which holds it locked. "
+                          "Try again when that program has finished.")
+        .arg(path);
+}
+
 [[noreturn]] void throwSqliteError(sqlite3* db, const QString& context)
 {
     const int code = db ? sqlite3_extended_errcode(db) : SQLITE_ERROR;
@@ -32,6 +39,12 @@ sqlite3* sqliteHandle(const QSqlDatabase& db)
     if (code == SQLITE_CONSTRAINT_UNIQUE &&
         message.contains(QLatin1String("Students.Student ID"), Qt::CaseInsensitive))
         kind = AppError::Kind::DuplicateStudentId;
+    if ((code & 0xff) == SQLITE_BUSY || (code & 0xff) == SQLITE_LOCKED) {
+        kind = AppError::Kind::DatabaseInUse;
+        message = QStringLiteral("The database is in use by another program, which holds it "
+                                 "locked (%1).")
+                      .arg(message);
+    }
     if (!context.isEmpty())
         message = context + QStringLiteral(": ") + message;
     throw AppError(message, kind);
@@ -76,6 +89,9 @@ std::shared_ptr<Connection> Connection::open(const QString& path)
     try {
         conn->scalar(QStringLiteral("SELECT count(*) FROM sqlite_master"));
     } catch (const AppError& e) {
+        const int code = sqlite3_errcode(conn->m_db) & 0xff;
+        if (code == SQLITE_BUSY || code == SQLITE_LOCKED)
+            throw AppError(databaseInUseMessage(path), AppError::Kind::DatabaseInUse);
         throw AppError(QStringLiteral("The file '%1' is not a Corvane database (%2).")
                            .arg(path, e.description()));
     }
@@ -154,7 +170,8 @@ Statement::Statement(const Connection& conn, const QString& sql) : m_conn(conn)
     if (!conn.handle())
         throw AppError(QStringLiteral("The connection is not open."));
     const QByteArray utf8 = sql.toUtf8();
-    if (sqlite3_prepare_v2(conn.handle(), utf8.constData(), int(utf8.size()), &m_stmt, nullptr) !=
+    const char* tail = nullptr;
+    if (sqlite3_prepare_v2(conn.handle(), utf8.constData(), int(utf8.size()), &m_stmt, &tail) !=
         SQLITE_OK) {
         sqlite3_finalize(m_stmt);
         m_stmt = nullptr;
@@ -162,6 +179,24 @@ Statement::Statement(const Connection& conn, const QString& sql) : m_conn(conn)
     }
     if (!m_stmt)
         throw AppError(QStringLiteral("The statement is empty."));
+    // Only the first statement of a text would run; a second one is refused
+    // rather than silently dropped. Blanks, comments and ";" may follow.
+    const char* end = utf8.constData() + utf8.size();
+    while (tail && tail < end) {
+        sqlite3_stmt* next = nullptr;
+        const char* after = nullptr;
+        const int rc = sqlite3_prepare_v2(conn.handle(), tail, int(end - tail), &next, &after);
+        sqlite3_finalize(next);
+        if (rc != SQLITE_OK || next) {
+            sqlite3_finalize(m_stmt);
+            m_stmt = nullptr;
+            throw AppError(QStringLiteral("Only one statement can be run at a time; the text "
+                                          "holds more than one."));
+        }
+        if (after == tail)
+            break;
+        tail = after;
+    }
 }
 
 Statement::~Statement()

@@ -72,6 +72,10 @@ private:
 // unique rule on Students.[Student ID].
 [[noreturn]] void throwSqliteError(sqlite3* db, const QString& context = QString());
 
+// "The database ... is in use by another program ...", for a file another
+// program holds locked longer than the wait.
+QString databaseInUseMessage(const QString& path);
+
 // Quotes an identifier for SQL text: [Last Name] or Last Name -> "Last Name".
 QString quoteIdentifier(QString name);
 // Removes surrounding square brackets or double quotes from a name.

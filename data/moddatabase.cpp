@@ -361,11 +361,19 @@ int ExecuteSql(const QString& sql, const ConnectionPtr& conn)
         return 0;
     try {
         conn->begin();
-        const int changed = conn->exec(sql);
+        // SQLite's count of changed rows is that of the last statement that
+        // changed any: a statement that changes none (a SELECT, a CREATE) must
+        // give 0, not that older count.
+        const qint64 before = sqlite3_total_changes64(conn->handle());
+        int changed = conn->exec(sql);
+        if (sqlite3_total_changes64(conn->handle()) == before)
+            changed = 0;
         conn->commit();
         return changed;
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
         conn->rollback();
+        // The caller is told only 0; the reason goes to the log for whoever looks.
+        qWarning("ExecuteSql: %s", e.what());
         return 0;
     }
 }
@@ -373,16 +381,28 @@ int ExecuteSql(const QString& sql, const ConnectionPtr& conn)
 void MoveRecordsetToCondition(const QString& condition, Recordset* rs)
 {
     ErrorTrap trap(QStringLiteral("ModDatabase"), QStringLiteral("MoveRecordsetToCondition"));
+    // A list whose reload failed is closed or missing: each step reports that
+    // and goes on, and none touches what is not there.
+    auto given = [rs]() -> Recordset& {
+        if (!rs || !rs->isOpen())
+            throw AppError(QStringLiteral("Operation is not allowed when the object is closed."));
+        return *rs;
+    };
     std::unique_ptr<Recordset> clone;
-    trap.step([&] { clone = rs->clone(); });
-    trap.step([&] { clone->setFilter(condition); });
+    trap.step([&] { clone = given().clone(); });
     trap.step([&] {
+        if (clone)
+            clone->setFilter(condition);
+    });
+    trap.step([&] {
+        Recordset& shown = given();
         // The row must also be one the record set itself shows; otherwise the first row.
-        const int p = clone->hasCurrent() ? rs->positionOfBookmark(clone->bookmark()) : -1;
+        const int p =
+            clone && clone->hasCurrent() ? shown.positionOfBookmark(clone->bookmark()) : -1;
         if (p >= 0)
-            rs->moveTo(p);
-        else if (rs->recordCount() > 0)
-            rs->moveFirst();
+            shown.moveTo(p);
+        else if (shown.recordCount() > 0)
+            shown.moveFirst();
     });
     trap.step([&] {
         if (clone)
@@ -393,19 +413,34 @@ void MoveRecordsetToCondition(const QString& condition, Recordset* rs)
 void UpgradeDatabase(const QString& databasePath)
 {
     auto conn = Connection::open(databasePath);
-    QVariant stored = conn->scalar(QStringLiteral(
-        "SELECT sql FROM sqlite_master WHERE type = 'view' AND name = 'Students Extended'"));
-    if (!stored.isValid())
+    auto storedView = [&](const QString& name) {
+        return conn->scalar(
+            QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'view' AND name = ?"),
+            {name});
+    };
+    const QVariant students = storedView(QStringLiteral("Students Extended"));
+    if (!students.isValid())
         throw AppError(QStringLiteral("The saved query 'Students Extended' was not found in the "
                                       "database '%1'.")
                            .arg(databasePath));
-    if (stored.toString().contains(QLatin1String("DOBStr"), Qt::CaseInsensitive))
+    // Each saved query is rewritten (dropping a view drops its triggers; the
+    // new definition brings its own) when its stored text lacks the mark of
+    // the current definition.
+    QStringList rewrite;
+    if (!students.toString().contains(QLatin1String("DOBStr"), Qt::CaseInsensitive))
+        rewrite << QStringLiteral("Students Extended");
+    const QVariant links = storedView(QStringLiteral("Students and Guardians Extended"));
+    if (links.isValid() &&
+        !links.toString().contains(QLatin1String("LEFT JOIN \"Guardians\""), Qt::CaseInsensitive))
+        rewrite << QStringLiteral("Students and Guardians Extended");
+    if (rewrite.isEmpty())
         return;
     conn->begin();
     try {
-        // Dropping the view drops its triggers; the new definition brings its own.
-        conn->exec(QStringLiteral("DROP VIEW \"Students Extended\""));
-        conn->execScript(studentsExtendedSql());
+        for (const QString& view : rewrite) {
+            conn->exec(QStringLiteral("DROP VIEW ") + quoteIdentifier(view));
+            conn->execScript(schemaSection(view));
+        }
         conn->commit();
     } catch (...) {
         conn->rollback();
@@ -432,16 +467,21 @@ QString schemaSql()
     return QString::fromUtf8(f.readAll());
 }
 
-QString studentsExtendedSql()
+QString schemaSection(const QString& name)
 {
     const QString all = schemaSql();
-    const QString begin = QStringLiteral("-- BEGIN Students Extended");
-    const QString end = QStringLiteral("-- END Students Extended");
+    const QString begin = QStringLiteral("-- BEGIN ") + name + QLatin1Char('\n');
+    const QString end = QStringLiteral("-- END ") + name + QLatin1Char('\n');
     const qsizetype from = all.indexOf(begin);
     const qsizetype to = all.indexOf(end);
     if (from < 0 || to < from)
-        throw AppError(QStringLiteral("The definition of 'Students Extended' is missing."));
+        throw AppError(QStringLiteral("The definition of '%1' is missing.").arg(name));
     return all.mid(from + begin.size(), to - from - begin.size());
+}
+
+QString studentsExtendedSql()
+{
+    return schemaSection(QStringLiteral("Students Extended"));
 }
 
 void createDatabaseFile(const QString& path)

@@ -48,7 +48,9 @@ int ExecuteSql(const QString& sql, const ConnectionPtr& conn);
 void MoveRecordsetToCondition(const QString& condition, Recordset* rs);
 
 // Rewrites the saved query [Students Extended] (and its triggers) when its
-// stored definition lacks DOBStr. Throws AppError when the query is missing.
+// stored definition lacks DOBStr, and [Students and Guardians Extended] when it
+// still hides links whose guardian is gone. Throws AppError when
+// [Students Extended] is missing.
 void UpgradeDatabase(const QString& databasePath);
 
 // A record identifier checked to be a whole number before it goes into SQL
@@ -59,6 +61,8 @@ QString checkedId(const QString& id);
 // [Students Extended] with its triggers.
 QString schemaSql();
 QString studentsExtendedSql();
+// The text between "-- BEGIN <name>" and "-- END <name>" in the schema.
+QString schemaSection(const QString& name);
 // Creates a new database file from the schema (used for the template).
 void createDatabaseFile(const QString& path);
 

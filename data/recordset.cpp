@@ -241,7 +241,7 @@ int Recordset::fieldCount() const
 
 QString Recordset::fieldName(int column) const
 {
-    return m_rows->columns.value(column);
+    return m_rows ? m_rows->columns.value(column) : QString();
 }
 
 ColumnKind Recordset::fieldKind(int column) const

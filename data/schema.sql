@@ -172,6 +172,9 @@ END;
 -- lets the user change; the first three are hidden there, so the relationship
 -- is what a user types. The guardian's own data follows, read-only in the
 -- list: it is changed in the guardian window.
+-- A link whose guardian is gone still shows, with empty guardian fields, so
+-- that a user can see it and delete it.
+-- BEGIN Students and Guardians Extended
 CREATE VIEW "Students and Guardians Extended" AS
 SELECT
     l."StudentID",
@@ -190,7 +193,7 @@ SELECT
     g."Business Phone", g."Home Phone", g."Mobile Phone", g."E-mail Address",
     g."Company", g."Job Title"
 FROM "Students and Guardians" AS l
-JOIN "Guardians" AS g ON g."ID" = l."GuardianID"
+LEFT JOIN "Guardians" AS g ON g."ID" = l."GuardianID"
 LEFT JOIN "Students" AS s ON s."ID" = l."StudentID";
 
 CREATE TRIGGER "Students and Guardians Extended Insert"
@@ -219,6 +222,7 @@ BEGIN
     DELETE FROM "Students and Guardians"
     WHERE "StudentID" = OLD."StudentID" AND "GuardianID" = OLD."GuardianID";
 END;
+-- END Students and Guardians Extended
 
 CREATE VIEW "Student Attendance Extended" AS
 SELECT

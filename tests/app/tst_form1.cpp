@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QtTest>
+#include <sqlite3.h>
 
 using namespace corvane;
 using namespace corvane::test;
@@ -125,6 +126,8 @@ private slots:
     void editKeepsTheSearch();
     void saveAndNewEndsTheSearchAndFollowsTheSavedStudent();
     void doubleClickOpensTheStudent();
+    void failedReloadIsReportedAndTheNextActionWorks_data();
+    void failedReloadIsReportedAndTheNextActionWorks();
     void skinAndHandCursorFilesAreUsed();
 };
 
@@ -532,3 +535,51 @@ void TestForm1::skinAndHandCursorFilesAreUsed()
 
 QTEST_MAIN(TestForm1)
 #include "tst_form1.moc"
+
+void TestForm1::failedReloadIsReportedAndTheNextActionWorks_data()
+{
+    QTest::addColumn<bool>("locked"); // else the saved query is missing
+    QTest::newRow("held locked by another program") << true;
+    QTest::newRow("saved query missing") << false;
+}
+
+// The list cannot be read back after the student window: every step says so,
+// nothing crashes, and once the cause is gone the next action works.
+void TestForm1::failedReloadIsReportedAndTheNextActionWorks()
+{
+    QFETCH(bool, locked);
+    StartFixture fx;
+    fx.prepare(threeStudents());
+    Form1 form;
+    QVERIFY(form.Form_Load());
+    form.DataGrid1->selectRow(1);
+    sqlite3* other = nullptr;
+    QCOMPARE(sqlite3_open(fx.dbPath().toUtf8().constData(), &other), SQLITE_OK);
+    const QString view = studentsExtendedSql();
+    fx.ui.modalHandlers.push_back([&](QWidget* w) {
+        auto* student = qobject_cast<frmStudentInformation*>(w);
+        student->FlatEdit1[1]->setText("Youngblood");
+        student->PushButton2->click(); // "Save and Exit"
+        if (locked)
+            QCOMPARE(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+        else
+            DbConnection->exec("DROP VIEW [Students Extended]");
+    });
+    form.PushButton2_Click();
+    QVERIFY(!fx.ui.errors().isEmpty());
+    QVERIFY(!form.StudentRecord || !form.StudentRecord->isOpen());
+    // Edit on the list that is not there says so too.
+    fx.ui.clear();
+    form.PushButton2_Click();
+    QCOMPARE(fx.ui.errors().size(), 1);
+
+    if (locked)
+        sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    else
+        DbConnection->execScript(view);
+    sqlite3_close(other);
+    fx.ui.clear();
+    form.PushButton1_Click(); // "New", closed at once
+    QVERIFY(fx.ui.errors().isEmpty());
+    QCOMPARE(listedNames(form), QStringList({"Bob O'Neil", "Cy Young", "Ann Youngblood"}));
+}

@@ -7,6 +7,7 @@
 
 #include <QFile>
 #include <QtTest>
+#include <sqlite3.h>
 
 using namespace corvane;
 using namespace corvane::test;
@@ -25,8 +26,14 @@ private slots:
     void emptySelectionTakesANewRow();
     void executeSqlFailuresReturnZero_data();
     void executeSqlFailuresReturnZero();
+    void executeSqlCountsOnlyItsOwnStatement_data();
+    void executeSqlCountsOnlyItsOwnStatement();
     void moveToCondition_data();
     void moveToCondition();
+    void moveToConditionOnAListThatIsNotThere_data();
+    void moveToConditionOnAListThatIsNotThere();
+    void upgradeShowsLinksWhoseGuardianIsGone();
+    void lockedDatabaseIsReportedAsInUse();
     void upgradeRewritesOnlyOldDefinitions();
     void upgradeWithoutTheQueryFails();
     void openConnectionKinds();
@@ -210,6 +217,111 @@ void TestDatabase::executeSqlFailuresReturnZero()
     QCOMPARE(db.count("Financial"), 1);
     QVERIFY(ui.prompts.isEmpty());
     QCOMPARE(ExecuteSql("DELETE FROM Financial WHERE id = 1", db.conn()), 1);
+}
+
+void TestDatabase::executeSqlCountsOnlyItsOwnStatement_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<int>("changed");
+    QTest::addColumn<int>("left"); // Financial rows afterwards
+    QTest::newRow("select") << "SELECT * FROM Financial" << 0 << 2;
+    QTest::newRow("create") << "CREATE TABLE Scratch (x)" << 0 << 2;
+    QTest::newRow("update of none")
+        << "UPDATE Financial SET Description = 'x' WHERE id = 99" << 0 << 2;
+    QTest::newRow("delete of one") << "DELETE FROM Financial WHERE id = 2" << 1 << 1;
+    QTest::newRow("two statements")
+        << "DELETE FROM Financial WHERE id = 1; DELETE FROM Financial" << 0 << 2;
+    QTest::newRow("one statement, trailing blanks")
+        << "DELETE FROM Financial WHERE id = 1 ;  -- done\n"
+        << 1 << 1;
+}
+
+void TestDatabase::executeSqlCountsOnlyItsOwnStatement()
+{
+    QFETCH(QString, sql);
+    QFETCH(int, changed);
+    QFETCH(int, left);
+    TestDb db;
+    for (const char* d : {"Keep", "Also"})
+        db.insert("Financial", {{"StudentID", 1}, {"Description", d}});
+    // An earlier change leaves SQLite's own count at 3.
+    for (const char* n : {"A", "B", "C"})
+        db.addStudent({{"First Name", n}});
+    QCOMPARE(db.conn()->exec("UPDATE Students SET Notes = 'n'"), 3);
+    QCOMPARE(ExecuteSql(sql, db.conn()), changed);
+    QCOMPARE(db.count("Financial"), left);
+    QVERIFY(!db.conn()->inTransaction());
+}
+
+void TestDatabase::moveToConditionOnAListThatIsNotThere_data()
+{
+    QTest::addColumn<bool>("missing"); // no record set at all, else a closed one
+    QTest::newRow("closed") << false;
+    QTest::newRow("missing") << true;
+}
+
+// A list whose reload failed is reported, step by step, and nothing crashes.
+void TestDatabase::moveToConditionOnAListThatIsNotThere()
+{
+    QFETCH(bool, missing);
+    TestDb db;
+    db.addStudent({{"First Name", "A"}});
+    ScriptedInteraction ui;
+    auto rs = SelectRecords("Students", db.conn(), "", "*", 3, 3, 3);
+    rs->close();
+    MoveRecordsetToCondition("ID = 1", missing ? nullptr : rs.get());
+    QVERIFY(!ui.errors().isEmpty());
+    for (const QString& e : ui.errors())
+        QVERIFY2(e.contains("ModDatabase.MoveRecordsetToCondition"), qPrintable(e));
+}
+
+void TestDatabase::upgradeShowsLinksWhoseGuardianIsGone()
+{
+    TestDb db;
+    const qint64 s = db.addStudent({{"First Name", "Ann"}});
+    const qint64 g = db.addGuardian({{"First Name", "Gone"}});
+    db.insert("Students and Guardians",
+              {{"StudentID", s}, {"GuardianID", g}, {"Relationship", "Aunt"}});
+    db.conn()->exec("DELETE FROM Guardians WHERE ID = ?", {g});
+    const QString links =
+        "SELECT count(*) FROM [Students and Guardians Extended] WHERE StudentID = " +
+        QString::number(s);
+    QCOMPARE(db.scalar(links).toInt(), 1);
+    // A register made before still hides it, until the upgrade.
+    db.conn()->exec("DROP VIEW [Students and Guardians Extended]");
+    db.conn()->exec("CREATE VIEW [Students and Guardians Extended] AS SELECT l.StudentID, "
+                    "l.GuardianID, l.Relationship FROM [Students and Guardians] l JOIN Guardians "
+                    "g ON g.ID = l.GuardianID");
+    QCOMPARE(db.scalar(links).toInt(), 0);
+    UpgradeDatabase(db.path());
+    QCOMPARE(db.scalar(links).toInt(), 1);
+    QVERIFY(db.scalar("SELECT [Guardian Name] FROM [Students and Guardians Extended]").isNull());
+    QCOMPARE(db.scalar("SELECT Relationship FROM [Students and Guardians Extended]").toString(),
+             QString("Aunt"));
+    // Its triggers came back: the leftover link can be deleted through the list.
+    db.conn()->exec("DELETE FROM [Students and Guardians Extended] WHERE GuardianID = ?", {g});
+    QCOMPARE(db.count("Students and Guardians"), 0);
+}
+
+void TestDatabase::lockedDatabaseIsReportedAsInUse()
+{
+    TestDb db;
+    // Another program takes the file and keeps it past the wait.
+    sqlite3* other = nullptr;
+    QCOMPARE(sqlite3_open(db.path().toUtf8().constData(), &other), SQLITE_OK);
+    QCOMPARE(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    try {
+        Connection::open(db.path());
+        QFAIL("a locked database was opened");
+    } catch (const AppError& e) {
+        QVERIFY2(e.description().contains("in use by another program"),
+                 qPrintable(e.description()));
+        QVERIFY2(!e.description().contains("not a Corvane database"), qPrintable(e.description()));
+        QCOMPARE(e.kind(), AppError::Kind::DatabaseInUse);
+    }
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    QVERIFY(Connection::open(db.path()) != nullptr);
 }
 
 void TestDatabase::moveToCondition_data()

@@ -165,8 +165,16 @@ void TestSampleData::looksLikeARealRegister()
     QCOMPARE(count(conn, "SELECT count(*) FROM Students WHERE \"Date of Birth\" IS NOT NULL AND "
                          "date(\"Date of Birth\") IS NOT \"Date of Birth\""),
              qint64(0));
-    QVERIFY(count(conn, "SELECT count(*) FROM \"Students and Guardians\" WHERE Relationship IS "
-                        "NOT NULL AND Relationship <> ''") > 0);
+    // Every link names a relationship, and attendance holds only the three statuses.
+    QVERIFY(count(conn, "SELECT count(*) FROM \"Students and Guardians\"") > 0);
+    QCOMPARE(count(conn, "SELECT count(*) FROM \"Students and Guardians\" WHERE Relationship IS "
+                         "NULL OR Relationship = ''"),
+             qint64(0));
+    QVERIFY(count(conn, "SELECT count(*) FROM \"Student Attendance\"") > 0);
+    QCOMPARE(count(conn, "SELECT count(*) FROM \"Student Attendance\" WHERE Status NOT IN "
+                         "('Present', 'Absent - Excused', 'Absent - Unexcused') OR Status IS NULL"),
+             qint64(0));
+    QCOMPARE(count(conn, "SELECT count(DISTINCT Status) FROM \"Student Attendance\""), qint64(3));
 }
 
 void TestSampleData::refusesAFileThatHoldsData()

@@ -17,6 +17,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <sqlite3.h>
 #include <unistd.h>
 
 using namespace corvane;
@@ -141,7 +142,9 @@ private slots:
     void notADatabase();
     void writesThePagesOfThePreview_data();
     void writesThePagesOfThePreview();
+    void runsWithoutADisplay_data();
     void runsWithoutADisplay();
+    void lockedDatabaseIsInUse();
 };
 
 void TestReportExport::mistakesInTheArguments_data()
@@ -301,14 +304,24 @@ void TestReportExport::writesThePagesOfThePreview()
         QCOMPARE(size.width() > size.height(), landscape);
 }
 
-// The program itself, with no display and no platform named, writes the file
-// without a window and without chatter on its error output.
+void TestReportExport::runsWithoutADisplay_data()
+{
+    QTest::addColumn<QString>("display");
+    QTest::newRow("no display") << QString();
+    QTest::newRow("display with no server") << QString(":97");
+}
+
+// The program itself, with no display (or one that is gone) and no platform
+// named, writes the file without a window and without chatter on its error output.
 void TestReportExport::runsWithoutADisplay()
 {
+    QFETCH(QString, display);
     ExportFixture fx;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY", "XDG_RUNTIME_DIR"})
         environment.remove(QString::fromLatin1(name));
+    if (!display.isEmpty())
+        environment.insert("DISPLAY", display);
     environment.insert("CORVANE_APPDATA", fx.appData.path());
     const QString program = env::programFolder() + "/corvane";
     QVERIFY2(QFile::exists(program), qPrintable(program));
@@ -332,6 +345,24 @@ void TestReportExport::runsWithoutADisplay()
     QCOMPARE(result.code, 2);
     QVERIFY2(result.errors.startsWith("corvane: unknown report index \"12\""),
              qPrintable(result.errors));
+}
+
+// Another program holds the register locked past the wait: the message says
+// so, rather than calling the file foreign.
+void TestReportExport::lockedDatabaseIsInUse()
+{
+    ExportFixture fx;
+    sqlite3* other = nullptr;
+    QCOMPARE(sqlite3_open(env::databasePath().toUtf8().constData(), &other), SQLITE_OK);
+    QCOMPARE(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    const Run run = exportReport({"--export-pdf", "1", fx.file("r.pdf")});
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    QCOMPARE(run.code, 1);
+    QVERIFY2(run.errors.startsWith("corvane: "), qPrintable(run.errors));
+    QVERIFY2(run.errors.contains("in use by another program"), qPrintable(run.errors));
+    QVERIFY2(!run.errors.contains("not a Corvane database"), qPrintable(run.errors));
+    QVERIFY(!QFile::exists(fx.file("r.pdf")));
 }
 
 QTEST_MAIN(TestReportExport)
