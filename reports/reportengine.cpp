@@ -280,12 +280,19 @@ void Engine::measure(const PreparedBand& band, const ReportRows* rows, int row, 
 }
 
 // Cuts `band` at `cut`: what lies above stays in `band`, the rest is returned
-// with its tops measured from the cut. Wrapped text is divided between lines.
+// with its tops measured from the cut. Wrapped text is divided between lines;
+// its carried-over part takes the height of its own remaining lines, and what
+// lay below it moves down by as much as that part outgrew the cut-off box.
 Measured splitBand(Measured& band, Twips cut)
 {
+    struct Carried {
+        Twips bottom; // the divided box's bottom, measured in the band before the cut
+        Twips extra;  // how much taller its remaining lines are than bottom - cut
+    };
+    std::vector<Carried> carried;
     Measured rest;
+    std::vector<bool> wasBelow; // per entry of `rest`: it lay wholly below the cut
     std::vector<Entry> kept;
-    Twips restBottom = 0;
     for (Entry& entry : band.entries) {
         QRect& r = entry.item.rect;
         if (r.top() + r.height() <= cut) {
@@ -293,9 +300,8 @@ Measured splitBand(Measured& band, Twips cut)
             continue;
         }
         if (r.top() >= cut) {
-            r.translate(0, -cut);
-            restBottom = std::max(restBottom, r.top() + r.height());
             rest.entries.push_back(std::move(entry));
+            wasBelow.push_back(true);
             continue;
         }
         // Only wrapped text straddles the cut (see how printBand chooses the cut).
@@ -307,13 +313,32 @@ Measured splitBand(Measured& band, Twips cut)
             Entry tail = entry;
             entry.item.text = lines.mid(0, fitting).join(QLatin1Char('\n'));
             tail.item.text = lines.mid(fitting).join(QLatin1Char('\n'));
-            tail.item.rect = QRect(r.left(), 0, r.width(), bottom - cut);
-            restBottom = std::max(restBottom, bottom - cut);
+            const Twips needed = Twips(lines.size() - fitting) * entry.item.lineHeight;
+            tail.item.rect = QRect(r.left(), 0, r.width(), std::max(needed, bottom - cut));
+            carried.push_back({bottom, std::max(0, needed - (bottom - cut))});
             rest.entries.push_back(std::move(tail));
+            wasBelow.push_back(false);
         }
         kept.push_back(std::move(entry));
     }
-    rest.height = std::max(band.height - cut, restBottom);
+    // As when the band grew: whatever lay wholly below a divided box moves
+    // down with it, and so does the band's bottom.
+    Twips restBottom = 0;
+    Twips bandShift = 0;
+    for (const Carried& c : carried)
+        bandShift = std::max(bandShift, c.extra);
+    for (size_t e = 0; e < rest.entries.size(); ++e) {
+        QRect& r = rest.entries[e].item.rect;
+        if (wasBelow[e]) {
+            Twips shift = 0;
+            for (const Carried& c : carried)
+                if (c.bottom <= r.top())
+                    shift = std::max(shift, c.extra);
+            r.translate(0, shift - cut);
+        }
+        restBottom = std::max(restBottom, r.top() + r.height());
+    }
+    rest.height = std::max(band.height - cut + bandShift, restBottom);
     band.entries = std::move(kept);
     band.height = cut;
     return rest;

@@ -16,6 +16,8 @@ namespace corvane::reports {
 namespace {
 // Lines print a little under a point wide, as thin rules do on paper.
 constexpr Twips kRuleWidth = 15;
+// Room kept free between a cut text's ellipsis and the right edge of its box.
+constexpr Twips kCutGap = 60;
 } // namespace
 
 ReportPainter::ReportPainter() = default;
@@ -84,13 +86,13 @@ void ReportPainter::drawLine(QPainter& painter, const Font& font, const QString&
         painter.drawText(QPointF(x, baseline.y()), text);
         return;
     }
-    // Text wider than its box is cut at the box's edges, from its beginning.
-    painter.save();
-    painter.setClipRect(
-        QRectF(box.left(), top - font.metrics.ascent(), box.width(), 3 * font.metrics.height()),
-        Qt::IntersectClip);
-    painter.drawText(QPointF(box.left(), baseline.y()), text);
-    painter.restore();
+    // Text wider than its box shows its beginning and an ellipsis, ending a
+    // little short of the box's edge so that it never runs into the next
+    // column. Only what is drawn goes into a PDF's text layer, so the cut
+    // text is drawn, not the whole text clipped.
+    const QString shown =
+        font.metrics.elidedText(text, Qt::ElideRight, std::max(0, box.width() - kCutGap));
+    painter.drawText(QPointF(box.left(), baseline.y()), shown);
 }
 
 void ReportPainter::paint(QPainter& painter, const Page& page, double dotsPerInchX,

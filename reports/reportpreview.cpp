@@ -2,6 +2,7 @@
 
 #include "apperror.h"
 #include "interaction.h"
+#include "previewplacement.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -92,20 +93,40 @@ ReportPreview::ReportPreview(const QString& title, std::vector<Page> pages, QWid
     m_scroll->setWidget(m_view);
     layout->addWidget(m_scroll, 1);
 
-    // Room for the whole width of a page at its real size, where the screen allows.
-    QSize size(900, 1000);
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QRect available = screen->availableGeometry();
-        const double inchWidth =
-            m_pages.empty() ? 8.5 : double(m_pages.front().paperSize.width()) / kTwipsPerInch;
-        const int wanted = int(inchWidth * logicalDpiX()) + 2 * kGap + 40;
-        size = QSize(std::min(wanted, available.width() * 9 / 10), available.height() * 85 / 100);
-    }
-    resize(size);
+    placeBesideOpener();
     showPage(1);
 }
 
 ReportPreview::~ReportPreview() = default;
+
+void ReportPreview::placeBesideOpener()
+{
+    const QWidget* opener = parentWidget() ? parentWidget()->window() : nullptr;
+    const QScreen* screen = opener ? opener->screen() : QGuiApplication::primaryScreen();
+    if (!screen) {
+        resize(900, 1000);
+        return;
+    }
+    // The window system's frame around a window, as it is drawn around the
+    // opener; the frame is only known for windows that are shown.
+    QMargins decoration;
+    QRect openerFrame;
+    if (opener && opener->isVisible()) {
+        openerFrame = opener->frameGeometry();
+        const QRect inner = opener->geometry();
+        decoration =
+            QMargins(inner.left() - openerFrame.left(), inner.top() - openerFrame.top(),
+                     openerFrame.right() - inner.right(), openerFrame.bottom() - inner.bottom());
+    }
+    // Room for the whole width of a page at its real size, where the screen allows.
+    const double inchWidth =
+        m_pages.empty() ? 8.5 : double(m_pages.front().paperSize.width()) / kTwipsPerInch;
+    const int wanted =
+        int(inchWidth * logicalDpiX()) + 2 * kGap + 40 + decoration.left() + decoration.right();
+    // Placing it marks the window as moved, so it is not centred over its opener.
+    setGeometry(
+        previewFrame(screen->availableGeometry(), openerFrame, wanted).marginsRemoved(decoration));
+}
 
 void ReportPreview::setPages(std::vector<Page> pages)
 {

@@ -53,6 +53,8 @@ protected:
 
 private:
     void buildToolbar(QVBoxLayout* layout);
+    // Opens beside the window it was opened from, within the screen.
+    void placeBesideOpener();
     void applyZoom();
     void updateNavigation();
     Orientation orientation() const;

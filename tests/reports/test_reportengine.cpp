@@ -121,6 +121,71 @@ QStringList columnTexts(const std::vector<Page>& pages, BandKind band, Twips lef
     return out;
 }
 
+// Where an item leaves ink: its box, or as far down as its lines reach.
+QRect drawnBox(const PageItem& item)
+{
+    QRect r = item.rect;
+    if (item.kind == PageItem::Kind::Text && item.wrap)
+        r.setHeight(
+            std::max(r.height(), Twips(item.text.count(QLatin1Char('\n')) + 1) * item.lineHeight));
+    return r;
+}
+
+// Empty when nothing on any page is drawn over anything else: no two drawn
+// boxes share an area, and no rule runs through a box.
+QString overlappingItems(const std::vector<Page>& pages)
+{
+    const auto describe = [](const PageItem& item) {
+        const QRect r = drawnBox(item);
+        return QStringLiteral("\"%1\" at %2,%3 %4x%5")
+            .arg(item.text.section(QLatin1Char('\n'), 0, 0))
+            .arg(r.left())
+            .arg(r.top())
+            .arg(r.width())
+            .arg(r.height());
+    };
+    for (size_t p = 0; p < pages.size(); ++p) {
+        const auto& items = pages[p].items;
+        for (size_t i = 0; i < items.size(); ++i) {
+            const QRect a = drawnBox(items[i]);
+            for (size_t j = i + 1; j < items.size(); ++j) {
+                const QRect b = drawnBox(items[j]);
+                const bool across =
+                    a.left() < b.left() + b.width() && b.left() < a.left() + a.width();
+                const bool down = a.top() < b.top() + b.height() && b.top() < a.top() + a.height();
+                if (across && down)
+                    return QStringLiteral("page %1: %2 and %3")
+                        .arg(p + 1)
+                        .arg(describe(items[i]), describe(items[j]));
+            }
+        }
+    }
+    return QString();
+}
+
+// `count` lines of text, one per paragraph, each a few letters long.
+QString numberedLines(const QString& word, int count)
+{
+    QStringList lines;
+    for (int i = 0; i < count; ++i)
+        lines << QStringLiteral("%1 %2").arg(word).arg(i, 3, 10, QLatin1Char('0'));
+    return lines.join(QStringLiteral("\r\n"));
+}
+
+// The allergies report with a page header made so that the room between
+// header and footer holds exactly `lines` lines of its boxes.
+Layout allergiesWithWholeLines(int lines)
+{
+    Layout l = *layoutByName(QStringLiteral("rptAllergiesAndMedication"));
+    const Twips lineHeight =
+        FakeMeasurer::lineHeightOf(l.fontOf(l.band(BandKind::Detail)->controls.back()));
+    for (Band& band : l.bands)
+        if (band.kind == BandKind::PageHeader)
+            band.height = PageSetup().paperSize().height() - l.margins.top - l.margins.bottom -
+                          l.band(BandKind::PageFooter)->height - lines * lineHeight;
+    return l;
+}
+
 const QStringList kPlainLayouts{
     QStringLiteral("rptAllStudent"),          QStringLiteral("rptAllergiesAndMedication"),
     QStringLiteral("rptGuardianInformation"), QStringLiteral("rptStudentAddressBook"),
@@ -155,6 +220,8 @@ private slots:
     void groupHeaderStaysWithFirstGuardian();
     void textLongerThanAPageContinues();
     void bandTallerThanAPageStillEnds();
+    void carriedOverTextTakesItsOwnHeight_data();
+    void carriedOverTextTakesItsOwnHeight();
     void addressBookIsLandscape();
     void wrapText_data();
     void wrapText();
@@ -234,6 +301,8 @@ void TestReportEngine::pagination()
 
     const QString outside = itemOutsideBody(pages, l);
     QVERIFY2(outside.isEmpty(), qPrintable(outside));
+    const QString overlap = overlappingItems(pages);
+    QVERIFY2(overlap.isEmpty(), qPrintable(overlap));
 }
 
 void TestReportEngine::dateLabelIsToday_data()
@@ -650,6 +719,8 @@ void TestReportEngine::groupHeaderStaysWithFirstGuardian()
     QCOMPARE(columnTexts(pages, BandKind::Detail, guardianName.left), guardians);
     const QString outside = itemOutsideBody(pages, l);
     QVERIFY2(outside.isEmpty(), qPrintable(outside));
+    const QString overlap = overlappingItems(pages);
+    QVERIFY2(overlap.isEmpty(), qPrintable(overlap));
 }
 
 // Allergies longer than a page go on over the next pages, under their page
@@ -682,6 +753,8 @@ void TestReportEngine::textLongerThanAPageContinues()
         QVERIFY(textsOf(page).contains(QStringLiteral("Allergies and Medications")));
     const QString outside = itemOutsideBody(pages, l);
     QVERIFY2(outside.isEmpty(), qPrintable(outside));
+    const QString overlap = overlappingItems(pages);
+    QVERIFY2(overlap.isEmpty(), qPrintable(overlap));
 }
 
 // A band whose fixed box is taller than a page cannot be divided; each row
@@ -714,6 +787,143 @@ void TestReportEngine::bandTallerThanAPageStillEnds()
                           cell(QStringLiteral("Name"), 2)}));
     QCOMPARE(int(pages.size()), 3);
     QCOMPARE(textsOf(pages.back()).front(), QStringLiteral("Page 3 of 3"));
+}
+
+void TestReportEngine::carriedOverTextTakesItsOwnHeight_data()
+{
+    QTest::addColumn<QString>("layout"); // "whole lines": a page holds exactly 50 lines
+    QTest::addColumn<int>("allergyLines");
+    QTest::addColumn<int>("medicationLines");
+    QTest::addColumn<int>("guardians");
+    QTest::addColumn<int>("pages");
+    const QString allergies = QStringLiteral("rptAllergiesAndMedication");
+    const QString emergency = QStringLiteral("rptEmergencyContactInfo");
+    const QString whole = QStringLiteral("whole lines");
+    QTest::newRow("a page of text ends exactly at the page foot") << whole << 50 << 2 << 0 << 3;
+    QTest::newRow("two pages of text, each ending at the foot") << whole << 100 << 2 << 0 << 4;
+    QTest::newRow("cut between lines, continued on half a page") << whole << 75 << 2 << 0 << 3;
+    QTest::newRow("allergies over two pages") << allergies << 70 << 3 << 0 << 3;
+    QTest::newRow("allergies over three pages") << allergies << 120 << 3 << 0 << 4;
+    QTest::newRow("medications longer than the allergies beside them")
+        << allergies << 60 << 110 << 0 << 4;
+    QTest::newRow("group over two pages, guardians after it") << emergency << 60 << 55 << 3 << 3;
+    QTest::newRow("group over three pages, guardians after it") << emergency << 120 << 20 << 3 << 4;
+    QTest::newRow("group over two pages, no guardians") << emergency << 20 << 70 << 0 << 3;
+}
+
+// A text that goes on over the next pages takes, on each of them, the height
+// of the lines it prints there: what follows it starts below its last line,
+// and nothing is drawn over anything else.
+void TestReportEngine::carriedOverTextTakesItsOwnHeight()
+{
+    QFETCH(QString, layout);
+    QFETCH(int, allergyLines);
+    QFETCH(int, medicationLines);
+    QFETCH(int, guardians);
+    QFETCH(int, pages);
+    const Layout l =
+        layout == QLatin1String("whole lines") ? allergiesWithWholeLines(50) : layoutNamed(layout);
+    const bool shaped = l.band(BandKind::GroupHeader) != nullptr;
+    const BandKind textBand = shaped ? BandKind::GroupHeader : BandKind::Detail;
+    const Control& allergies = fieldOf(l, textBand, QStringLiteral("Allergies"));
+    const Control& medications = fieldOf(l, textBand, QStringLiteral("Medications"));
+    const Control& name = fieldOf(l, textBand, QStringLiteral("Student Name"));
+    const QString allergyText = numberedLines(QStringLiteral("Nuts"), allergyLines);
+    const QString medicationText = numberedLines(QStringLiteral("Pills"), medicationLines);
+
+    // Baker's long texts between two students with short ones.
+    const QStringList students{QStringLiteral("Adams"), QStringLiteral("Baker"),
+                               QStringLiteral("Clark")};
+    const QStringList studentFields{QStringLiteral("Student Name"), QStringLiteral("Allergies"),
+                                    QStringLiteral("Medications"), QStringLiteral("ID")};
+    auto parents = std::make_shared<TableRows>(
+        shaped ? studentFields + QStringList{QStringLiteral("Physician Name"),
+                                             QStringLiteral("Physician Phone Number")}
+               : studentFields);
+    parents->addRow({students[0], QStringLiteral("Dust"), QStringLiteral("None"), 1});
+    parents->addRow({students[1], allergyText, medicationText, 2});
+    parents->addRow({students[2], QStringLiteral("Cats"), QStringLiteral("None"), 3});
+    auto children = std::make_shared<TableRows>(
+        QStringList{QStringLiteral("Guardian Name"), QStringLiteral("Relationship"),
+                    QStringLiteral("Business Phone"), QStringLiteral("Home Phone"),
+                    QStringLiteral("Mobile Phone"), QStringLiteral("StudentID")});
+    QStringList guardianNames;
+    const QList<int> guardianCounts{1, guardians, 1};
+    for (int s = 0; s < students.size(); ++s)
+        for (int g = 0; g < guardianCounts[s]; ++g) {
+            guardianNames << QStringLiteral("Guardian %1-%2").arg(s).arg(g);
+            children->addRow({guardianNames.last(), QStringLiteral("Parent"), QStringLiteral("B"),
+                              QStringLiteral("H"), QStringLiteral("M"), s + 1});
+        }
+    const BoundData data =
+        shaped ? BoundData::shaped(parents, QStringLiteral("Students and Guardians Extended"),
+                                   children,
+                                   groupChildren(*parents, QStringLiteral("ID"), *children,
+                                                 QStringLiteral("StudentID")))
+               : BoundData::plain(parents);
+
+    const auto printed = run(l, data);
+    QCOMPARE(int(printed.size()), pages);
+    const QString overlap = overlappingItems(printed);
+    QVERIFY2(overlap.isEmpty(), qPrintable(overlap));
+    const QString outside = itemOutsideBody(printed, l);
+    QVERIFY2(outside.isEmpty(), qPrintable(outside));
+
+    // Each text prints once, whole and in order, and every piece of it has
+    // the room of its own lines.
+    QStringList allergyPieces;
+    for (const QString& piece : columnTexts(printed, textBand, allergies.left))
+        if (piece.startsWith(QLatin1String("Nuts")))
+            allergyPieces << piece;
+    QCOMPARE(allergyPieces.join(QLatin1Char('\n')).split(QLatin1Char('\n')),
+             allergyText.split(QStringLiteral("\r\n")));
+    QCOMPARE(columnTexts(printed, textBand, medications.left)
+                 .filter(QRegularExpression(QStringLiteral("^Pills")))
+                 .join(QLatin1Char('\n'))
+                 .split(QLatin1Char('\n')),
+             medicationText.split(QStringLiteral("\r\n")));
+    for (const Page& page : printed)
+        for (const PageItem& item : page.items)
+            if (item.wrap)
+                QVERIFY2(item.rect.height() >=
+                             Twips(item.text.count(QLatin1Char('\n')) + 1) * item.lineHeight,
+                         qPrintable(item.text.section(QLatin1Char('\n'), 0, 0)));
+    QCOMPARE(columnTexts(printed, textBand, name.left)
+                 .filter(QRegularExpression(QStringLiteral("^(Adams|Baker|Clark)$"))),
+             students);
+    if (shaped) {
+        const Control& guardianName = fieldOf(l, BandKind::Detail, QStringLiteral("Guardian Name"));
+        QCOMPARE(columnTexts(printed, BandKind::Detail, guardianName.left), guardianNames);
+    }
+
+    // What follows Baker's texts (a guardian block, the group footer's space
+    // and the next student) starts right under their last lines, or at the top
+    // of the next page when it does not fit there.
+    size_t lastPage = 0;
+    Twips bakerBottom = 0;
+    for (size_t p = 0; p < printed.size(); ++p)
+        for (const PageItem& item : printed[p].items)
+            if (item.band == textBand && (item.text.startsWith(QLatin1String("Nuts")) ||
+                                          item.text.startsWith(QLatin1String("Pills")))) {
+                if (p > lastPage)
+                    bakerBottom = 0;
+                lastPage = p;
+                bakerBottom = std::max(bakerBottom, drawnBox(item).top() + drawnBox(item).height());
+            }
+    Twips following = 0;
+    if (shaped) {
+        following =
+            guardians * l.band(BandKind::Detail)->height + l.band(BandKind::GroupFooter)->height;
+    }
+    const Twips nextBand = l.band(textBand)->height;
+    const Page& page = printed[lastPage];
+    const bool fitsBelow = bakerBottom + following + nextBand <= bodyBottom(page, l);
+    const size_t clarkPage = fitsBelow ? lastPage : lastPage + 1;
+    const Twips bodyTop = page.margins.top + l.band(BandKind::PageHeader)->height;
+    const auto clark = column(printed[clarkPage], textBand, name.left);
+    QVERIFY(!clark.empty());
+    QCOMPARE(clark.back()->text, students[2]);
+    QCOMPARE(clark.back()->rect.top() - name.top, fitsBelow ? bakerBottom + following : bodyTop);
 }
 
 void TestReportEngine::addressBookIsLandscape()

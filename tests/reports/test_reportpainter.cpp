@@ -8,6 +8,8 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -58,6 +60,32 @@ QRect inkIn(const QImage& image, const QRect& area)
     return ink;
 }
 
+// The page drawn on an image at `dpi`, white where nothing is drawn.
+QImage drawn(const Page& page, double dpi)
+{
+    const double scale = deviceUnitsPerTwip(dpi);
+    QImage image(qRound(page.paperSize.width() * scale), qRound(page.paperSize.height() * scale),
+                 QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    ReportPainter().paint(painter, page, dpi, dpi);
+    return image;
+}
+
+// The text layer of a PDF file, as pdftotext reads it; empty when it cannot run.
+QString pdfText(const QString& path)
+{
+    const QString tool = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    if (tool.isEmpty())
+        return QString();
+    QProcess process;
+    process.start(tool,
+                  {QStringLiteral("-enc"), QStringLiteral("UTF-8"), path, QStringLiteral("-")});
+    if (!process.waitForFinished(30000) || process.exitCode() != 0)
+        return QString();
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
 } // namespace
 
 class TestReportPainter : public QObject {
@@ -67,6 +95,8 @@ private slots:
     void itemsAreDrawnInTheirBoxes();
     void textWiderThanItsBoxIsCut_data();
     void textWiderThanItsBoxIsCut();
+    void cutTextEndsWithAnEllipsis_data();
+    void cutTextEndsWithAnEllipsis();
     void pdfHasTheModelsPages_data();
     void pdfHasTheModelsPages();
     void unwritablePdfPath_data();
@@ -146,8 +176,8 @@ void TestReportPainter::textWiderThanItsBoxIsCut_data()
     QTest::newRow("greek, just fits") << greek << 1.01 << false;
 }
 
-// A left-aligned text is cut at its box's right edge when it is wider, and
-// drawn whole when it fits, however close to the edge.
+// A left-aligned text is cut short of its box's right edge when it is wider,
+// and drawn whole when it fits, however close to the edge.
 void TestReportPainter::textWiderThanItsBoxIsCut()
 {
     QFETCH(QString, text);
@@ -177,13 +207,110 @@ void TestReportPainter::textWiderThanItsBoxIsCut()
     const double boxRight = (item.rect.left() + item.rect.width()) * scale;
     const double textRight = (item.rect.left() + width) * scale;
     if (cut) {
-        QVERIFY2(ink.right() <= boxRight + 1, qPrintable(QString::number(ink.right())));
-        QVERIFY(ink.right() >= boxRight - 12); // cut, not left out
+        // Two points at least stay free before the edge; the text is cut, not left out.
+        QVERIFY2(ink.right() <= boxRight - 40 * scale,
+                 qPrintable(QString::number(boxRight - ink.right())));
+        QVERIFY2(ink.right() >= boxRight - 300 * scale,
+                 qPrintable(QString::number(boxRight - ink.right())));
     } else {
         // The last letter ends within its advance of the text's measured end.
         QVERIFY2(std::abs(ink.right() - textRight) <= 6,
                  qPrintable(QStringLiteral("%1 against %2").arg(ink.right()).arg(textRight)));
     }
+}
+
+void TestReportPainter::cutTextEndsWithAnEllipsis_data()
+{
+    QTest::addColumn<QString>("layout");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("next"); // the field of the box to its right
+    QTest::newRow("guardian e-mail address")
+        << QStringLiteral("rptGuardianInformation") << QStringLiteral("Email")
+        << QStringLiteral("margaret.worthington-carmichael@stmaryshighschool.example.org")
+        << QStringLiteral("ContactNo");
+    QTest::newRow("street address")
+        << QStringLiteral("rptStudentAddressBook") << QStringLiteral("Address")
+        << QStringLiteral("1234 Long Meadow Lane, Apartment 56") << QStringLiteral("City");
+    QTest::newRow("student name") << QStringLiteral("rptStudentAddressBook")
+                                  << QStringLiteral("Student Name")
+                                  << QStringLiteral("Wiśniewska-Worthington, Alexandra Margaret")
+                                  << QStringLiteral("Address");
+}
+
+// A text cut at the edge of its fixed box ends with an ellipsis inside the
+// box, leaves a gap before the next box, and the PDF's text layer holds what
+// is printed, not the whole text.
+void TestReportPainter::cutTextEndsWithAnEllipsis()
+{
+    QFETCH(QString, layout);
+    QFETCH(QString, field);
+    QFETCH(QString, value);
+    QFETCH(QString, next);
+    const Layout& l = *layoutByName(layout);
+    QStringList fields;
+    for (const Control& c : l.band(BandKind::Detail)->controls)
+        fields << c.text;
+    auto rows = std::make_shared<TableRows>(fields);
+    QVector<QVariant> values;
+    for (const QString& f : fields)
+        values << QVariant(f == field ? value : QStringLiteral("Wayne"));
+    rows->addRow(values);
+    const FontMetricsMeasurer measurer;
+    PageSetup setup;
+    setup.orientation = l.orientation;
+    const auto pages = layoutReport(l, BoundData::plain(rows), setup, QDate(2024, 5, 6), measurer);
+    const Page& page = pages.front();
+    const Control* box = nullptr;
+    const Control* following = nullptr;
+    for (const Control& c : l.band(BandKind::Detail)->controls) {
+        if (c.text == field)
+            box = &c;
+        if (c.text == next)
+            following = &c;
+    }
+    QVERIFY(box && following);
+    QVERIFY(measurer.textWidth(l.fontOf(*box), value) > box->width); // the case is a cut one
+    const auto items = column(page, BandKind::Detail, box->left);
+    QCOMPARE(int(items.size()), 1);
+    const QRect rect = items.front()->rect;
+
+    // Ink reaches into the right part of the box, but a visible gap (two
+    // points at least) stays free before the next box.
+    const double dpi = 288;
+    const double scale = deviceUnitsPerTwip(dpi);
+    const QImage image = drawn(page, dpi);
+    const int top = qRound(rect.top() * scale);
+    const int bottom = qRound((rect.top() + rect.height()) * scale);
+    const int boxRight = qRound((rect.left() + rect.width()) * scale);
+    const int nextLeft = qRound((l.margins.left + following->left) * scale);
+    const QRect inBox =
+        inkIn(image, QRect(QPoint(qRound(rect.left() * scale), top), QPoint(boxRight, bottom)));
+    QVERIFY(!inBox.isEmpty());
+    QVERIFY2(inBox.right() >= boxRight - qRound(300 * scale),
+             qPrintable(QString::number(boxRight - inBox.right())));
+    const QRect inGap = inkIn(
+        image, QRect(QPoint(boxRight - qRound(40 * scale), top), QPoint(nextLeft - 1, bottom)));
+    QVERIFY2(
+        inGap.isEmpty(),
+        qPrintable(
+            QStringLiteral("ink %1 pixels before the box's edge").arg(boxRight - inGap.left())));
+
+    // The text layer holds the start of the value and the ellipsis, then a
+    // break before whatever follows.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("cut.pdf"));
+    exportPdf(pages, l.orientation, path);
+    const QString text = pdfText(path);
+    if (text.isEmpty())
+        QSKIP("pdftotext (poppler-utils) is needed to read the PDF's text layer");
+    QVERIFY2(!text.contains(value), qPrintable(text));
+    qsizetype kept = value.size() - 1;
+    while (kept > 0 && !text.contains(value.left(kept) + QChar(0x2026)))
+        --kept;
+    QVERIFY2(kept >= value.size() / 3, qPrintable(text));
+    const qsizetype after = text.indexOf(value.left(kept) + QChar(0x2026)) + kept + 1;
+    QVERIFY2(after >= text.size() || text.at(after).isSpace(), qPrintable(text));
 }
 
 void TestReportPainter::pdfHasTheModelsPages_data()

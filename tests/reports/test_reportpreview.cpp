@@ -4,12 +4,14 @@
 #include "pdfpages.h"
 #include "scriptedinteraction.h"
 
+#include "previewplacement.h"
 #include "reportpreview.h"
 
 #include <QLabel>
 #include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QScreen>
 #include <QScrollArea>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -64,6 +66,9 @@ private slots:
     void printsTheChosenPages_data();
     void printsTheChosenPages();
     void printCancelled();
+    void previewFrame_data();
+    void previewFrame();
+    void opensBesideItsOpener();
 
 private:
     corvane::test::ScriptedInteraction m_ui;
@@ -245,6 +250,76 @@ void TestReportPreview::printCancelled()
     QCOMPARE(m_ui.errors(), QStringList());
     QCOMPARE(int(m_ui.prompts.size()), 1);
     QCOMPARE(m_ui.prompts.front().kind, corvane::test::Prompt::Kind::Modal);
+    preview->close();
+}
+
+void TestReportPreview::previewFrame_data()
+{
+    QTest::addColumn<QRect>("available");
+    QTest::addColumn<QRect>("opener"); // empty: no opener
+    QTest::addColumn<int>("wanted");
+    QTest::addColumn<QRect>("frame");
+    const QRect wide(0, 0, 1920, 1040);
+    QTest::newRow("room for the whole page on the right")
+        << wide << QRect(0, 0, 916, 535) << 888 << QRect(916, 0, 888, 1040);
+    QTest::newRow("room for the whole page on the left")
+        << wide << QRect(1004, 100, 916, 535) << 888 << QRect(116, 0, 888, 1040);
+    QTest::newRow("centred opener: the wider strip, narrower than the page")
+        << wide << QRect(482, 250, 916, 535) << 888 << QRect(1398, 0, 522, 1040);
+    QTest::newRow("landscape page beside the opener")
+        << wide << QRect(0, 0, 916, 535) << 1128 << QRect(916, 0, 1004, 1040);
+    QTest::newRow("small screen: over part of the opener")
+        << QRect(0, 0, 1366, 728) << QRect(225, 96, 916, 535) << 888 << QRect(530, 0, 836, 728);
+    QTest::newRow("maximised opener") << wide << wide << 888 << QRect(1032, 0, 888, 1040);
+    QTest::newRow("opener partly off the screen")
+        << wide << QRect(-400, 0, 916, 535) << 888 << QRect(516, 0, 888, 1040);
+    QTest::newRow("second screen") << QRect(1920, 24, 1280, 1000) << QRect(1920, 24, 916, 535)
+                                   << 888 << QRect(2312, 24, 888, 1000);
+    QTest::newRow("no opener") << wide << QRect() << 888 << QRect(516, 0, 888, 1040);
+    QTest::newRow("page wider than the screen")
+        << QRect(0, 0, 800, 600) << QRect() << 888 << QRect(0, 0, 800, 600);
+}
+
+// The preview stands beside its opener where there is room, and never hides
+// it: at least a third of the opener stays in view.
+void TestReportPreview::previewFrame()
+{
+    QFETCH(QRect, available);
+    QFETCH(QRect, opener);
+    QFETCH(int, wanted);
+    QFETCH(QRect, frame);
+    const QRect placed = reports::previewFrame(available, opener, wanted);
+    QCOMPARE(placed, frame);
+    QVERIFY(available.contains(placed));
+    QVERIFY(placed.width() <= wanted);
+    const QRect seen = opener.intersected(available);
+    if (!seen.isEmpty())
+        QVERIFY(seen.width() - seen.intersected(placed).width() >= seen.width() / 3);
+}
+
+// Opened from a window on the left of the screen, the preview opens on its
+// right, within the screen, and leaves the opener uncovered.
+void TestReportPreview::opensBesideItsOpener()
+{
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    QWidget opener;
+    opener.setGeometry(available.x(), available.y(), available.width() * 2 / 5,
+                       available.height() / 2);
+    opener.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&opener));
+
+    QPointer<ReportPreview> preview =
+        new ReportPreview(QStringLiteral("Beside"), phoneListPages(1), &opener);
+    m_ui.showModeless(preview);
+    QVERIFY(QTest::qWaitForWindowExposed(preview));
+    const QRect frame = preview->frameGeometry();
+    QVERIFY2(!frame.intersects(opener.frameGeometry()), qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                                                       .arg(frame.x())
+                                                                       .arg(frame.y())
+                                                                       .arg(frame.width())
+                                                                       .arg(frame.height())));
+    QVERIFY(available.contains(frame));
+    QVERIFY(frame.width() >= available.width() / 2);
     preview->close();
 }
 
