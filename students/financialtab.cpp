@@ -8,7 +8,7 @@
 #include "moddatabase.h"
 #include "pushbutton.h"
 #include "studentcontext.h"
-#include "tabgeometry.h"
+#include "tabplacement.h"
 
 #include <QLabel>
 #include <QLineEdit>
