@@ -10,6 +10,7 @@
 #include "interaction.h"
 #include "moddatabase.h"
 #include "modutils.h"
+#include "pushbutton.h"
 #include "reportcatalogue.h"
 #include "searchfilter.h"
 #include "twips.h"
@@ -45,7 +46,7 @@ Form1::Form1(QWidget* parent) : QWidget(parent)
     twips::sizeWindow(this, 13740, 7590);
 
     auto button = [this](const char* caption, int left, int width) {
-        auto* b = new QPushButton(QString::fromLatin1(caption), this);
+        auto* b = new PushButton(QString::fromLatin1(caption), this);
         twips::place(b, left, 120, width, 405);
         return b;
     };

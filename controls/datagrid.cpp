@@ -61,6 +61,30 @@ private:
     DataGrid* m_grid;
 };
 
+// Column headers whose caption is wider than its column show the caption's
+// start and an ellipsis; centred and clipped, it would lose letters at both
+// ends. (The styles of this Qt do not elide header captions themselves.)
+class CaptionHeader : public QHeaderView {
+public:
+    explicit CaptionHeader(QWidget* parent) : QHeaderView(Qt::Horizontal, parent)
+    {
+        // As the table view's own header.
+        setSectionsClickable(true);
+        setHighlightSections(true);
+        setTextElideMode(Qt::ElideRight);
+    }
+
+protected:
+    void initStyleOptionForIndex(QStyleOptionHeader* option, int logicalIndex) const override
+    {
+        QHeaderView::initStyleOptionForIndex(option, logicalIndex);
+        QStyleOptionHeader section(*option);
+        section.rect = QRect(0, 0, sectionSize(logicalIndex), height());
+        const QRect label = style()->subElementRect(QStyle::SE_HeaderLabel, &section, this);
+        option->text = option->fontMetrics.elidedText(option->text, textElideMode(), label.width());
+    }
+};
+
 } // namespace
 
 DataGrid::DataGrid(QWidget* parent)
@@ -77,6 +101,7 @@ DataGrid::DataGrid(QWidget* parent)
     layout->addWidget(m_caption);
     layout->addWidget(m_view);
 
+    m_view->setHorizontalHeader(new CaptionHeader(m_view));
     m_view->setModel(m_model);
     m_view->setItemDelegate(new CellButtonDelegate(this));
     m_view->setSelectionBehavior(QAbstractItemView::SelectRows);

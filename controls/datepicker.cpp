@@ -17,6 +17,8 @@ DatePicker::DatePicker(QWidget* parent)
     layout->setSpacing(2);
     layout->addWidget(m_check);
     layout->addWidget(m_edit, 1);
+    // The date box is as high as the picker, like the edit boxes beside it.
+    m_edit->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     m_edit->setCalendarPopup(true);
     m_edit->setDisplayFormat(shortDateFormat());
     m_edit->setMinimumDate(QDate(1753, 1, 1));

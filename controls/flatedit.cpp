@@ -1,5 +1,6 @@
 #include "flatedit.h"
 
+#include <QFocusEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
@@ -18,6 +19,9 @@ FlatEdit::FlatEdit(const QString& tag, bool multiLine, QWidget* parent)
         layout->addWidget(m_multi);
     } else {
         m_line = new QLineEdit(this);
+        // A line edit keeps its own fixed height; the box's height is the layout's.
+        m_line->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+        m_line->installEventFilter(this);
         layout->addWidget(m_line);
     }
     setFocusProxy(editor());
@@ -32,10 +36,25 @@ QString FlatEdit::text() const
 
 void FlatEdit::setText(const QString& text)
 {
-    if (m_multi)
+    if (m_multi) {
         m_multi->setPlainText(text);
-    else
+    } else {
         m_line->setText(text);
+        // setText leaves the cursor, and so the view, at the text's end.
+        m_line->home(false);
+    }
+}
+
+bool FlatEdit::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_line && event->type() == QEvent::FocusOut) {
+        // Back to the start once the user has left the box; a menu or another
+        // program taking the focus for a moment leaves the cursor where it is.
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason)
+            m_line->home(false);
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 QWidget* FlatEdit::editor() const

@@ -8,7 +8,9 @@ class QPlainTextEdit;
 namespace corvane {
 
 // An edit box of a record window, single- or multi-line, bound through its
-// tag to the column it shows.
+// tag to the column it shows. The editor fills the whole box. A one-line box
+// too narrow for its text shows the text's start whenever the user is not
+// typing in it.
 class FlatEdit : public QWidget {
     Q_OBJECT
 public:
@@ -19,6 +21,9 @@ public:
     void setText(const QString& text);
     bool isMultiLine() const { return m_multi != nullptr; }
     QWidget* editor() const;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QString m_tag;

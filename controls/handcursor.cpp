@@ -2,11 +2,11 @@
 
 #include "environment.h"
 
-#include <QAbstractButton>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QPixmap>
+#include <QPushButton>
 #include <QWidget>
 
 namespace corvane {
@@ -41,7 +41,9 @@ void applyHandCursor(QWidget* window)
     const std::optional<QCursor> hand = handCursor();
     if (!hand)
         return;
-    for (QAbstractButton* button : window->findChildren<QAbstractButton*>())
+    // Push buttons only: option buttons, tick boxes and the arrows of a
+    // calendar keep the standard pointer.
+    for (QPushButton* button : window->findChildren<QPushButton*>())
         button->setCursor(*hand);
 }
 

@@ -2,6 +2,7 @@
 
 #include "apperror.h"
 #include "handcursor.h"
+#include "pushbutton.h"
 #include "twips.h"
 #include "windowfit.h"
 #include "windowsetup.h"
@@ -25,12 +26,10 @@ frmAttendanceStatus::frmAttendanceStatus(QWidget* parent) : QDialog(parent)
     }
     Option1[0]->setChecked(true);
 
-    PushButton1 = new QPushButton(QStringLiteral("OK"), this);
+    PushButton1 = new PushButton(QStringLiteral("OK"), this);
     twips::place(PushButton1, 3720, 120, 1800, 405);
-    PushButton2 = new QPushButton(QStringLiteral("Close"), this);
+    PushButton2 = new PushButton(QStringLiteral("Close"), this);
     twips::place(PushButton2, 3720, 630, 1800, 405);
-    for (QPushButton* b : {PushButton1, PushButton2})
-        b->setAutoDefault(false);
 
     fixSizeToHoldControls(this);
 

@@ -3,9 +3,11 @@
 #include "amounttext.h"
 #include "apperror.h"
 #include "connection.h"
+#include "escapeguard.h"
 #include "handcursor.h"
 #include "interaction.h"
 #include "moddatabase.h"
+#include "pushbutton.h"
 #include "twips.h"
 #include "windowfit.h"
 #include "windowsetup.h"
@@ -22,13 +24,12 @@ frmFinancial::frmFinancial(QWidget* parent) : QDialog(parent)
     // Also when an entry is edited.
     setUpFixedWindow(this, QStringLiteral("frmFinancial"), QStringLiteral("Add Financial"), 5115,
                      2490);
+    ignoreEscape(this);
 
-    PushButton1 = new QPushButton(QStringLiteral("Save and New"), this);
+    PushButton1 = new PushButton(QStringLiteral("Save and New"), this);
     twips::place(PushButton1, 120, 120, 1800, 405);
-    PushButton2 = new QPushButton(QStringLiteral("Save and Exit"), this);
+    PushButton2 = new PushButton(QStringLiteral("Save and Exit"), this);
     twips::place(PushButton2, 2040, 120, 1800, 405);
-    for (QPushButton* b : {PushButton1, PushButton2})
-        b->setAutoDefault(false);
 
     auto field = [this](int top) {
         auto* edit = new QLineEdit(this);

@@ -3,6 +3,7 @@
 #include "apperror.h"
 #include "environment.h"
 #include "handcursor.h"
+#include "pushbutton.h"
 #include "shortdate.h"
 #include "twips.h"
 #include "windowfit.h"
@@ -23,12 +24,10 @@ frmSelectDate::frmSelectDate(QWidget* parent) : QDialog(parent)
     MonthCalendar1->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
     twips::place(MonthCalendar1, 120, 120, 5880, 4425);
 
-    PushButton1 = new QPushButton(QStringLiteral("Select"), this);
+    PushButton1 = new PushButton(QStringLiteral("Select"), this);
     twips::place(PushButton1, 6120, 120, 1800, 405);
-    PushButton2 = new QPushButton(QStringLiteral("Cancel"), this);
+    PushButton2 = new PushButton(QStringLiteral("Cancel"), this);
     twips::place(PushButton2, 6120, 630, 1800, 405);
-    for (QPushButton* b : {PushButton1, PushButton2})
-        b->setAutoDefault(false);
 
     fixSizeToHoldControls(this);
 

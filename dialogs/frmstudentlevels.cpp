@@ -4,6 +4,7 @@
 #include "datagrid.h"
 #include "handcursor.h"
 #include "moddatabase.h"
+#include "pushbutton.h"
 #include "twips.h"
 
 #include <QPushButton>
@@ -25,7 +26,7 @@ frmStudentLevels::frmStudentLevels(QWidget* parent) : QDialog(parent)
     DataGrid1->setOwnerName(objectName());
     twips::place(DataGrid1, 120, 120, 6480, 5415);
 
-    PushButton1 = new QPushButton(QStringLiteral("Close"), this);
+    PushButton1 = new PushButton(QStringLiteral("Close"), this);
     twips::place(PushButton1, 6720, 120, 1800, 405);
     connect(PushButton1, &QPushButton::clicked, this, &frmStudentLevels::PushButton1_Click);
 }

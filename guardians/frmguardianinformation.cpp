@@ -2,12 +2,14 @@
 
 #include "apperror.h"
 #include "clickablelabel.h"
+#include "escapeguard.h"
 #include "flatedit.h"
 #include "handcursor.h"
 #include "interaction.h"
 #include "moddatabase.h"
 #include "photo.h"
 #include "photoframe.h"
+#include "pushbutton.h"
 #include "renamablelabels.h"
 #include "twips.h"
 #include "windowfit.h"
@@ -79,13 +81,12 @@ frmGuardianInformation::frmGuardianInformation(QWidget* parent) : QDialog(parent
 {
     setUpFixedWindow(this, QStringLiteral("frmGuardianInformation"),
                      QStringLiteral("Guardian Information"), 11880, 7590);
+    ignoreEscape(this);
 
-    PushButton1 = new QPushButton(QStringLiteral("Save and New"), this);
+    PushButton1 = new PushButton(QStringLiteral("Save and New"), this);
     twips::place(PushButton1, 120, 120, 1800, 405);
-    PushButton2 = new QPushButton(QStringLiteral("Save and Exit"), this);
+    PushButton2 = new PushButton(QStringLiteral("Save and Exit"), this);
     twips::place(PushButton2, 2040, 120, 1800, 405);
-    for (QPushButton* b : {PushButton1, PushButton2})
-        b->setAutoDefault(false);
 
     Frame1 = new QWidget(this);
     twips::place(Frame1, 120, 600, 11775, 6915);
@@ -125,14 +126,12 @@ void frmGuardianInformation::buildPanel()
     Image1 = new PhotoFrame(Frame1);
     Image1->setProperty("tag", QStringLiteral("Attachments"));
     twips::place(Image1, 6060, 60, 1995, 1935);
-    PushButton3 = new QPushButton(QStringLiteral("Add Photo"), Frame1);
+    PushButton3 = new PushButton(QStringLiteral("Add Photo"), Frame1);
     PushButton3->setToolTip(QStringLiteral("Select photo"));
     twips::place(PushButton3, 6060, 2070, 1515, 405);
-    PushButton4 = new QPushButton(QStringLiteral("-"), Frame1);
+    PushButton4 = new PushButton(QStringLiteral("-"), Frame1);
     PushButton4->setToolTip(QStringLiteral("Remove photo"));
     twips::place(PushButton4, 7620, 2070, 435, 405);
-    for (QPushButton* b : {PushButton3, PushButton4})
-        b->setAutoDefault(false);
 }
 
 void frmGuardianInformation::showEvent(QShowEvent* event)

@@ -6,6 +6,7 @@
 #include "handcursor.h"
 #include "interaction.h"
 #include "moddatabase.h"
+#include "pushbutton.h"
 #include "twips.h"
 #include "windowfit.h"
 #include "windowsetup.h"
@@ -22,8 +23,7 @@ frmGuardianSelect::frmGuardianSelect(QWidget* parent) : QDialog(parent)
                      11880, 7590);
 
     auto button = [this](const char* caption, int left) {
-        auto* b = new QPushButton(QString::fromLatin1(caption), this);
-        b->setAutoDefault(false);
+        auto* b = new PushButton(QString::fromLatin1(caption), this);
         twips::place(b, left, 120, 1800, 405);
         return b;
     };

@@ -4,6 +4,7 @@
 #include "environment.h"
 #include "handcursor.h"
 #include "interaction.h"
+#include "pushbutton.h"
 #include "reportcatalogue.h"
 #include "reportpreview.h"
 #include "shortdate.h"
@@ -51,12 +52,10 @@ frmAttendanceByDate::frmAttendanceByDate(QWidget* parent) : QDialog(parent)
         DateTimePicker1[i]->setEnabled(false);
     }
 
-    PushButton1 = new QPushButton(QStringLiteral("Preview"), this);
+    PushButton1 = new PushButton(QStringLiteral("Preview"), this);
     twips::place(PushButton1, 4680, 120, 1800, 405);
-    PushButton2 = new QPushButton(QStringLiteral("Close"), this);
+    PushButton2 = new PushButton(QStringLiteral("Close"), this);
     twips::place(PushButton2, 4680, 630, 1800, 405);
-    for (QPushButton* b : {PushButton1, PushButton2})
-        b->setAutoDefault(false);
 
     for (size_t i = 0; i < 2; ++i)
         connect(Option1[i], &QRadioButton::toggled, this, [this, i](bool checked) {

@@ -6,8 +6,9 @@
 #include "frmfinancial.h"
 #include "interaction.h"
 #include "moddatabase.h"
+#include "pushbutton.h"
 #include "studentcontext.h"
-#include "tabgeometry.h"
+#include "tabplacement.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -19,11 +20,11 @@ StudentFinancialTab::StudentFinancialTab(StudentContext& student, QWidget* paren
     : QWidget(parent), m_student(student)
 {
     // These controls are laid out on the tab control itself.
-    PushButton10 = new QPushButton(QStringLiteral("New"), this);
+    PushButton10 = new PushButton(QStringLiteral("New"), this);
     placeOnTabControl(PushButton10, 120, 480, 1875, 405);
-    PushButton11 = new QPushButton(QStringLiteral("Edit"), this);
+    PushButton11 = new PushButton(QStringLiteral("Edit"), this);
     placeOnTabControl(PushButton11, 2100, 480, 1875, 405);
-    PushButton12 = new QPushButton(QStringLiteral("Delete"), this);
+    PushButton12 = new PushButton(QStringLiteral("Delete"), this);
     placeOnTabControl(PushButton12, 4080, 480, 1875, 405);
     DataGrid1 = new DataGrid(this);
     DataGrid1->setIndex(2);

@@ -5,6 +5,7 @@
 #include "attendancetab.h"
 #include "clickablelabel.h"
 #include "datepicker.h"
+#include "escapeguard.h"
 #include "financialtab.h"
 #include "flatedit.h"
 #include "guardianstab.h"
@@ -13,6 +14,7 @@
 #include "moddatabase.h"
 #include "photo.h"
 #include "photoframe.h"
+#include "pushbutton.h"
 #include "renamablelabels.h"
 #include "twips.h"
 #include "windowsetup.h"
@@ -99,10 +101,10 @@ frmStudentInformation::frmStudentInformation(QWidget* parent) : QDialog(parent)
     setUpFixedWindow(this, QStringLiteral("frmStudentInformation"),
                      QStringLiteral("Student Information"), 11880, 7590);
     setFixedSize(size());
+    ignoreEscape(this);
 
     auto button = [this](const char* caption, int left) {
-        auto* b = new QPushButton(QString::fromLatin1(caption), this);
-        b->setAutoDefault(false);
+        auto* b = new PushButton(QString::fromLatin1(caption), this);
         twips::place(b, left, 120, 1800, 405);
         return b;
     };
@@ -183,10 +185,10 @@ void frmStudentInformation::buildGeneralTab(QWidget* page)
 
     Image1 = new PhotoFrame(page);
     twips::place(Image1, 6060, 60, 1995, 1935);
-    PushButton21 = new QPushButton(QStringLiteral("Add Photo"), page);
+    PushButton21 = new PushButton(QStringLiteral("Add Photo"), page);
     PushButton21->setToolTip(QStringLiteral("Select photo"));
     twips::place(PushButton21, 6060, 2070, 1515, 405);
-    PushButton22 = new QPushButton(QStringLiteral("-"), page);
+    PushButton22 = new PushButton(QStringLiteral("-"), page);
     PushButton22->setToolTip(QStringLiteral("Remove photo"));
     twips::place(PushButton22, 7620, 2070, 435, 405);
 

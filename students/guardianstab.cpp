@@ -6,6 +6,7 @@
 #include "frmguardianselect.h"
 #include "interaction.h"
 #include "moddatabase.h"
+#include "pushbutton.h"
 #include "studentcontext.h"
 #include "twips.h"
 
@@ -16,13 +17,13 @@ namespace corvane {
 StudentGuardiansTab::StudentGuardiansTab(StudentContext& student, QWidget* parent)
     : QWidget(parent), m_student(student)
 {
-    PushButton5 = new QPushButton(QStringLiteral("New"), this);
+    PushButton5 = new PushButton(QStringLiteral("New"), this);
     twips::place(PushButton5, 0, 0, 1875, 405);
-    PushButton6 = new QPushButton(QStringLiteral("Edit"), this);
+    PushButton6 = new PushButton(QStringLiteral("Edit"), this);
     twips::place(PushButton6, 1980, 0, 1875, 405);
-    PushButton7 = new QPushButton(QStringLiteral("Delete"), this);
+    PushButton7 = new PushButton(QStringLiteral("Delete"), this);
     twips::place(PushButton7, 3960, 0, 1875, 405);
-    PushButton8 = new QPushButton(QStringLiteral("&View/Select Guardian"), this);
+    PushButton8 = new PushButton(QStringLiteral("&View/Select Guardian"), this);
     twips::place(PushButton8, 8580, 0, 2895, 405);
     DataGrid1 = new DataGrid(this);
     DataGrid1->setIndex(1);

@@ -2,7 +2,9 @@
 // driven through the scripted interaction service.
 #include "clickablelabel.h"
 #include "connection.h"
+#include "datagrid.h"
 #include "datepicker.h"
+#include "financialtab.h"
 #include "flatedit.h"
 #include "frmstudentinformation.h"
 #include "moddatabase.h"
@@ -10,9 +12,11 @@
 #include "renamablelabels.h"
 #include "scriptedinteraction.h"
 #include "testdb.h"
+#include "twips.h"
 
 #include <QBuffer>
 #include <QComboBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QSettings>
 #include <QTabWidget>
@@ -94,6 +98,8 @@ private slots:
     void renameAnswers();
     void storedCaptionsAreReadBack_data();
     void storedCaptionsAreReadBack();
+    void financialControlsSitOnTheTabControl_data();
+    void financialControlsSitOnTheTabControl();
 };
 
 void TestStudentWindow::opensEmptyForANewStudent_data()
@@ -464,6 +470,45 @@ void TestStudentWindow::storedCaptionsAreReadBack()
     for (const QString& e : fx.ui.errors())
         QVERIFY(
             e.contains("in Tessivar2021/08/31.frmStudentInformation.LoadLabelCaptions at line "));
+}
+
+// The financial tab's controls are laid out inside the tab control itself,
+// not inside its page: wherever the tab control puts the page, they sit at
+// their places measured from the tab control's corner.
+void TestStudentWindow::financialControlsSitOnTheTabControl_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QRect>("twipsRect"); // left, top, width, height; no size when sized to text
+    QTest::newRow("New") << "New" << QRect(120, 480, 1875, 405);
+    QTest::newRow("Edit") << "Edit" << QRect(2100, 480, 1875, 405);
+    QTest::newRow("Delete") << "Delete" << QRect(4080, 480, 1875, 405);
+    QTest::newRow("list") << "list" << QRect(120, 960, 11475, 5175);
+    QTest::newRow("total income") << "income" << QRect(120, 6360, 0, 0);
+    QTest::newRow("total expenses") << "expenses" << QRect(3480, 6360, 0, 0);
+}
+
+void TestStudentWindow::financialControlsSitOnTheTabControl()
+{
+    QFETCH(QString, control);
+    QFETCH(QRect, twipsRect);
+    Fixture fx;
+    fx.open("", [&](frmStudentInformation& w) {
+        w.TabControl1->setCurrentIndex(3);
+        QApplication::processEvents();
+        StudentFinancialTab* tab = w.FinancialTab;
+        QWidget* shown = control == "New"      ? tab->PushButton10
+                         : control == "Edit"   ? tab->PushButton11
+                         : control == "Delete" ? tab->PushButton12
+                         : control == "list"   ? static_cast<QWidget*>(tab->DataGrid1)
+                         : control == "income" ? tab->lblTotalIncome
+                                               : tab->lblTotalExpenses;
+        QVERIFY(shown->isVisible());
+        const QRect expected =
+            twips::rect(twipsRect.x(), twipsRect.y(), twipsRect.width(), twipsRect.height());
+        QCOMPARE(shown->mapTo(w.TabControl1, QPoint(0, 0)), expected.topLeft());
+        if (!expected.size().isEmpty())
+            QCOMPARE(shown->size(), expected.size());
+    });
 }
 
 QTEST_MAIN(TestStudentWindow)
