@@ -153,7 +153,7 @@ QByteArray icuLocaleId()
     const QLocale locale;
     if (locale.language() == QLocale::C)
         return QByteArray();
-    return locale.name().toLatin1();
+    return locale.bcp47Name().toLatin1(); // as QCollator passes it to ICU
 }
 
 CollatorPtr openCollator(const QByteArray& id, UColAttributeValue strength)
