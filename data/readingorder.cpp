@@ -6,6 +6,7 @@
 #include <QLocale>
 #include <algorithm>
 #include <cstring>
+#include <deque>
 #include <memory>
 #include <optional>
 #include <unicode/ucol.h>
@@ -197,16 +198,6 @@ const UChar* utf16(const QString& s)
     return reinterpret_cast<const UChar*>(s.utf16());
 }
 
-// The text of a cell without copying it; `scratch` holds it when the cell is
-// not a QString (a number stored in a text column).
-const QString& textOf(const QVariant& v, QString& scratch)
-{
-    if (v.typeId() == QMetaType::QString)
-        return *static_cast<const QString*>(v.constData());
-    scratch = v.toString();
-    return scratch;
-}
-
 struct SortColumn {
     int index;
     bool descending;
@@ -217,18 +208,33 @@ struct SortColumn {
 // only where a text has letters beyond ASCII (accents, Ł, Ö), punctuation that
 // Unicode ranks otherwise, or numbers. So one pass keeps the rows already in
 // order and sets the others aside; only those get sort keys, and the two runs
-// are merged. A list of names then costs about two comparisons a row, most of
-// them between equal or nearly equal texts, which the collator settles fast.
+// are merged. A list of names then costs about two comparisons a row, many of
+// them between equal texts, which need no collator.
 class RowOrder {
 public:
     RowOrder(const RecordsetRows& rows, std::vector<SortColumn> columns, const Collators& collators)
-        : m_rows(rows), m_columns(std::move(columns)), m_collators(collators)
+        : m_columns(std::move(columns)), m_collators(collators), m_count(rows.rows.size())
     {
+        // The texts are looked at in place; a number in a text column is
+        // converted once.
+        m_texts.reserve(m_count * m_columns.size());
+        for (const RecordsetRows::Row& row : rows.rows)
+            for (const SortColumn& column : m_columns) {
+                const QVariant& v = row.values[column.index];
+                if (v.typeId() == QMetaType::QString) {
+                    m_texts.push_back(static_cast<const QString*>(v.constData()));
+                } else if (v.isValid()) {
+                    m_converted.push_back(v.toString());
+                    m_texts.push_back(&m_converted.back());
+                } else {
+                    m_texts.push_back(nullptr);
+                }
+            }
     }
 
     std::vector<int> sorted() const
     {
-        const int n = int(m_rows.rows.size());
+        const int n = int(m_count);
         std::vector<int> kept, aside;
         kept.reserve(size_t(n));
         for (int i = 0; i < n; ++i) {
@@ -240,13 +246,20 @@ public:
         if (aside.empty())
             return kept;
         sortByKeys(aside, 0, aside.size(), 0);
-        // Equal rows keep the order in which they came.
+        // Equal rows keep the order in which they came. Runs of rows with
+        // equal texts reuse the last comparison.
         std::vector<int> merged;
         merged.reserve(size_t(n));
         size_t a = 0, b = 0;
+        int lastKept = -1, lastAside = -1, last = 0;
         while (a < kept.size() && b < aside.size()) {
-            const int r = compare(kept[a], aside[b]);
-            merged.push_back(r < 0 || (r == 0 && kept[a] < aside[b]) ? kept[a++] : aside[b++]);
+            if (lastKept < 0 || !sameRow(kept[a], lastKept) || !sameRow(aside[b], lastAside)) {
+                lastKept = kept[a];
+                lastAside = aside[b];
+                last = compare(lastKept, lastAside);
+            }
+            merged.push_back(last < 0 || (last == 0 && kept[a] < aside[b]) ? kept[a++]
+                                                                           : aside[b++]);
         }
         merged.insert(merged.end(), kept.begin() + qsizetype(a), kept.end());
         merged.insert(merged.end(), aside.begin() + qsizetype(b), aside.end());
@@ -254,9 +267,29 @@ public:
     }
 
 private:
-    const QVariant& cell(int row, const SortColumn& column) const
+    const QString* text(int row, size_t term) const
     {
-        return m_rows.rows[size_t(row)].values[column.index];
+        return m_texts[size_t(row) * m_columns.size() + term];
+    }
+
+    bool same(int a, int b, size_t term) const
+    {
+        const QString* ta = text(a, term);
+        const QString* tb = text(b, term);
+        return ta == tb || (ta && tb && *ta == *tb);
+    }
+
+    bool sameRow(int a, int b) const
+    {
+        for (size_t term = 0; term < m_columns.size(); ++term)
+            if (!same(a, b, term))
+                return false;
+        return true;
+    }
+
+    static int collate(UCollator* collator, const QString& a, const QString& b)
+    {
+        return ucol_strcoll(collator, utf16(a), int32_t(a.size()), utf16(b), int32_t(b.size()));
     }
 
     // <0, 0 or >0: column by column without regard to letter case (a null
@@ -265,52 +298,27 @@ private:
     int compare(int a, int b) const
     {
         bool caseOnly = false;
-        QString scratchA, scratchB;
-        for (const SortColumn& column : m_columns) {
-            const QVariant& va = cell(a, column);
-            const QVariant& vb = cell(b, column);
-            int r = 0;
-            if (!va.isValid() || !vb.isValid()) {
-                r = int(va.isValid()) - int(vb.isValid());
-            } else {
-                const QString& ta = textOf(va, scratchA);
-                const QString& tb = textOf(vb, scratchB);
-                if (ta == tb)
-                    continue;
-                r = ucol_strcoll(m_collators.caseBlind.get(), utf16(ta), int32_t(ta.size()),
-                                 utf16(tb), int32_t(tb.size()));
-                caseOnly = caseOnly || r == 0;
-            }
+        for (size_t term = 0; term < m_columns.size(); ++term) {
+            if (same(a, b, term))
+                continue;
+            const QString* ta = text(a, term);
+            const QString* tb = text(b, term);
+            const int r = !ta || !tb ? int(bool(ta)) - int(bool(tb))
+                                     : collate(m_collators.caseBlind.get(), *ta, *tb);
             if (r != 0)
-                return column.descending ? -r : r;
+                return m_columns[term].descending ? -r : r;
+            caseOnly = true;
         }
         if (!caseOnly)
             return 0;
-        for (const SortColumn& column : m_columns) {
-            const QVariant& va = cell(a, column);
-            const QVariant& vb = cell(b, column);
-            if (!va.isValid() || !vb.isValid())
-                continue; // both null: they tied
-            const QString& ta = textOf(va, scratchA);
-            const QString& tb = textOf(vb, scratchB);
-            const int r = ucol_strcoll(m_collators.caseTie.get(), utf16(ta), int32_t(ta.size()),
-                                       utf16(tb), int32_t(tb.size()));
+        for (size_t term = 0; term < m_columns.size(); ++term) {
+            if (same(a, b, term))
+                continue;
+            const int r = collate(m_collators.caseTie.get(), *text(a, term), *text(b, term));
             if (r != 0)
-                return column.descending ? -r : r;
+                return m_columns[term].descending ? -r : r;
         }
         return 0;
-    }
-
-    bool sameInColumn(const std::vector<int>& order, size_t begin, size_t end,
-                      const SortColumn& column) const
-    {
-        const QVariant& first = cell(order[begin], column);
-        for (size_t k = begin + 1; k < end; ++k) {
-            const QVariant& v = cell(order[k], column);
-            if (v.isValid() != first.isValid() || (v.isValid() && v != first))
-                return false;
-        }
-        return true;
     }
 
     // Sorts `order` (row indexes, in the order they came) from the column
@@ -321,13 +329,17 @@ private:
         if (end - begin < 2)
             return;
         if (term == m_columns.size()) {
-            // Equal but perhaps for letter case.
+            // Equal but perhaps for letter case; rows with the same texts
+            // keep their order as they are.
+            if (std::all_of(order.begin() + qsizetype(begin) + 1, order.begin() + qsizetype(end),
+                            [&](int row) { return sameRow(row, order[begin]); }))
+                return;
             std::stable_sort(order.begin() + qsizetype(begin), order.begin() + qsizetype(end),
                              [&](int a, int b) { return compare(a, b) < 0; });
             return;
         }
-        const SortColumn& column = m_columns[term];
-        if (sameInColumn(order, begin, end, column)) {
+        if (std::all_of(order.begin() + qsizetype(begin) + 1, order.begin() + qsizetype(end),
+                        [&](int row) { return same(row, order[begin], term); })) {
             sortByKeys(order, begin, end, term + 1);
             return;
         }
@@ -337,29 +349,34 @@ private:
             size_t offset;
             size_t length;
         };
+        UCollator* collator = m_collators.caseBlind.get();
         std::vector<Item> items;
         items.reserve(end - begin);
         std::vector<uint8_t> keys;
         keys.reserve((end - begin) * 32);
-        QString scratch;
+        const QString* previous = nullptr;
         for (size_t k = begin; k < end; ++k) {
-            const QVariant& v = cell(order[k], column);
-            if (!v.isValid()) {
+            const QString* t = text(order[k], term);
+            if (!t) {
                 items.push_back({order[k], true, 0, 0});
                 continue;
             }
-            const QString& text = textOf(v, scratch);
+            // Equal names tend to come together: one key serves them all.
+            if (previous && (t == previous || *t == *previous) && !items.back().null) {
+                items.push_back({order[k], false, items.back().offset, items.back().length});
+                continue;
+            }
+            previous = t;
             const size_t offset = keys.size();
-            size_t room = size_t(text.size()) * 4 + 16;
+            size_t room = size_t(t->size()) * 4 + 16;
             keys.resize(offset + room);
-            int32_t length =
-                ucol_getSortKey(m_collators.caseBlind.get(), utf16(text), int32_t(text.size()),
-                                keys.data() + offset, int32_t(room));
+            int32_t length = ucol_getSortKey(collator, utf16(*t), int32_t(t->size()),
+                                             keys.data() + offset, int32_t(room));
             if (size_t(length) > room) {
                 room = size_t(length);
                 keys.resize(offset + room);
-                length = ucol_getSortKey(m_collators.caseBlind.get(), utf16(text),
-                                         int32_t(text.size()), keys.data() + offset, int32_t(room));
+                length = ucol_getSortKey(collator, utf16(*t), int32_t(t->size()),
+                                         keys.data() + offset, int32_t(room));
             }
             keys.resize(offset + size_t(length));
             items.push_back({order[k], false, offset, size_t(length)});
@@ -373,8 +390,9 @@ private:
                 std::memcmp(base + a.offset, base + b.offset, std::min(a.length, b.length));
             return r != 0 ? r : (a.length < b.length ? -1 : a.length > b.length ? 1 : 0);
         };
+        const bool descending = m_columns[term].descending;
         auto itemCompare = [&](const Item& a, const Item& b) {
-            return column.descending ? ascending(b, a) : ascending(a, b);
+            return descending ? ascending(b, a) : ascending(a, b);
         };
         std::stable_sort(items.begin(), items.end(),
                          [&](const Item& a, const Item& b) { return itemCompare(a, b) < 0; });
@@ -389,9 +407,11 @@ private:
         }
     }
 
-    const RecordsetRows& m_rows;
     const std::vector<SortColumn> m_columns;
     const Collators& m_collators;
+    const size_t m_count;
+    std::vector<const QString*> m_texts; // m_count rows of one text a column; null for null
+    std::deque<QString> m_converted;     // stable addresses
 };
 
 } // namespace
