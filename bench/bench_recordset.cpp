@@ -8,6 +8,7 @@
 #include "benchutil.h"
 #include "connection.h"
 #include "moddatabase.h"
+#include "readingorder.h"
 #include "recordset.h"
 #include "sampledata.h"
 #include "searchfilter.h"
@@ -237,6 +238,27 @@ int main(int argc, char** argv)
         },
         shellProgram, dbPath, QStringLiteral("SELECT * FROM \"Students Extended\";"));
 
+    // Of the load: taking the view's order again by collation (sort keys and a
+    // stable sort), on a copy of the rows put back into about the order SQLite
+    // gives them (letter case folded, accented letters after z).
+    std::vector<Timing> orderings;
+    const OrderTerms viewOrder =
+        readingOrderTerms(*conn, QStringLiteral("SELECT * FROM [Students Extended]"),
+                          QStringLiteral("Students Extended"));
+    for (int i = 0; i < repeat; ++i) {
+        RecordsetRows copy;
+        copy.columns = rs->rows()->columns;
+        copy.kinds = rs->rows()->kinds;
+        copy.rows = rs->rows()->rows;
+        const int fileAs = copy.columnIndex(QStringLiteral("File As"));
+        std::stable_sort(copy.rows.begin(), copy.rows.end(), [&](const auto& a, const auto& b) {
+            return a.values[fileAs].toString().compare(b.values[fileAs].toString(),
+                                                       Qt::CaseInsensitive) < 0;
+        });
+        orderings.push_back(timed([&] { sortRowsByCollation(copy, viewOrder); }));
+    }
+    const Timing ordering = median(orderings);
+
     // (b) the 24-column search filter, against the same 24 LIKE terms in SQL.
     struct Search {
         Search(QString t, QString l) : text(std::move(t)), label(std::move(l)) {}
@@ -283,6 +305,10 @@ int main(int argc, char** argv)
     row(QStringLiteral("shell start-up alone (SELECT 1)"), Paired{Timing{}, shellStart, Timing{}},
         QString());
     std::printf("(ratio: the median of the ratios of runs taken in turns)\n");
+
+    std::printf("of the load, taking the order again by collation (%s): %s ms wall, %s ms cpu\n",
+                qPrintable(collationLocaleName()), qPrintable(ms(ordering.wall)),
+                qPrintable(ms(ordering.cpu)));
 
     const Timing dropped = median(frees);
     std::printf("\nfirst load in this process (fresh memory): %s ms wall, %s ms cpu, of which "

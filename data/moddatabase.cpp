@@ -3,6 +3,7 @@
 #include "apperror.h"
 #include "connection.h"
 #include "interaction.h"
+#include "readingorder.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -244,14 +245,29 @@ std::shared_ptr<RecordsetRows> readRows(const ConnectionPtr& conn, const QString
     return rows;
 }
 
+// Freshly read rows put into the order a person reading a register expects:
+// the statement's own ORDER BY, or its view's, taken again by collation.
+void putInReadingOrder(RecordsetRows& rows, Connection& conn, const QString& sql,
+                       const QString& sourceTable)
+{
+    if (rows.rows.size() < 2)
+        return;
+    const OrderTerms terms = readingOrderTerms(conn, sql, sourceTable);
+    if (!terms.isEmpty())
+        sortRowsByCollation(rows, terms);
+}
+
 // The rows of the last large selection, kept while the database is unchanged.
 // The main list reloads all students for every search and after every window
 // it opens; on a large register that read costs a second, the filter a few
 // milliseconds. Any write through this connection, any commit by another
 // connection and any change of the schema makes the next open read afresh.
+// The rows are kept in their sorted order, so a search does not sort again;
+// the collation's locale is part of the key.
 struct RowsCache {
     std::weak_ptr<Connection> conn;
     QString sql;
+    QString collation;
     int lockType = 0;
     qint64 totalChanges = -1;
     qint64 dataVersion = -1;
@@ -269,14 +285,17 @@ std::shared_ptr<RecordsetRows> readRowsReusing(const ConnectionPtr& conn, const 
     const qint64 totalChanges = sqlite3_total_changes64(conn->handle());
     const qint64 dataVersion = conn->scalar(QStringLiteral("PRAGMA data_version")).toLongLong();
     const qint64 schemaVersion = conn->scalar(QStringLiteral("PRAGMA schema_version")).toLongLong();
+    const QString collation = collationLocaleName();
     RowsCache& c = g_rowsCache;
-    if (c.rows && c.conn.lock() == conn && c.sql == sql && c.lockType == lockType &&
-        c.totalChanges == totalChanges && c.dataVersion == dataVersion &&
+    if (c.rows && c.conn.lock() == conn && c.sql == sql && c.collation == collation &&
+        c.lockType == lockType && c.totalChanges == totalChanges && c.dataVersion == dataVersion &&
         c.schemaVersion == schemaVersion)
         return c.rows;
     auto rows = readRows(conn, sql, {}, table);
+    putInReadingOrder(*rows, *conn, sql, table);
     if (rows->rows.size() >= cachedRowsMinimum)
-        c = RowsCache{conn, sql, lockType, totalChanges, dataVersion, schemaVersion, rows};
+        c = RowsCache{conn,         sql,         collation,     lockType,
+                      totalChanges, dataVersion, schemaVersion, rows};
     else if (c.sql == sql)
         c = RowsCache{};
     return rows;
@@ -318,8 +337,10 @@ RecordsetPtr OpenRecordset(const QString& source, const QVector<QVariant>& param
                            int lockType)
 {
     Q_UNUSED(cursorLocation);
-    return makeRecordset(readRows(conn, source, params), simpleSourceTable(source), cursorType,
-                         lockType);
+    const QString table = simpleSourceTable(source);
+    auto rows = readRows(conn, source, params);
+    putInReadingOrder(*rows, *conn, source, table);
+    return makeRecordset(std::move(rows), table, cursorType, lockType);
 }
 
 RecordsetPtr OpenRecordset(const QString& source, const ConnectionPtr& conn, int cursorLocation,

@@ -45,7 +45,9 @@ const std::vector<ReportEntry>& entries()
     return all;
 }
 
-// Names sort as the main list sorts them, without regard to letter case.
+// NOCASE is for other tools reading these statements; the rows are put into
+// the order a reader expects (accents, letter case, nulls first) by the data
+// layer, which takes these ORDER BY columns again by collation.
 const QString kByName = QStringLiteral("ORDER BY [Student Name] COLLATE NOCASE ASC");
 const QString kByLevel =
     QStringLiteral("ORDER BY [Level] COLLATE NOCASE ASC, [Room] COLLATE NOCASE ASC, "
@@ -70,10 +72,12 @@ const QString kGuardians = QStringLiteral(
     "FROM [Guardians Extended] ORDER BY [Guardian Name] ASC");
 
 // The two halves of the shaped source: the students, and their guardians,
-// grouped under them by StudentID when bound.
+// grouped under them by StudentID when bound. The students come in the view's
+// order; [File As] is read so that the data layer can take that order again
+// by collation.
 const QString kEmergencyStudents =
     QStringLiteral("SELECT [Student Name], [Physician Name], [Physician Phone Number], "
-                   "[Allergies], [Medications], ID FROM [Students Extended]");
+                   "[Allergies], [Medications], ID, [File As] FROM [Students Extended]");
 const QString kEmergencyGuardians =
     QStringLiteral("SELECT [Guardian Name], [Relationship], [Business Phone], [Home Phone], "
                    "[Mobile Phone], [StudentID] FROM [Students and Guardians Extended]");

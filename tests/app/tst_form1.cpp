@@ -10,6 +10,7 @@
 #include "frmstudentlevels.h"
 #include "moddatabase.h"
 #include "modutils.h"
+#include "nameorder.h"
 #include "scriptedinteraction.h"
 
 #include <QBuffer>
@@ -114,6 +115,8 @@ private slots:
     void homePageOnlyOnTheLuckyDraw_data();
     void homePageOnlyOnTheLuckyDraw();
     void listShowsStudentsByNameWithHiddenColumns();
+    void listOrdersNamesAsAReaderExpects_data();
+    void listOrdersNamesAsAReaderExpects();
     void search_data();
     void search();
     void searchCancelledChangesNothing();
@@ -252,6 +255,22 @@ void TestForm1::listShowsStudentsByNameWithHiddenColumns()
     QCOMPARE(currentName(form), QString("Cy Young"));
     form.StudentRecord->moveFirst();
     QCOMPARE(form.DataGrid1->view()->currentIndex().row(), 0);
+}
+
+void TestForm1::listOrdersNamesAsAReaderExpects_data()
+{
+    nameOrderData();
+}
+
+void TestForm1::listOrdersNamesAsAReaderExpects()
+{
+    QFETCH(People, people);
+    StartFixture fx;
+    fx.prepare(enteredLastFirst(people));
+    Form1 form;
+    QVERIFY(form.Form_Load());
+    QCOMPARE(listedNames(form), displayNames(people));
+    QCOMPARE(currentName(form), displayNames(people).first());
 }
 
 void TestForm1::search_data()

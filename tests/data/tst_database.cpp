@@ -6,6 +6,8 @@
 #include "testdb.h"
 
 #include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QtTest>
 #include <sqlite3.h>
 
@@ -50,6 +52,10 @@ private slots:
     void dateColumnsRoundTripAndRefuseNonsense();
     void largeSelectionsFollowEveryChange();
     void picturesStayInTheDatabaseUntilRead();
+    void statementsOrderTextAsAReaderExpects_data();
+    void statementsOrderTextAsAReaderExpects();
+    void orderFollowsTheLocale();
+    void sqliteShellReadsEveryTableAndView();
 };
 
 void TestDatabase::studentNames_data()
@@ -689,4 +695,106 @@ void TestDatabase::picturesStayInTheDatabaseUntilRead()
 }
 
 QTEST_MAIN(TestDatabase)
+void TestDatabase::statementsOrderTextAsAReaderExpects_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<QStringList>("expected");
+    const QStringList byName = {"Ann", "bob", "Émile", "Zoë"};
+    QTest::newRow("a view's own order") << "SELECT * FROM [Students Extended] "
+                                        << "Student Name" << byName;
+    QTest::newRow("a view's own order, narrowed")
+        << "SELECT * FROM [Students Extended] WHERE ID > 0"
+        << "Student Name" << byName;
+    QTest::newRow("ORDER BY with COLLATE and ASC")
+        << "SELECT [Student Name] FROM [Students Extended] "
+           "ORDER BY [Student Name] COLLATE NOCASE ASC"
+        << "Student Name" << byName;
+    QTest::newRow("ORDER BY a name given in the statement")
+        << "SELECT [First Name] AS Name FROM Students ORDER BY Name;"
+        << "Name" << byName;
+    QTest::newRow("DESC") << "SELECT * FROM Students ORDER BY \"First Name\" DESC"
+                          << "First Name" << QStringList{"Zoë", "Émile", "bob", "Ann"};
+    QTest::newRow("a date orders as a date, a null first")
+        << "SELECT * FROM [Students Extended] ORDER BY [Date of Birth]"
+        << "Student Name" << QStringList{"Ann", "Zoë", "bob", "Émile"};
+}
+
+void TestDatabase::statementsOrderTextAsAReaderExpects()
+{
+    QFETCH(QString, sql);
+    QFETCH(QString, column);
+    QFETCH(QStringList, expected);
+    TestDb db;
+    db.addStudent({{"First Name", "Zoë"}, {"Date of Birth", "2010-05-01"}});
+    db.addStudent({{"First Name", "Émile"}, {"Date of Birth", "2012-05-01"}});
+    db.addStudent({{"First Name", "bob"}, {"Date of Birth", "2011-05-01"}});
+    db.addStudent({{"First Name", "Ann"}});
+    auto rs = OpenRecordset(sql, db.conn(), 3, 3, 1);
+    QStringList names;
+    for (int p = 0; p < rs->recordCount(); ++p)
+        names << rs->valueAt(p, rs->fieldIndex(column)).toString();
+    QCOMPARE(names, expected);
+}
+
+// The rules of the user's locale: in Swedish, Ö is a letter of its own after
+// Z. A large list is kept between loads, so the kept rows must follow too.
+void TestDatabase::orderFollowsTheLocale()
+{
+    TestDb db;
+    db.conn()->exec(
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 6000) "
+        "INSERT INTO Students ([Last Name]) SELECT 'Name ' || i FROM n");
+    for (const char* name : {"Zuniga", "Öztürk", "Wiśniewski"})
+        db.addStudent({{"Last Name", name}});
+    auto order = [&] {
+        auto rs = SelectRecords("[Students Extended]", db.conn(), "", "*", 3, 3, 3);
+        QStringList names;
+        for (int p = 0; p < rs->recordCount(); ++p) {
+            const QString name = rs->valueAt(p, rs->fieldIndex("Last Name")).toString();
+            if (!name.startsWith("Name "))
+                names << name;
+        }
+        return names;
+    };
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    QCOMPARE(order(), QStringList({"Öztürk", "Wiśniewski", "Zuniga"}));
+    QLocale::setDefault(QLocale(QLocale::Swedish, QLocale::Sweden));
+    QCOMPARE(order(), QStringList({"Wiśniewski", "Zuniga", "Öztürk"}));
+    // Under the C locale the root rules of Unicode apply, not the code points.
+    QLocale::setDefault(QLocale::c());
+    QCOMPARE(order(), QStringList({"Öztürk", "Wiśniewski", "Zuniga"}));
+    QLocale::setDefault(before);
+    releaseCachedRows();
+}
+
+// Ordinary SQLite tools read every table and view of a database the program
+// made: its schema names no collation of the program's own.
+void TestDatabase::sqliteShellReadsEveryTableAndView()
+{
+    const QString shell = QStandardPaths::findExecutable("sqlite3");
+    if (shell.isEmpty())
+        QSKIP("the sqlite3 shell is not installed (Debian package sqlite3)");
+    TestDb db;
+    const qint64 ann = db.addStudent({{"First Name", "Émile"}, {"Last Name", "Zoë"}});
+    const qint64 gail = db.addGuardian({{"First Name", "Łoś"}});
+    db.insert("Students and Guardians", {{"StudentID", ann}, {"GuardianID", gail}});
+    db.insert("Student Attendance",
+              {{"Student", ann}, {"Attendance Date", "2024-03-01"}, {"Status", "Present"}});
+    QStringList names;
+    Statement st(*db.conn(), "SELECT name FROM sqlite_master WHERE type IN ('table', 'view') "
+                             "AND name NOT LIKE 'sqlite_%'");
+    while (st.step())
+        names << st.column(0).toString();
+    QCOMPARE(names.size(), 10);
+    for (const QString& name : names) {
+        QProcess p;
+        p.start(shell, {"-batch", "-bail", db.path(), "SELECT * FROM " + quoteIdentifier(name)});
+        QVERIFY(p.waitForFinished(30000));
+        QVERIFY2(p.exitCode() == 0, qPrintable(name + ": " + p.readAllStandardError()));
+        QCOMPARE(p.readAllStandardError(), QByteArray());
+    }
+}
+
 #include "tst_database.moc"

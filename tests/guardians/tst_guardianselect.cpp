@@ -5,6 +5,7 @@
 #include "frmguardianinformation.h"
 #include "frmguardianselect.h"
 #include "guardiantesting.h"
+#include "nameorder.h"
 #include "testdb.h"
 
 #include <QPushButton>
@@ -64,6 +65,8 @@ class TestGuardianSelect : public QObject {
 
 private slots:
     void listShowsEveryGuardianForLookingOnly();
+    void listOrdersNamesAsAReaderExpects_data();
+    void listOrdersNamesAsAReaderExpects();
     void newGuardian_data();
     void newGuardian();
     void editGuardian_data();
@@ -98,6 +101,25 @@ void TestGuardianSelect::listShowsEveryGuardianForLookingOnly()
     });
     QCOMPARE(db.scalar("SELECT count(*) FROM Guardians WHERE Company IS NOT NULL").toInt(), 0);
     QCOMPARE(si.messages(), QStringList());
+}
+
+void TestGuardianSelect::listOrdersNamesAsAReaderExpects_data()
+{
+    nameOrderData();
+}
+
+void TestGuardianSelect::listOrdersNamesAsAReaderExpects()
+{
+    QFETCH(People, people);
+    TestDb db;
+    ScriptedInteraction si;
+    QList<qint64> expected;
+    for (const QVariantMap& names : enteredLastFirst(people))
+        expected.prepend(db.addGuardian(names));
+    withSelect(si, [&](frmGuardianSelect& w) {
+        QCOMPARE(listed(w), expected);
+        QCOMPARE(current(w), expected.first());
+    });
 }
 
 void TestGuardianSelect::newGuardian_data()

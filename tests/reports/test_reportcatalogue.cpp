@@ -6,6 +6,7 @@
 #include "environment.h"
 #include "form1.h"
 #include "frmattendancebydate.h"
+#include "nameorder.h"
 #include "reportcatalogue.h"
 #include "reportpreview.h"
 #include "scriptedinteraction.h"
@@ -188,6 +189,10 @@ private slots:
     void withoutSearchEveryStudentPrintsOnce_data();
     void withoutSearchEveryStudentPrintsOnce();
     void guardiansPrintUnderTheirStudent();
+    void namesPrintAsAReaderExpects_data();
+    void namesPrintAsAReaderExpects();
+    void levelsAndRoomsPrintAsAReaderExpects_data();
+    void levelsAndRoomsPrintAsAReaderExpects();
     void searchNarrowsTheReports_data();
     void searchNarrowsTheReports();
     void rejectedFilterShowsTheReportUnfiltered();
@@ -267,6 +272,88 @@ void TestReportCatalogue::guardiansPrintUnderTheirStudent()
     QCOMPARE(guardiansOf["Cy Young"], QStringList({"Ida Young"}));
     for (const char* alone : {"bob O'Neil", "Dee Adams", "Eve Smithers"})
         QVERIFY2(guardiansOf[alone].isEmpty(), alone);
+}
+
+void TestReportCatalogue::namesPrintAsAReaderExpects_data()
+{
+    QTest::addColumn<int>("index");
+    QTest::addColumn<People>("people");
+    for (int index : {1, 2, 3, 4, 5, 7, 8, 9})
+        for (const NameOrderCase& c : nameOrderCases())
+            QTest::addRow("%s: %s", qPrintable(reportEntry(index)->menuCaption), c.name)
+                << index << c.people;
+}
+
+// Every report prints its names in the order of a register; those without a
+// level or a room (8, 9) by name alone, the guardians (4) by their name.
+void TestReportCatalogue::namesPrintAsAReaderExpects()
+{
+    QFETCH(int, index);
+    QFETCH(People, people);
+    TestDb db;
+    ScriptedInteraction ui;
+    for (const QVariantMap& names : enteredLastFirst(people))
+        index == 4 ? db.addGuardian(names) : db.addStudent(names);
+    ErrorTrap trap(QStringLiteral("Form1"), QStringLiteral("submnuReport_Click"));
+    const PreparedReport report = prepareMenuReport(index, QString(), QString(), trapSteps(trap));
+    QCOMPARE(ui.errors(), QStringList());
+    QStringList expected;
+    for (const QString& name : displayNames(people))
+        if (!name.trimmed().isEmpty()) // a null or empty name prints nothing
+            expected << name.trimmed();
+    QStringList printed;
+    for (const QString& name :
+         printedField(report.layOut(), reportEntry(index)->layoutName, nameFieldOf(index)))
+        printed << name.trimmed();
+    QCOMPARE(printed, expected);
+}
+
+void TestReportCatalogue::levelsAndRoomsPrintAsAReaderExpects_data()
+{
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QList<QVariantList>>("students"); // level, room, name; entered in this order
+    QTest::addColumn<QStringList>("expected");
+    const QVariant null;
+    QTest::newRow("by level: numbers in a level count as numbers")
+        << 8 << QList<QVariantList>{{"Grade 10", "A", "Ann"}, {"Grade 9", "A", "Bob"}}
+        << QStringList{"Bob", "Ann"};
+    QTest::newRow("by level: an accented level among the others")
+        << 8 << QList<QVariantList>{{"Zenith", "A", "Ann"}, {"Élan", "A", "Bob"}}
+        << QStringList{"Bob", "Ann"};
+    QTest::newRow("by level: levels equal but for case are one level, then by room")
+        << 8 << QList<QVariantList>{{"Élan", "B", "Ann"}, {"élan", "A", "Bob"}}
+        << QStringList{"Bob", "Ann"};
+    QTest::newRow("by level: no level, then the empty level, first")
+        << 8 << QList<QVariantList>{{"Alpha", "A", "Ann"}, {"", "A", "Bob"}, {null, "B", "Cy"}}
+        << QStringList{"Cy", "Bob", "Ann"};
+    QTest::newRow("by level: names within a level and room")
+        << 8 << QList<QVariantList>{{"A", "1", "Zoë"}, {"A", "1", "Émile"}}
+        << QStringList{"Émile", "Zoë"};
+    QTest::newRow("by room: numbers in a room count as numbers")
+        << 9 << QList<QVariantList>{{"A", "Room 10", "Ann"}, {"A", "Room 9", "Bob"}}
+        << QStringList{"Bob", "Ann"};
+    QTest::newRow("by room: rooms equal but for case are one room, then by level")
+        << 9 << QList<QVariantList>{{"Beta", "Élysée", "Ann"}, {"Alpha", "élysée", "Bob"}}
+        << QStringList{"Bob", "Ann"};
+    QTest::newRow("by room: names within a room and level")
+        << 9 << QList<QVariantList>{{"A", "1", "Zuniga"}, {"A", "1", "Łoś"}, {"A", "1", "amy"}}
+        << QStringList{"amy", "Łoś", "Zuniga"};
+}
+
+void TestReportCatalogue::levelsAndRoomsPrintAsAReaderExpects()
+{
+    QFETCH(int, index);
+    QFETCH(QList<QVariantList>, students);
+    QFETCH(QStringList, expected);
+    TestDb db;
+    ScriptedInteraction ui;
+    for (const QVariantList& s : students)
+        db.addStudent({{"Level", s[0]}, {"Room", s[1]}, {"First Name", s[2]}});
+    ErrorTrap trap(QStringLiteral("Form1"), QStringLiteral("submnuReport_Click"));
+    const PreparedReport report = prepareMenuReport(index, QString(), QString(), trapSteps(trap));
+    QCOMPARE(ui.errors(), QStringList());
+    QCOMPARE(printedField(report.layOut(), reportEntry(index)->layoutName, "Student Name"),
+             expected);
 }
 
 void TestReportCatalogue::searchNarrowsTheReports_data()
