@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QString>
+#include <functional>
 
 namespace corvane::safekeeping {
 
@@ -34,6 +35,7 @@ struct BackupInfo {
     BackupKind kind = BackupKind::Daily;
     qint64 bytes = 0;
     RowCounts counts; // filled by listBackups
+    QString problem;  // why the counts could not be read (a damaged copy); empty when they were
 };
 
 // The verdict of checkDatabase: sound, or one line saying what is wrong
@@ -48,14 +50,19 @@ struct Verdict {
 QString backupFolder(const QString& databasePath);
 
 // A read-only look at a file: never creates, changes or locks it for long.
+// Throws AppError (kind DatabaseInUse) when another program holds the file
+// locked, and when the file cannot be read at all: a busy or unreadable file
+// is never called damaged.
 Verdict checkDatabase(const QString& path);
+// Throws AppError when the file cannot be read or lacks a table.
 RowCounts countRows(const QString& path);
 
 // Makes a copy in the Backups folder with the backup API, verifies it
 // (integrity check, row counts equal to the source), then prunes older ones by
 // the rotation. Throws AppError with a plain reason when the copy cannot be
-// made or verified (not enough room: checked before writing) and then removes
-// only its own partial file, never an older backup.
+// made or verified (not enough room: checked before writing, kind DiskFull)
+// and then removes only its own partial file, never an older backup. The copy
+// is a self-contained file (rollback journal), a snapshot of the last commit.
 BackupInfo makeBackup(const QString& databasePath, BackupKind kind,
                       const QDateTime& now = QDateTime::currentDateTime());
 
@@ -68,8 +75,10 @@ bool dailyBackupDue(const QString& databasePath,
 QList<BackupInfo> listBackups(const QString& databasePath);
 
 // Which of the given backups the rotation lets go: kept are the newest of
-// each of the last 7 days, 4 weeks and 12 months, and every pre-upgrade
-// backup of the last year. Pure; tested by table.
+// each of the last 7 days, 4 weeks and 12 months that have a backup (so a
+// register left unopened for a while keeps its last copies), every
+// pre-upgrade backup of the last year, and every manual one (which includes
+// the copy taken before a restore) of the last 30 days. Pure; tested by table.
 QStringList backupsToPrune(const QList<BackupInfo>& backups, const QDateTime& now);
 
 // A complete, verified copy of a database at any path (`--backup <file>`),
@@ -85,7 +94,12 @@ void restoreBackup(const QString& backupPath, const QString& databasePath,
 
 // Moves a damaged database aside unchanged, as Database.damaged-<time>.mdb
 // beside it (with its -wal and -shm files); returns the new path.
-QString moveAside(const QString& databasePath,
-                  const QDateTime& now = QDateTime::currentDateTime());
+QString moveAside(const QString& databasePath, const QDateTime& now = QDateTime::currentDateTime());
+
+// Where the free space of a folder comes from before a copy is written: the
+// file system (QStorageInfo), or the number in CORVANE_TEST_FREE_BYTES when
+// that is set, or a source a test installs here (null restores the default).
+// A copy is refused when it would leave less than a reserve free.
+void setFreeSpaceSource(std::function<qint64(const QString& folder)> source);
 
 } // namespace corvane::safekeeping
