@@ -18,6 +18,8 @@ public:
         RowChanged,         // optimistic lock: someone else changed the row since it was read
         NoCurrentRecord,
         DatabaseInUse, // another program holds the database locked longer than the wait
+        DiskFull,      // a write failed for lack of space (or a copy would not fit)
+        ReadOnly,      // the database, its folder or its disk cannot be written
     };
 
     explicit AppError(QString description, Kind kind = Kind::General);

@@ -8,6 +8,8 @@
 #include <QSqlDatabase>
 #include <QSqlDriver>
 #include <QSqlError>
+#include <QStorageInfo>
+#include <QUrl>
 #include <sqlite3.h>
 
 namespace corvane {
@@ -31,6 +33,19 @@ QString databaseInUseMessage(const QString& path)
         .arg(path);
 }
 
+QString diskFullMessage()
+{
+    return QStringLiteral("The disk is full: the change could not be saved. Free some space and "
+                          "save again.");
+}
+
+QString readOnlyMessage()
+{
+    return QStringLiteral("The database is read-only: the change could not be saved. The file, "
+                          "its folder or its disk cannot be written; the register can only be "
+                          "read here.");
+}
+
 [[noreturn]] void throwSqliteError(sqlite3* db, const QString& context)
 {
     const int code = db ? sqlite3_extended_errcode(db) : SQLITE_ERROR;
@@ -39,15 +54,41 @@ QString databaseInUseMessage(const QString& path)
     if (code == SQLITE_CONSTRAINT_UNIQUE &&
         message.contains(QLatin1String("Students.Student ID"), Qt::CaseInsensitive))
         kind = AppError::Kind::DuplicateStudentId;
-    if ((code & 0xff) == SQLITE_BUSY || (code & 0xff) == SQLITE_LOCKED) {
+    switch (code & 0xff) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
         kind = AppError::Kind::DatabaseInUse;
         message = QStringLiteral("The database is in use by another program, which holds it "
                                  "locked (%1).")
                       .arg(message);
+        break;
+    case SQLITE_FULL:
+        kind = AppError::Kind::DiskFull;
+        message = diskFullMessage();
+        break;
+    case SQLITE_READONLY:
+        kind = AppError::Kind::ReadOnly;
+        message = readOnlyMessage();
+        break;
+    default:
+        break;
     }
     if (!context.isEmpty())
         message = context + QStringLiteral(": ") + message;
     throw AppError(message, kind);
+}
+
+bool writeAheadLogSuits(const QByteArray& fileSystemType, const QString& path)
+{
+    // A share reached by its network name, on any system.
+    if (path.startsWith(QLatin1String("//")) || path.startsWith(QLatin1String("\\\\")))
+        return false;
+    static const QByteArrayList network = {"nfs",   "nfs4",       "cifs", "smb3",     "smbfs",
+                                           "smb2",  "9p",         "afs",  "ncpfs",    "coda",
+                                           "davfs", "fuse.davfs", "ceph", "glusterfs"};
+    const QByteArray type = fileSystemType.toLower();
+    return !network.contains(type) && !type.startsWith("fuse.sshfs") &&
+           !type.startsWith("fuse.smb") && !type.startsWith("fuse.glusterfs");
 }
 
 QString unbracket(QString name)
@@ -66,7 +107,20 @@ QString quoteIdentifier(QString name)
     return QLatin1Char('"') + name + QLatin1Char('"');
 }
 
-std::shared_ptr<Connection> Connection::open(const QString& path)
+// How the file is written. The journal is SQLite's write-ahead log (WAL):
+// a commit appends to Database.mdb-wal and the file itself changes only at a
+// checkpoint, so a process killed or a machine losing power at any moment
+// leaves the last committed state, and a reader (an export from the command
+// line, a backup) reads a consistent snapshot while the window writes, without
+// waiting. synchronous=FULL syncs the log at every commit: a save the user saw
+// succeed survives a power cut too (NORMAL would keep the file sound but could
+// lose the last saves). The cost, one sync per save, is nothing at the pace a
+// person types. Because the newest commits may live only in the -wal file, a
+// copy of the database is made only through SQLite's backup API, never by
+// copying the file. On a network share the log's shared memory is not safe,
+// so the file stays with the rollback journal there; a file that cannot be
+// written is opened for reading.
+std::shared_ptr<Connection> Connection::open(const QString& path, Access access)
 {
     QFileInfo info(path);
     if (!info.exists() || !info.isFile())
@@ -74,42 +128,117 @@ std::shared_ptr<Connection> Connection::open(const QString& path)
 
     std::shared_ptr<Connection> conn(new Connection());
     conn->m_path = path;
-    conn->m_qtName = QStringLiteral("corvane-%1").arg(g_connectionCounter.fetchAndAddRelaxed(1));
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), conn->m_qtName);
-        db.setDatabaseName(path);
-        if (!db.open())
-            throw AppError(QStringLiteral("The database '%1' cannot be opened: %2")
-                               .arg(path, db.lastError().text()));
-        conn->m_db = sqliteHandle(db);
-    }
-    if (!conn->m_db)
-        throw AppError(QStringLiteral("The database driver gave no SQLite handle."));
-    sqlite3_busy_timeout(conn->m_db, 5000);
+    // The log needs its own files beside the database, so a folder that
+    // cannot be written makes the database read-only as well.
+    const bool writable = info.isWritable() && QFileInfo(info.absolutePath()).isWritable();
+    conn->openDriver(access == Access::ReadOnly || !writable);
+    auto check = [&] {
+        try {
+            conn->scalar(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+        } catch (const AppError& e) {
+            const int code = sqlite3_errcode(conn->m_db) & 0xff;
+            if (code == SQLITE_BUSY || code == SQLITE_LOCKED)
+                throw AppError(databaseInUseMessage(path), AppError::Kind::DatabaseInUse);
+            throw AppError(QStringLiteral("The file '%1' is not a Corvane database (%2).")
+                               .arg(path, e.description()));
+        }
+    };
     try {
-        conn->scalar(QStringLiteral("SELECT count(*) FROM sqlite_master"));
-    } catch (const AppError& e) {
-        const int code = sqlite3_errcode(conn->m_db) & 0xff;
-        if (code == SQLITE_BUSY || code == SQLITE_LOCKED)
-            throw AppError(databaseInUseMessage(path), AppError::Kind::DatabaseInUse);
-        throw AppError(QStringLiteral("The file '%1' is not a Corvane database (%2).")
-                           .arg(path, e.description()));
+        check();
+    } catch (const AppError&) {
+        // A file in log mode, closed cleanly, on a medium nothing can write:
+        // SQLite cannot make the log's index beside it, and needs none, as
+        // nothing can change the file while it is read.
+        const bool logless = (sqlite3_errcode(conn->m_db) & 0xff) == SQLITE_CANTOPEN &&
+                             !QFileInfo::exists(path + QStringLiteral("-wal"));
+        if (!conn->m_readOnly || writable || !logless)
+            throw;
+        conn->closeDriver();
+        conn->openDriver(true, true);
+        check();
+    }
+    if (!conn->m_readOnly) {
+        try {
+            conn->setUpJournal();
+        } catch (const AppError& e) {
+            if (e.kind() != AppError::Kind::ReadOnly)
+                throw;
+            // Only SQLite found out that the file cannot be written.
+            conn->closeDriver();
+            conn->openDriver(true);
+            check();
+        }
     }
     return conn;
 }
 
-Connection::~Connection()
+void Connection::openDriver(bool readOnly, bool immutable)
+{
+    m_qtName = QStringLiteral("corvane-%1").arg(g_connectionCounter.fetchAndAddRelaxed(1));
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_qtName);
+        if (immutable) {
+            db.setDatabaseName(QUrl::fromLocalFile(m_path).toString(QUrl::FullyEncoded) +
+                               QStringLiteral("?immutable=1"));
+            db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_OPEN_URI"));
+        } else {
+            db.setDatabaseName(m_path);
+            if (readOnly)
+                db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        }
+        if (!db.open())
+            throw AppError(QStringLiteral("The database '%1' cannot be opened: %2")
+                               .arg(m_path, db.lastError().text()));
+        m_db = sqliteHandle(db);
+    }
+    if (!m_db)
+        throw AppError(QStringLiteral("The database driver gave no SQLite handle."));
+    sqlite3_busy_timeout(m_db, 5000);
+    // SQLite opens a file it may not write for reading, without a word.
+    m_readOnly = readOnly || sqlite3_db_readonly(m_db, "main") == 1;
+}
+
+void Connection::closeDriver()
 {
     m_db = nullptr;
-    // Qt's connection registry is gone once the program is exiting.
-    if (!QCoreApplication::instance())
-        return;
     {
         QSqlDatabase db = QSqlDatabase::database(m_qtName, false);
         if (db.isValid())
             db.close();
     }
     QSqlDatabase::removeDatabase(m_qtName);
+}
+
+void Connection::setUpJournal()
+{
+    const bool wal = writeAheadLogSuits(QStorageInfo(m_path).fileSystemType(), m_path);
+    try {
+        scalar(wal ? QStringLiteral("PRAGMA journal_mode = WAL")
+                   : QStringLiteral("PRAGMA journal_mode = DELETE"));
+    } catch (const AppError& e) {
+        // Another program reading the file in the older mode keeps it from
+        // changing mode; the file is as safe in the mode it is in.
+        if (e.kind() != AppError::Kind::DatabaseInUse)
+            throw;
+    }
+    exec(QStringLiteral("PRAGMA synchronous = FULL"));
+    // A large change (an import) leaves a large log behind; it is cut back
+    // after each checkpoint instead of staying at its largest.
+    scalar(QStringLiteral("PRAGMA journal_size_limit = 67108864"));
+    // A program that holds the file locked for writing past the wait is told
+    // now, not after the user has typed a whole record.
+    exec(QStringLiteral("BEGIN IMMEDIATE"));
+    rollback();
+}
+
+Connection::~Connection()
+{
+    // Qt's connection registry is gone once the program is exiting.
+    if (!QCoreApplication::instance()) {
+        m_db = nullptr;
+        return;
+    }
+    closeDriver();
 }
 
 int Connection::exec(const QString& sql, const QVector<QVariant>& params)
@@ -123,12 +252,8 @@ int Connection::exec(const QString& sql, const QVector<QVariant>& params)
 
 void Connection::execScript(const QString& sql)
 {
-    char* err = nullptr;
-    if (sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, &err) != SQLITE_OK) {
-        QString message = err ? QString::fromUtf8(err) : QStringLiteral("script failed");
-        sqlite3_free(err);
-        throw AppError(message);
-    }
+    if (sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
+        throwSqliteError(m_db);
 }
 
 QVariant Connection::scalar(const QString& sql, const QVector<QVariant>& params)

@@ -14,15 +14,24 @@ namespace corvane {
 // driver's own SQLite handle so that large lists load without per-cell overhead.
 class Connection {
 public:
+    enum class Access { ReadWrite, ReadOnly };
+
     // Opens an existing database file; never creates one. Throws AppError when
-    // the file is missing or is not a database.
-    static std::shared_ptr<Connection> open(const QString& path);
+    // the file is missing or is not a database, and (kind DatabaseInUse) when
+    // another program holds it locked past the wait. A file that cannot be
+    // written (a write-protected disk, a folder without write access) is
+    // opened for reading instead: see isReadOnly().
+    static std::shared_ptr<Connection> open(const QString& path, Access access = Access::ReadWrite);
     ~Connection();
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
 
     const QString& path() const { return m_path; }
     sqlite3* handle() const { return m_db; }
+    // True when the file is open for reading only: asked for, or the file,
+    // its folder or its disk cannot be written. Every write then fails with
+    // an AppError of kind ReadOnly.
+    bool isReadOnly() const { return m_readOnly; }
 
     // Runs a statement with bound parameters; returns the number of rows changed.
     // Throws AppError on failure.
@@ -42,9 +51,13 @@ public:
 
 private:
     Connection() = default;
+    void openDriver(bool readOnly, bool immutable = false);
+    void closeDriver();
+    void setUpJournal();
     QString m_path;
     QString m_qtName;
     sqlite3* m_db = nullptr;
+    bool m_readOnly = false;
 };
 
 // A prepared statement that throws AppError with SQLite's message on failure.
@@ -75,6 +88,16 @@ private:
 // "The database ... is in use by another program ...", for a file another
 // program holds locked longer than the wait.
 QString databaseInUseMessage(const QString& path);
+
+// The plain causes of a failed write: no room left on the disk, and a
+// database that can only be read.
+QString diskFullMessage();
+QString readOnlyMessage();
+
+// Whether SQLite's write-ahead log is safe on a file system of this type (as
+// QStorageInfo names it) at this path: not on network shares, whose locking
+// and shared memory it cannot rely on.
+bool writeAheadLogSuits(const QByteArray& fileSystemType, const QString& path);
 
 // Quotes an identifier for SQL text: [Last Name] or Last Name -> "Last Name".
 QString quoteIdentifier(QString name);

@@ -4,6 +4,7 @@
 #include "connection.h"
 #include "interaction.h"
 #include "readingorder.h"
+#include "safekeeping.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -456,6 +457,14 @@ void UpgradeDatabase(const QString& databasePath)
         rewrite << QStringLiteral("Students and Guardians Extended");
     if (rewrite.isEmpty())
         return;
+    if (conn->isReadOnly())
+        throw AppError(QStringLiteral("The database '%1' is read-only, so its saved queries could "
+                                      "not be brought up to date; it can be read as it is.")
+                           .arg(databasePath),
+                       AppError::Kind::ReadOnly);
+    // The structure is changed only with a verified copy of the file as it
+    // was; without one the file stays as it is and the next start tries again.
+    safekeeping::makeBackup(databasePath, safekeeping::BackupKind::BeforeUpgrade);
     conn->begin();
     try {
         for (const QString& view : rewrite) {

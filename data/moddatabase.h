@@ -49,8 +49,11 @@ void MoveRecordsetToCondition(const QString& condition, Recordset* rs);
 
 // Rewrites the saved query [Students Extended] (and its triggers) when its
 // stored definition lacks DOBStr, and [Students and Guardians Extended] when it
-// still hides links whose guardian is gone. Throws AppError when
-// [Students Extended] is missing.
+// still hides links whose guardian is gone, in one transaction. Before it
+// rewrites anything it makes a verified pre-upgrade backup; when that cannot
+// be made, it throws that AppError and changes nothing. Throws AppError when
+// [Students Extended] is missing, and (kind ReadOnly) when the file would need
+// the rewrite but cannot be written.
 void UpgradeDatabase(const QString& databasePath);
 
 // A record identifier checked to be a whole number before it goes into SQL

@@ -1,0 +1,389 @@
+#include "safekeeping.h"
+
+#include "apperror.h"
+#include "backupnames.h"
+#include "sqlitefile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QStorageInfo>
+#include <algorithm>
+#include <filesystem>
+#include <sqlite3.h>
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
+namespace corvane::safekeeping {
+
+namespace {
+
+std::function<qint64(const QString&)> g_freeSpace;
+
+// -1 when the file system does not say.
+qint64 freeBytes(const QString& folder)
+{
+    if (g_freeSpace)
+        return g_freeSpace(folder);
+    const QByteArray forced = qgetenv("CORVANE_TEST_FREE_BYTES");
+    if (!forced.isEmpty())
+        return forced.toLongLong();
+    const QStorageInfo storage(folder);
+    return storage.isValid() && storage.isReady() ? storage.bytesAvailable() : -1;
+}
+
+QString megabytes(qint64 bytes)
+{
+    return QStringLiteral("%1 MB").arg(bytes / 1048576.0, 0, 'f', 1);
+}
+
+// A copy must never be what fills the disk: it is written only when it
+// leaves a reserve free for the system and for the register to grow.
+void ensureRoom(const QString& folder, qint64 bytes)
+{
+    const qint64 reserve = std::max<qint64>(16 * 1048576, bytes / 10);
+    const qint64 available = freeBytes(folder);
+    if (available >= 0 && available < bytes + reserve)
+        throw AppError(QStringLiteral("there is not enough room on the disk of %1: the copy needs "
+                                      "%2 (and %3 kept free), but only %4 are free. Free some "
+                                      "space and try again")
+                           .arg(QDir::toNativeSeparators(folder), megabytes(bytes),
+                                megabytes(reserve), megabytes(available)),
+                       AppError::Kind::DiskFull);
+}
+
+std::filesystem::path fsPath(const QString& path)
+{
+    return std::filesystem::path(path.toStdU16String());
+}
+
+// Replaces `to` with `from` in one step: a reader sees the old file or the new one.
+void renameOver(const QString& from, const QString& to)
+{
+    std::error_code error;
+    std::filesystem::rename(fsPath(from), fsPath(to), error);
+    if (error)
+        throw AppError(QStringLiteral("'%1' cannot be renamed to '%2': %3")
+                           .arg(from, to, QString::fromStdString(error.message())));
+}
+
+// Makes a rename in the folder survive a power cut.
+void syncFolder(const QString& folder)
+{
+#ifdef Q_OS_UNIX
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+#else
+    Q_UNUSED(folder);
+#endif
+}
+
+// A database file with the companions SQLite keeps beside it. A companion
+// left beside a new file of the same name would be taken for its own.
+void removeCompanions(const QString& path)
+{
+    for (const char* suffix : {"-wal", "-shm", "-journal"})
+        QFile::remove(path + QLatin1String(suffix));
+}
+
+void removeDatabaseFiles(const QString& path)
+{
+    QFile::remove(path);
+    removeCompanions(path);
+}
+
+struct Copy {
+    RowCounts counts;
+    qint64 bytes = 0;
+};
+
+// Writes a verified copy of `source` to `part` through the backup API: one
+// read snapshot gives both the pages and the row counts they are checked
+// against, so writes made meanwhile (the window saving) cannot make a sound
+// copy look incomplete. Leaves nothing behind when it fails.
+Copy copyVerified(const QString& source, const QString& part)
+{
+    removeDatabaseFiles(part);
+    SqliteFile src(source, SqliteFile::Mode::Read);
+    src.exec("BEGIN");
+    Copy copy;
+    copy.counts = src.counts();
+    copy.bytes = src.bytes();
+    ensureRoom(QFileInfo(part).absolutePath(), copy.bytes);
+    try {
+        {
+            SqliteFile dst(part, SqliteFile::Mode::Create);
+            // The file is new and not yet in use: nothing to roll back to.
+            dst.exec("PRAGMA journal_mode = OFF");
+            sqlite3_backup* backup =
+                sqlite3_backup_init(dst.handle(), "main", src.handle(), "main");
+            if (!backup)
+                dst.fail();
+            const int rc = sqlite3_backup_step(backup, -1);
+            sqlite3_backup_finish(backup);
+            if (rc != SQLITE_DONE)
+                dst.fail();
+            // The copy is a file of its own, readable on any medium without
+            // a log beside it.
+            dst.exec("PRAGMA journal_mode = DELETE");
+            const QString problem = dst.integrityProblem();
+            if (!problem.isEmpty())
+                throw AppError(QStringLiteral("the copy failed the integrity check (%1); the "
+                                              "database itself may be damaged")
+                                   .arg(problem));
+            if (dst.counts() != copy.counts)
+                throw AppError(QStringLiteral("the copy does not hold the same rows as the "
+                                              "database"));
+        }
+        src.exec("COMMIT");
+    } catch (...) {
+        removeDatabaseFiles(part);
+        throw;
+    }
+    return copy;
+}
+
+// Backups of this database in its Backups folder, newest first, without counts.
+QList<BackupInfo> scanBackups(const QString& databasePath)
+{
+    const QDir folder(backupFolder(databasePath));
+    QList<BackupInfo> found;
+    for (const QFileInfo& file : folder.entryInfoList(QDir::Files)) {
+        auto info = parseBackupFileName(databasePath, file.absoluteFilePath());
+        if (!info)
+            continue;
+        info->bytes = file.size();
+        found << *info;
+    }
+    std::stable_sort(found.begin(), found.end(), newerBackup);
+    return found;
+}
+
+// Row counts of backups already read, while the file is the same.
+struct CountedFile {
+    qint64 bytes = -1;
+    QDateTime modified;
+    RowCounts counts;
+};
+QHash<QString, CountedFile> g_counted;
+
+void rememberCounts(const QString& path, const RowCounts& counts)
+{
+    const QFileInfo file(path);
+    g_counted.insert(file.absoluteFilePath(), {file.size(), file.lastModified(), counts});
+}
+
+// Copies the program left unfinished when it was stopped mid-backup.
+void removeLeftovers(const QString& databasePath)
+{
+    const QDir folder(backupFolder(databasePath));
+    for (const QFileInfo& file : folder.entryInfoList(QDir::Files)) {
+        const QString name = file.fileName();
+        if (name.endsWith(QLatin1String(".part")) &&
+            parseBackupFileName(databasePath, name.chopped(5)))
+            QFile::remove(file.absoluteFilePath());
+    }
+}
+
+} // namespace
+
+void setFreeSpaceSource(std::function<qint64(const QString& folder)> source)
+{
+    g_freeSpace = std::move(source);
+}
+
+QString backupFolder(const QString& databasePath)
+{
+    return QFileInfo(databasePath).absolutePath() + QStringLiteral("/Backups");
+}
+
+BackupInfo makeBackup(const QString& databasePath, BackupKind kind, const QDateTime& now)
+{
+    const QString folder = backupFolder(databasePath);
+    QString path;
+    Copy copy;
+    try {
+        if (!QFileInfo(databasePath).isFile())
+            throw AppError(QStringLiteral("there is no database at %1")
+                               .arg(QDir::toNativeSeparators(databasePath)));
+        if (!QDir().mkpath(folder))
+            throw AppError(QStringLiteral("the folder %1 cannot be made")
+                               .arg(QDir::toNativeSeparators(folder)),
+                           AppError::Kind::ReadOnly);
+        removeLeftovers(databasePath);
+        // The number after the kind counts the copies of the minute, of any
+        // kind, so that it tells which of them is newest.
+        auto taken = [&](int sequence) {
+            for (BackupKind k : {BackupKind::Daily, BackupKind::BeforeUpgrade, BackupKind::Manual})
+                if (QFileInfo::exists(folder + QLatin1Char('/') +
+                                      backupFileName(databasePath, now, k, sequence)))
+                    return true;
+            return false;
+        };
+        int sequence = 1;
+        while (taken(sequence))
+            ++sequence;
+        path = folder + QLatin1Char('/') + backupFileName(databasePath, now, kind, sequence);
+        const QString part = path + QStringLiteral(".part");
+        copy = copyVerified(databasePath, part);
+        try {
+            renameOver(part, path);
+        } catch (...) {
+            removeDatabaseFiles(part);
+            throw;
+        }
+        syncFolder(folder);
+    } catch (const AppError& e) {
+        throw AppError(QStringLiteral("The backup could not be made: %1.").arg(e.description()),
+                       e.kind());
+    }
+    BackupInfo made = parseBackupFileName(databasePath, path).value_or(BackupInfo{});
+    made.path = path;
+    made.bytes = QFileInfo(path).size();
+    made.counts = copy.counts;
+    rememberCounts(path, copy.counts);
+    // Only now that a verified copy is in place may older ones go.
+    for (const QString& old : backupsToPrune(scanBackups(databasePath), now)) {
+        if (old == path)
+            continue;
+        QFile::remove(old);
+        g_counted.remove(QFileInfo(old).absoluteFilePath());
+    }
+    return made;
+}
+
+bool dailyBackupDue(const QString& databasePath, const QDateTime& now)
+{
+    const QList<BackupInfo> backups = scanBackups(databasePath);
+    if (backups.isEmpty())
+        return true;
+    const BackupInfo& newest = backups.first();
+    if (newest.made.addDays(1) > now)
+        return false;
+    // Changed since the copy: the file, or its log holding commits not yet
+    // in the file, was written after the copy was.
+    const QDateTime copied = QFileInfo(newest.path).lastModified();
+    QDateTime changed = QFileInfo(databasePath).lastModified();
+    const QFileInfo log(databasePath + QStringLiteral("-wal"));
+    if (log.exists() && log.size() > 0)
+        changed = std::max(changed, log.lastModified());
+    return changed > copied;
+}
+
+QList<BackupInfo> listBackups(const QString& databasePath)
+{
+    QList<BackupInfo> backups = scanBackups(databasePath);
+    for (BackupInfo& b : backups) {
+        const QFileInfo file(b.path);
+        const auto known = g_counted.constFind(file.absoluteFilePath());
+        if (known != g_counted.constEnd() && known->bytes == file.size() &&
+            known->modified == file.lastModified()) {
+            b.counts = known->counts;
+            continue;
+        }
+        try {
+            b.counts = countRows(b.path);
+            rememberCounts(b.path, b.counts);
+        } catch (const AppError& e) {
+            b.problem = e.description();
+        }
+    }
+    return backups;
+}
+
+void copyDatabaseTo(const QString& databasePath, const QString& target)
+{
+    const QString part = target + QStringLiteral(".part");
+    try {
+        if (!QFileInfo(databasePath).isFile())
+            throw AppError(QStringLiteral("there is no database at %1")
+                               .arg(QDir::toNativeSeparators(databasePath)));
+        copyVerified(databasePath, part);
+        removeCompanions(target);
+        try {
+            renameOver(part, target);
+        } catch (...) {
+            removeDatabaseFiles(part);
+            throw;
+        }
+        syncFolder(QFileInfo(target).absolutePath());
+    } catch (const AppError& e) {
+        throw AppError(QStringLiteral("The copy %1 could not be made: %2.")
+                           .arg(QDir::toNativeSeparators(target), e.description()),
+                       e.kind());
+    }
+}
+
+void restoreBackup(const QString& backupPath, const QString& databasePath, const QDateTime& now)
+{
+    const Verdict backup = checkDatabase(backupPath);
+    if (!backup.sound)
+        throw AppError(QStringLiteral("The backup %1 cannot be restored: %2. Nothing was changed.")
+                           .arg(QDir::toNativeSeparators(backupPath), backup.problem));
+    // The copy is made and verified before anything of the current file is
+    // touched, so a failure (a full disk) changes nothing.
+    const QString part = databasePath + QStringLiteral(".part");
+    try {
+        copyVerified(backupPath, part);
+    } catch (const AppError& e) {
+        throw AppError(QStringLiteral("The backup %1 could not be restored: %2. Nothing was "
+                                      "changed.")
+                           .arg(QDir::toNativeSeparators(backupPath), e.description()),
+                       e.kind());
+    }
+    try {
+        if (QFileInfo::exists(databasePath)) {
+            if (checkDatabase(databasePath).sound) {
+                makeBackup(databasePath, BackupKind::Manual, now);
+                // Its log goes into the file (and is in the copy just made),
+                // so that no log of the old file is left to meet the new one.
+                {
+                    SqliteFile current(databasePath, SqliteFile::Mode::Write);
+                    current.exec("PRAGMA wal_checkpoint(TRUNCATE)");
+                }
+                removeCompanions(databasePath);
+            } else {
+                moveAside(databasePath, now);
+            }
+        }
+        renameOver(part, databasePath);
+        syncFolder(QFileInfo(databasePath).absolutePath());
+    } catch (const AppError& e) {
+        removeDatabaseFiles(part);
+        throw AppError(QStringLiteral("The backup %1 could not be restored: %2")
+                           .arg(QDir::toNativeSeparators(backupPath), e.description()),
+                       e.kind());
+    }
+}
+
+QString moveAside(const QString& databasePath, const QDateTime& now)
+{
+    const QFileInfo info(databasePath);
+    const QString suffix = info.suffix().isEmpty() ? QString() : QLatin1Char('.') + info.suffix();
+    const QString stem = info.absolutePath() + QLatin1Char('/') + info.completeBaseName() +
+                         QStringLiteral(".damaged-") +
+                         now.toString(QStringLiteral("yyyy-MM-dd_HHmmss"));
+    QString aside = stem + suffix;
+    for (int n = 2; QFileInfo::exists(aside); ++n)
+        aside = stem + QLatin1Char('-') + QString::number(n) + suffix;
+    if (!QFile::rename(databasePath, aside))
+        throw AppError(
+            QStringLiteral("The damaged database %1 could not be moved aside to %2.")
+                .arg(QDir::toNativeSeparators(databasePath), QDir::toNativeSeparators(aside)));
+    // Its log and index go with it: the file is kept exactly as it was.
+    for (const char* companion : {"-wal", "-shm", "-journal"}) {
+        const QString from = databasePath + QLatin1String(companion);
+        if (QFileInfo::exists(from))
+            QFile::rename(from, aside + QLatin1String(companion));
+    }
+    syncFolder(info.absolutePath());
+    return aside;
+}
+
+} // namespace corvane::safekeeping

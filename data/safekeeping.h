@@ -1,0 +1,105 @@
+#pragma once
+
+// Keeping the register safe: verified copies made with SQLite's online backup
+// API, their rotation, restore, the soundness check, and moving a damaged file
+// aside. Widget-free; every failure is an AppError with a plain reason.
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <functional>
+
+namespace corvane::safekeeping {
+
+// How many rows the register holds, for a backup's description and for
+// verifying that a copy is complete.
+struct RowCounts {
+    qint64 students = 0;
+    qint64 guardians = 0;
+    qint64 links = 0;
+    qint64 attendance = 0;
+    qint64 financial = 0;
+    qint64 levels = 0;
+    bool operator==(const RowCounts&) const = default;
+};
+
+enum class BackupKind {
+    Daily,         // at start, when the last backup is older than a day and the file changed
+    BeforeUpgrade, // before the program changes the structure of the database
+    Manual,        // File > Back Up Now..., and before a restore replaces the file
+};
+
+struct BackupInfo {
+    QString path;
+    QDateTime made; // from the file name
+    BackupKind kind = BackupKind::Daily;
+    qint64 bytes = 0;
+    RowCounts counts; // filled by listBackups
+    QString problem;  // why the counts could not be read (a damaged copy); empty when they were
+};
+
+// The verdict of checkDatabase: sound, or one line saying what is wrong
+// ("the file is empty (0 bytes)", "not a database", "the integrity check
+// failed: ...", "not a Corvane database: the table Students is missing").
+struct Verdict {
+    bool sound = false;
+    QString problem;
+};
+
+// <folder of the database>/Backups
+QString backupFolder(const QString& databasePath);
+
+// A read-only look at a file: never creates, changes or locks it for long.
+// Throws AppError (kind DatabaseInUse) when another program holds the file
+// locked, and when the file cannot be read at all: a busy or unreadable file
+// is never called damaged.
+Verdict checkDatabase(const QString& path);
+// Throws AppError when the file cannot be read or lacks a table.
+RowCounts countRows(const QString& path);
+
+// Makes a copy in the Backups folder with the backup API, verifies it
+// (integrity check, row counts equal to the source), then prunes older ones by
+// the rotation. Throws AppError with a plain reason when the copy cannot be
+// made or verified (not enough room: checked before writing, kind DiskFull)
+// and then removes only its own partial file, never an older backup. The copy
+// is a self-contained file (rollback journal), a snapshot of the last commit.
+BackupInfo makeBackup(const QString& databasePath, BackupKind kind,
+                      const QDateTime& now = QDateTime::currentDateTime());
+
+// True when a daily backup is due: none yet, or the newest is older than a
+// day and the database changed since it was made.
+bool dailyBackupDue(const QString& databasePath,
+                    const QDateTime& now = QDateTime::currentDateTime());
+
+// Backups in the folder, newest first, with their row counts.
+QList<BackupInfo> listBackups(const QString& databasePath);
+
+// Which of the given backups the rotation lets go: kept are the newest of
+// each of the last 7 days, 4 weeks and 12 months that have a backup (so a
+// register left unopened for a while keeps its last copies), every
+// pre-upgrade backup of the last year, and every manual one (which includes
+// the copy taken before a restore) of the last 30 days. Pure; tested by table.
+QStringList backupsToPrune(const QList<BackupInfo>& backups, const QDateTime& now);
+
+// A complete, verified copy of a database at any path (`--backup <file>`),
+// written under "<target>.part" and renamed when verified.
+void copyDatabaseTo(const QString& databasePath, const QString& target);
+
+// Replaces the database with a backup: the backup is checked first (a damaged
+// one is refused and nothing changes), the current file is backed up (or, when
+// it is damaged, moved aside), then the backup is copied in through the
+// backup API. The caller closes its own connection before and reopens after.
+void restoreBackup(const QString& backupPath, const QString& databasePath,
+                   const QDateTime& now = QDateTime::currentDateTime());
+
+// Moves a damaged database aside unchanged, as Database.damaged-<time>.mdb
+// beside it (with its -wal and -shm files); returns the new path.
+QString moveAside(const QString& databasePath, const QDateTime& now = QDateTime::currentDateTime());
+
+// Where the free space of a folder comes from before a copy is written: the
+// file system (QStorageInfo), or the number in CORVANE_TEST_FREE_BYTES when
+// that is set, or a source a test installs here (null restores the default).
+// A copy is refused when it would leave less than a reserve free.
+void setFreeSpaceSource(std::function<qint64(const QString& folder)> source);
+
+} // namespace corvane::safekeeping

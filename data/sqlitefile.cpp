@@ -1,0 +1,147 @@
+#include "sqlitefile.h"
+
+#include "apperror.h"
+#include "connection.h"
+
+#include <QFileInfo>
+#include <QUrl>
+#include <sqlite3.h>
+
+namespace corvane::safekeeping {
+
+namespace {
+bool readable(sqlite3* db)
+{
+    return sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) !=
+           SQLITE_CANTOPEN;
+}
+} // namespace
+
+SqliteFile::SqliteFile(const QString& path, Mode mode) : m_path(path)
+{
+    open(mode, false);
+    // A file in log mode, closed cleanly, on a medium nothing can write (see
+    // Connection::open): read as it is, without the log's index.
+    if (mode == Mode::Read && !readable(m_db) &&
+        !QFileInfo::exists(path + QStringLiteral("-wal")) &&
+        !QFileInfo(QFileInfo(path).absolutePath()).isWritable()) {
+        sqlite3_close(m_db);
+        m_db = nullptr;
+        open(mode, true);
+    }
+}
+
+void SqliteFile::open(Mode mode, bool immutable)
+{
+    int flags = SQLITE_OPEN_NOMUTEX;
+    switch (mode) {
+    case Mode::Read:
+        flags |= SQLITE_OPEN_READONLY;
+        break;
+    case Mode::Create:
+        flags |= SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+        break;
+    case Mode::Write:
+        flags |= SQLITE_OPEN_READWRITE;
+        break;
+    }
+    QByteArray name = m_path.toUtf8();
+    if (immutable) {
+        flags |= SQLITE_OPEN_URI;
+        name = QUrl::fromLocalFile(m_path).toEncoded() + "?immutable=1";
+    }
+    const int rc = sqlite3_open_v2(name.constData(), &m_db, flags, nullptr);
+    if (rc != SQLITE_OK) {
+        const QString message =
+            m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QString::fromUtf8(sqlite3_errstr(rc));
+        sqlite3_close(m_db);
+        m_db = nullptr;
+        throw AppError(QStringLiteral("The file '%1' cannot be opened: %2").arg(m_path, message),
+                       (rc & 0xff) == SQLITE_BUSY ? AppError::Kind::DatabaseInUse
+                                                  : AppError::Kind::General);
+    }
+    sqlite3_extended_result_codes(m_db, 1);
+    sqlite3_busy_timeout(m_db, 5000);
+}
+
+SqliteFile::~SqliteFile()
+{
+    sqlite3_close(m_db);
+}
+
+void SqliteFile::fail() const
+{
+    throwSqliteError(m_db);
+}
+
+void SqliteFile::exec(const char* sql)
+{
+    if (sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
+        fail();
+}
+
+QStringList SqliteFile::column(const char* sql)
+{
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(m_db, sql, -1, &st, nullptr) != SQLITE_OK)
+        fail();
+    QStringList values;
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW)
+        values << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+    sqlite3_finalize(st);
+    if (rc != SQLITE_DONE)
+        fail();
+    return values;
+}
+
+qint64 SqliteFile::number(const char* sql)
+{
+    return column(sql).value(0).toLongLong();
+}
+
+RowCounts SqliteFile::counts()
+{
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(m_db,
+                           "SELECT (SELECT count(*) FROM \"Students\"),"
+                           " (SELECT count(*) FROM \"Guardians\"),"
+                           " (SELECT count(*) FROM \"Students and Guardians\"),"
+                           " (SELECT count(*) FROM \"Student Attendance\"),"
+                           " (SELECT count(*) FROM \"Financial\"),"
+                           " (SELECT count(*) FROM \"Levels\")",
+                           -1, &st, nullptr) != SQLITE_OK)
+        fail();
+    const int rc = sqlite3_step(st);
+    RowCounts c;
+    if (rc == SQLITE_ROW) {
+        c.students = sqlite3_column_int64(st, 0);
+        c.guardians = sqlite3_column_int64(st, 1);
+        c.links = sqlite3_column_int64(st, 2);
+        c.attendance = sqlite3_column_int64(st, 3);
+        c.financial = sqlite3_column_int64(st, 4);
+        c.levels = sqlite3_column_int64(st, 5);
+    }
+    sqlite3_finalize(st);
+    if (rc != SQLITE_ROW)
+        fail();
+    return c;
+}
+
+qint64 SqliteFile::bytes()
+{
+    return number("PRAGMA page_count") * number("PRAGMA page_size");
+}
+
+QString SqliteFile::integrityProblem()
+{
+    const QStringList lines = column("PRAGMA integrity_check(10)");
+    if (lines == QStringList(QStringLiteral("ok")))
+        return QString();
+    for (const QString& line : lines)
+        if (!line.startsWith(QLatin1String("***")))
+            return line.simplified();
+    return lines.isEmpty() ? QStringLiteral("no answer") : lines.first().simplified();
+}
+
+} // namespace corvane::safekeeping

@@ -1,0 +1,50 @@
+#pragma once
+
+// A database file opened on its own, outside the program's connection, for
+// the work of keeping the register safe: copies, checks and counts. Every
+// failure is an AppError built from SQLite's error.
+
+#include "safekeeping.h"
+
+#include <QString>
+#include <QStringList>
+
+struct sqlite3;
+
+namespace corvane::safekeeping {
+
+class SqliteFile {
+public:
+    enum class Mode {
+        Read,   // an existing file, never written
+        Create, // a new file this program writes (a copy in the making)
+        Write,  // an existing file written in place
+    };
+    SqliteFile(const QString& path, Mode mode);
+    ~SqliteFile();
+    SqliteFile(const SqliteFile&) = delete;
+    SqliteFile& operator=(const SqliteFile&) = delete;
+
+    sqlite3* handle() const { return m_db; }
+    const QString& path() const { return m_path; }
+
+    void exec(const char* sql);
+    // The first column of every row, as text.
+    QStringList column(const char* sql);
+    qint64 number(const char* sql);
+    // The rows of the register's tables; throws when one is missing.
+    RowCounts counts();
+    // Bytes the database holds (pages in use times the page size).
+    qint64 bytes();
+    // The first problem PRAGMA integrity_check names, or the empty text.
+    QString integrityProblem();
+
+    [[noreturn]] void fail() const;
+
+private:
+    void open(Mode mode, bool immutable);
+    QString m_path;
+    sqlite3* m_db = nullptr;
+};
+
+} // namespace corvane::safekeeping
