@@ -153,12 +153,76 @@ private:
     int m_hits = 0;
 };
 
+// A writable selection of at most this many rows holds a stamp (size and
+// hash) of each picture it defers, taken as it is read, so that the
+// optimistic lock can tell a picture changed since; a record window's own
+// row is one. A longer list takes no stamp: a picture is stamped there when
+// the list first changes it.
+constexpr size_t stampedRowsMaximum = 64;
+
+// An identifier quoted exactly as a statement named it.
+QString quotedName(const QString& name)
+{
+    return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QStringLiteral("\"\"")) +
+           QLatin1Char('"');
+}
+
+// The same selection with the picture columns left out (each becomes NULL in
+// its place), so that SQLite never reads a picture's pages. A column that the
+// outer statement does not use is left unread even inside a view that sorts.
+// Empty when the columns cannot be named unambiguously.
+QString selectionWithoutPictures(QString sql, const QStringList& columns,
+                                 const std::vector<bool>& deferred)
+{
+    QStringList list;
+    QStringList seen;
+    for (int i = 0; i < columns.size(); ++i) {
+        if (seen.contains(columns[i], Qt::CaseInsensitive))
+            return QString();
+        seen << columns[i];
+        list << (deferred[size_t(i)] ? QStringLiteral("NULL AS ") + quotedName(columns[i])
+                                     : quotedName(columns[i]));
+    }
+    sql = sql.trimmed();
+    while (sql.endsWith(QLatin1Char(';')))
+        sql = sql.chopped(1).trimmed();
+    // The line break ends a comment the statement may close with.
+    return QStringLiteral("SELECT ") + list.join(QStringLiteral(", ")) + QStringLiteral(" FROM (") +
+           sql + QStringLiteral("\n)");
+}
+
+// Holds one read snapshot across several statements, unless a transaction is
+// already open.
+class ReadSnapshot {
+public:
+    ReadSnapshot(Connection& conn, bool wanted)
+        : m_conn(conn), m_own(wanted && !conn.inTransaction())
+    {
+        if (m_own)
+            m_conn.begin();
+    }
+    ~ReadSnapshot()
+    {
+        if (m_own)
+            m_conn.rollback(); // it only read
+    }
+    ReadSnapshot(const ReadSnapshot&) = delete;
+    ReadSnapshot& operator=(const ReadSnapshot&) = delete;
+
+private:
+    Connection& m_conn;
+    bool m_own;
+};
+
 // Reads every row of a statement. With `deferTable` (the table or view the
 // statement selects from), pictures are left in the database and fetched by
-// the row's key when read, as long as that key is among the columns.
+// the row's key when read, as long as that key is among the columns; their
+// bytes are never read while the rows are listed. With `stampPictures`, a
+// short selection stamps each picture for the optimistic lock.
 std::shared_ptr<RecordsetRows> readRows(const ConnectionPtr& conn, const QString& sql,
                                         const QVector<QVariant>& params,
-                                        const QString& deferTable = QString())
+                                        const QString& deferTable = QString(),
+                                        bool stampPictures = false)
 {
     if (!conn)
         throw AppError(QStringLiteral("The database connection is not open."));
@@ -183,17 +247,37 @@ std::shared_ptr<RecordsetRows> readRows(const ConnectionPtr& conn, const QString
             rows->keyColumns = keys;
         }
     }
+    std::vector<bool> deferred(size_t(n), false);
+    for (int i = 0; i < n; ++i)
+        deferred[size_t(i)] = defer && kinds[size_t(i)] == ColumnKind::Blob;
+    ReadSnapshot snapshot(*conn, defer && stampPictures);
+    std::unique_ptr<Statement> listing;
+    if (defer) {
+        const QString without = selectionWithoutPictures(sql, rows->columns, deferred);
+        try {
+            if (!without.isEmpty()) {
+                listing = std::make_unique<Statement>(*conn, without);
+                listing->bindAll(params);
+            }
+        } catch (const AppError&) {
+            listing.reset(); // read the pictures' sizes the long way instead
+        }
+    }
     std::vector<TextCache> caches(static_cast<std::size_t>(n));
-    sqlite3_stmt* raw = st.raw();
+    sqlite3_stmt* raw = listing ? listing->raw() : st.raw();
     // The values are read the way Statement::column reads them, but through one
     // sqlite3_column_value per cell instead of three column calls, each of
     // which takes the connection's lock.
-    while (st.step()) {
+    while (listing ? listing->step() : st.step()) {
         // A short result (one record, a few links) is not worth the caches.
         const bool share = rows->rows.size() >= 64;
         QVector<QVariant> values(n);
         QVariant* out = values.data();
         for (int i = 0; i < n; ++i) {
+            if (listing && deferred[size_t(i)]) {
+                out[i] = QVariant::fromValue(DeferredBlob{});
+                continue;
+            }
             sqlite3_value* v = sqlite3_column_value(raw, i);
             switch (sqlite3_value_type(v)) {
             case SQLITE_INTEGER:
@@ -225,7 +309,7 @@ std::shared_ptr<RecordsetRows> readRows(const ConnectionPtr& conn, const QString
             }
             case SQLITE_BLOB: {
                 const int size = sqlite3_value_bytes(v);
-                if (defer && size > 0) {
+                if (deferred[size_t(i)] && size > 0) {
                     out[i] = QVariant::fromValue(
                         DeferredBlob{size, qHashBits(sqlite3_value_blob(v), size_t(size))});
                     break;
@@ -243,6 +327,12 @@ std::shared_ptr<RecordsetRows> readRows(const ConnectionPtr& conn, const QString
         rows->rows.push_back(RecordsetRows::Row{std::move(values), false});
     }
     rows->connection = conn;
+    if (listing && stampPictures && rows->rows.size() <= stampedRowsMaximum) {
+        for (int r = 0; r < int(rows->rows.size()); ++r)
+            for (int i = 0; i < n; ++i)
+                if (deferred[size_t(i)])
+                    rows->stamp(r, i);
+    }
     return rows;
 }
 
@@ -292,7 +382,7 @@ std::shared_ptr<RecordsetRows> readRowsReusing(const ConnectionPtr& conn, const 
         c.lockType == lockType && c.totalChanges == totalChanges && c.dataVersion == dataVersion &&
         c.schemaVersion == schemaVersion)
         return c.rows;
-    auto rows = readRows(conn, sql, {}, table);
+    auto rows = readRows(conn, sql, {}, table, lockType != adLockReadOnly);
     putInReadingOrder(*rows, *conn, sql, table);
     if (rows->rows.size() >= cachedRowsMinimum)
         c = RowsCache{conn,         sql,         collation,     lockType,

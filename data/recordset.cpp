@@ -148,6 +148,23 @@ int RecordsetRows::appendRow(QVector<QVariant> values)
     return index;
 }
 
+namespace {
+
+// What the rows hold for a picture value read from the database: a stamp for
+// bytes, the value itself for a null, an empty array or a text.
+QVariant heldPicture(const QVariant& fetched)
+{
+    if (fetched.typeId() != QMetaType::QByteArray)
+        return fetched;
+    const QByteArray bytes = fetched.toByteArray();
+    if (bytes.isEmpty())
+        return fetched;
+    return QVariant::fromValue(
+        DeferredBlob{bytes.size(), qHashBits(bytes.constData(), size_t(bytes.size()))});
+}
+
+} // namespace
+
 QVariant RecordsetRows::resolved(int rowIndex, int column, const QVariant& held) const
 {
     if (held.userType() != qMetaTypeId<DeferredBlob>())
@@ -170,6 +187,14 @@ QVariant RecordsetRows::resolved(int rowIndex, int column, const QVariant& held)
     if (!st.step())
         return QVariant(); // the row is gone: nothing to show
     return st.column(0);
+}
+
+void RecordsetRows::stamp(int rowIndex, int column)
+{
+    QVariant& held = rows[size_t(rowIndex)].values[column];
+    if (held.userType() != qMetaTypeId<DeferredBlob>() || held.value<DeferredBlob>().stamped())
+        return;
+    held = heldPicture(resolved(rowIndex, column, held));
 }
 
 // -------------------------------------------------------------------- Recordset
@@ -420,6 +445,10 @@ void Recordset::setValue(int column, const QVariant& v)
         requireCurrent();
     // Validate first, so a bad value is refused where it is typed and changes nothing.
     QVariant stored = toStored(v, m_rows->kinds[column], m_rows->columns[column]);
+    if (m_editMode != EditMode::Adding)
+        // A picture not looked at before is stamped now, so the lock compares
+        // against what it was when the change began.
+        m_rows->stamp(m_visible[size_t(m_pos)], column);
     if (m_editMode == EditMode::None) {
         m_pending = m_rows->rows[size_t(m_visible[size_t(m_pos)])].values;
         m_touched = QVector<bool>(fieldCount(), false);
@@ -605,7 +634,8 @@ void Recordset::update()
         if (original[c].userType() == qMetaTypeId<DeferredBlob>()) {
             const DeferredBlob marker = original[c].value<DeferredBlob>();
             const QByteArray bytes = read.toByteArray();
-            if (!read.isValid() || bytes.size() != marker.size ||
+            if (!marker.stamped() || read.typeId() != QMetaType::QByteArray ||
+                bytes.size() != marker.size ||
                 qHashBits(bytes.constData(), size_t(bytes.size())) != marker.hash)
                 throw rowChangedError();
         }

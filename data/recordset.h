@@ -22,12 +22,15 @@ enum LockType { adLockReadOnly = 1, adLockOptimistic = 3 };
 enum class ColumnKind { Text, Integer, Real, Date, Blob };
 
 // A picture column's value left in the database while its rows are in
-// memory: only its size is held, and reading the value through the record set
-// fetches the bytes by the row's key. A list of students then costs the same
-// with or without photos.
+// memory; reading the value through the record set fetches it by the row's
+// key. A list of students then costs the same with or without photos, and
+// listing never reads a picture's bytes. A stamp (the size and a hash of the
+// bytes) lets the optimistic lock see a picture changed since it was read; a
+// marker without one has not been looked at yet (and may stand for a null).
 struct DeferredBlob {
-    qint64 size = 0;
-    size_t hash = 0; // of the bytes read, so the optimistic lock can still compare
+    qint64 size = -1; // -1: no stamp taken
+    size_t hash = 0;
+    bool stamped() const { return size >= 0; }
 };
 
 // The rows shared by a record set and its clones. Rows are never removed from
@@ -54,6 +57,9 @@ public:
     int appendRow(QVector<QVariant> values);
     // The value of a cell, with a deferred picture fetched from the database.
     QVariant resolved(int rowIndex, int column, const QVariant& held) const;
+    // Replaces an unstamped picture marker of a row by what the database holds
+    // now: a stamped marker, or the value itself when it is no picture.
+    void stamp(int rowIndex, int column);
 
 signals:
     void rowAppended(int rowIndex);

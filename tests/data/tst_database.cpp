@@ -56,6 +56,9 @@ private slots:
     void statementsOrderTextAsAReaderExpects();
     void orderFollowsTheLocale();
     void sqliteShellReadsEveryTableAndView();
+    void listingReadsNoPicture_data();
+    void listingReadsNoPicture();
+    void longListStampsAPictureWhenItChangesIt();
 };
 
 void TestDatabase::studentNames_data()
@@ -682,7 +685,8 @@ void TestDatabase::picturesStayInTheDatabaseUntilRead()
 
     // The lock still sees a picture changed by someone else since the read.
     auto mine = SelectRecords("[Students Extended]", db.conn(), "", "*", 3, 3, 3);
-    db.conn()->exec("UPDATE Students SET Attachments = X'01' WHERE ID = ?", {a});
+    // (of the same size: the stamp holds more than the size)
+    db.conn()->exec("UPDATE Students SET Attachments = X'010203' WHERE ID = ?", {a});
     mine->setValue("Attachments", QVariant());
     try {
         mine->update();
@@ -691,7 +695,76 @@ void TestDatabase::picturesStayInTheDatabaseUntilRead()
         QCOMPARE(e.kind(), AppError::Kind::RowChanged);
     }
     QCOMPARE(db.scalar("SELECT Attachments FROM Students WHERE ID = ?", {a}).toByteArray(),
-             QByteArray::fromHex("01"));
+             QByteArray::fromHex("010203"));
+}
+
+// Listing rows must not read the pages that hold the pictures: a register
+// with large photos then starts as fast as one without. The pages a fresh
+// connection has to read are counted by SQLite itself.
+void TestDatabase::listingReadsNoPicture_data()
+{
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<int>("students");
+    QTest::addColumn<int>("lockType");
+    QTest::newRow("main list (a view that sorts)") << "[Students Extended]" << 100 << 3;
+    QTest::newRow("the table") << "Students" << 100 << 3;
+    QTest::newRow("read-only, short") << "[Students Extended]" << 10 << 1;
+    QTest::newRow("guardian list") << "[Guardians Extended]" << 100 << 3;
+}
+
+void TestDatabase::listingReadsNoPicture()
+{
+    QFETCH(QString, source);
+    QFETCH(int, students);
+    QFETCH(int, lockType);
+    TestDb db;
+    const QString table = source.contains("Guardians") ? "Guardians" : "Students";
+    db.conn()->exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
+                    "INSERT INTO " +
+                        table +
+                        " ([First Name], Attachments) SELECT 'P' || i, randomblob(?) FROM n",
+                    {students, 4000000 / students});
+    auto fresh = Connection::open(db.path());
+    int misses = 0, highest = 0;
+    sqlite3_db_status(fresh->handle(), SQLITE_DBSTATUS_CACHE_MISS, &misses, &highest, 1);
+    auto rs = SelectRecords(source, fresh, "", "*", 3, 3, lockType);
+    sqlite3_db_status(fresh->handle(), SQLITE_DBSTATUS_CACHE_MISS, &misses, &highest, 0);
+    QCOMPARE(rs->recordCount(), students);
+    // 4 MB of pictures fill about 1,000 pages; the rows themselves a few dozen.
+    QVERIFY2(misses < 150, qPrintable(QString("%1 pages read").arg(misses)));
+    // The pictures are still there to be read.
+    rs->moveLast();
+    QCOMPARE(rs->value("Attachments").toByteArray().size(), 4000000 / students);
+}
+
+// A long list holds no stamp of its pictures; one that changes a picture
+// stamps it when the change begins, and the lock then guards it as usual.
+void TestDatabase::longListStampsAPictureWhenItChangesIt()
+{
+    TestDb db;
+    db.conn()->exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 100) "
+                    "INSERT INTO Students ([First Name], Attachments) "
+                    "SELECT 'P' || i, CASE WHEN i > 1 THEN zeroblob(1000) END FROM n");
+    auto list = SelectRecords("Students", db.conn(), "ORDER BY ID", "*", 3, 3, 3);
+    QVERIFY(!list->value("Attachments").isValid()); // the first student has none
+    list->moveNext();
+    list->setValue("Attachments", QByteArray("mine"));
+    // Someone else replaces the picture with one of the same size.
+    db.conn()->exec("UPDATE Students SET Attachments = randomblob(1000) WHERE ID = 2");
+    try {
+        list->update();
+        QFAIL("a picture changed by someone else was overwritten");
+    } catch (const AppError& e) {
+        QCOMPARE(e.kind(), AppError::Kind::RowChanged);
+    }
+    list->cancelUpdate();
+    QCOMPARE(db.scalar("SELECT length(Attachments) FROM Students WHERE ID = 2").toInt(), 1000);
+    // Unhindered, the change is written.
+    list->moveNext();
+    list->setValue("Attachments", QByteArray("mine"));
+    list->update();
+    QCOMPARE(db.scalar("SELECT Attachments FROM Students WHERE ID = 3").toByteArray(),
+             QByteArray("mine"));
 }
 
 QTEST_MAIN(TestDatabase)
