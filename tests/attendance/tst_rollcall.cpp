@@ -135,6 +135,14 @@ void TestRollCall::takingTheDay_data()
         << "0/0/1"
         << "Saving removes 1 attendance entry of 5/17/2024. Do you want to remove it?"
         << "Ann P";
+    QTest::newRow("left the level, cleared, All Present")
+        << "Ann P, Ben E"
+        << "Ben"
+        << "Ann P, Ben E*, Dee -, Eve -, Cal -"
+        << "Ben N, all"
+        << "3/0/1"
+        << "Saving removes 1 attendance entry of 5/17/2024. Do you want to remove it?"
+        << "Ann P, Cal P, Dee P, Eve P";
     QTest::newRow("two entries, untouched") << "Ann P, Cal P+E"
                                             << ""
                                             << "Ann P, Ben -, Dee -, Eve -, Cal ?"
