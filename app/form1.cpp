@@ -4,6 +4,7 @@
 #include "appinfo.h"
 #include "datagrid.h"
 #include "environment.h"
+#include "frmrollcall.h"
 #include "frmstudentinformation.h"
 #include "frmstudentlevels.h"
 #include "handcursor.h"
@@ -69,6 +70,11 @@ Form1::Form1(QWidget* parent) : QWidget(parent)
         connect(submnuReport[size_t(i)], &QAction::triggered, this,
                 [this, i] { submnuReport_Click(i); });
     }
+
+    mnuTakeAttendance = new QAction(QStringLiteral("Take Attendance…"), this);
+    mnuTakeAttendance->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
+    addAction(mnuTakeAttendance);
+    connect(mnuTakeAttendance, &QAction::triggered, this, &Form1::mnuTakeAttendance_Click);
 
     connect(PushButton1, &QPushButton::clicked, this, &Form1::PushButton1_Click);
     connect(PushButton2, &QPushButton::clicked, this, &Form1::PushButton2_Click);
@@ -296,6 +302,15 @@ void Form1::PushButton7_Click()
 void Form1::submnuReport_Click(int index)
 {
     showReportFromMenu(index, SearchFilter, SearchText, this);
+}
+
+void Form1::mnuTakeAttendance_Click()
+{
+    ErrorTrap trap(objectName(), QStringLiteral("mnuTakeAttendance_Click"));
+    trap.step([&] {
+        frmRollCall window(StudentRecord.get());
+        interaction().showModal(&window, this);
+    });
 }
 
 void Form1::resizeEvent(QResizeEvent* event)

@@ -45,6 +45,7 @@ public:
     DataGrid* DataGrid1;
     QMenu* mnuReport;
     std::array<QAction*, 10> submnuReport{}; // entries 1 to 9
+    QAction* mnuTakeAttendance;              // "Take Attendance…", Ctrl+T
 
     void PushButton1_Click();
     void PushButton2_Click();
@@ -54,6 +55,7 @@ public:
     void PushButton6_Click();
     void PushButton7_Click();
     void submnuReport_Click(int index);
+    void mnuTakeAttendance_Click();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

@@ -90,6 +90,15 @@ CREATE TABLE "Levels" (
     "Title" TEXT
 );
 
+-- BEGIN Roll call indexes
+-- Taking a class's attendance finds the class by its level or room and the
+-- day's entries by date and student. An older register gets these the first
+-- time it takes a roll call.
+CREATE INDEX IF NOT EXISTS "Students Level" ON "Students" ("Level");
+CREATE INDEX IF NOT EXISTS "Students Room" ON "Students" ("Room");
+CREATE INDEX IF NOT EXISTS "Student Attendance Day" ON "Student Attendance" ("Attendance Date", "Student");
+-- END Roll call indexes
+
 -- BEGIN Students Extended
 CREATE VIEW "Students Extended" AS
 SELECT

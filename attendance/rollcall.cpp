@@ -1,0 +1,476 @@
+#include "rollcall.h"
+
+#include "connection.h"
+#include "moddatabase.h"
+#include "recordset.h"
+#include "shortdate.h"
+
+#include <QCollator>
+#include <QStringList>
+#include <algorithm>
+#include <map>
+#include <sqlite3.h>
+
+namespace corvane {
+
+namespace {
+
+// The class (level and room) each entry was taken in by a roll call, so that
+// a past day still lists a student who has moved up or changed room since.
+// Entries made elsewhere have no row here.
+const QString kClassesTable = QStringLiteral("Student Attendance Classes");
+const QString kCreateClasses =
+    QStringLiteral("CREATE TABLE IF NOT EXISTS \"Student Attendance Classes\" ("
+                   "\"Attendance\" INTEGER PRIMARY KEY, \"Level\" TEXT, \"Room\" TEXT)");
+const QString kIndexSection = QStringLiteral("Roll call indexes");
+
+// The connections already prepared; a connection is prepared on its first roll call.
+std::vector<std::weak_ptr<Connection>>& preparedConnections()
+{
+    static std::vector<std::weak_ptr<Connection>> prepared;
+    return prepared;
+}
+
+bool isPrepared(const std::shared_ptr<Connection>& conn)
+{
+    auto& prepared = preparedConnections();
+    std::erase_if(prepared, [](const std::weak_ptr<Connection>& w) { return w.expired(); });
+    return std::any_of(prepared.begin(), prepared.end(),
+                       [&](const std::weak_ptr<Connection>& w) { return w.lock() == conn; });
+}
+
+bool hasTable(Connection& conn, const QString& name)
+{
+    return conn
+        .scalar(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?"),
+                {name})
+        .isValid();
+}
+
+// A JSON array of the IDs, for "IN (SELECT value FROM json_each(?))": one
+// bound value however long the list.
+QString idArray(const QList<qint64>& ids)
+{
+    QStringList parts;
+    parts.reserve(ids.size());
+    for (qint64 id : ids)
+        parts << QString::number(id);
+    return QLatin1Char('[') + parts.join(QLatin1Char(',')) + QLatin1Char(']');
+}
+
+QString text(const QVariant& v)
+{
+    return v.isValid() ? v.toString() : QString();
+}
+
+// The students of the `where` clause, as rows without entries.
+std::vector<RollRow> readStudents(Connection& conn, const QString& where,
+                                  const QVector<QVariant>& params, bool leftGroup)
+{
+    Statement st(conn, QStringLiteral("SELECT \"File As\", \"ID\", \"Student ID\", \"Level\", "
+                                      "\"Room\" FROM \"Students Extended\" WHERE ") +
+                           where);
+    st.bindAll(params);
+    std::vector<RollRow> rows;
+    while (st.step()) {
+        RollRow row;
+        row.name = text(st.column(0));
+        row.student = st.column(1).toLongLong();
+        row.studentNumber = text(st.column(2));
+        row.level = text(st.column(3));
+        row.room = text(st.column(4));
+        row.leftGroup = leftGroup;
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+// Students whom a roll call of this level or room took on the day and who are
+// no longer in it.
+QList<qint64> studentsWhoLeft(Connection& conn, const QString& day, const RollGroup& group,
+                              const std::vector<RollRow>& members)
+{
+    if (group.kind == RollGroup::Kind::Students || !hasTable(conn, kClassesTable))
+        return {};
+    const QString column = group.kind == RollGroup::Kind::Level ? QStringLiteral("\"Level\"")
+                                                                : QStringLiteral("\"Room\"");
+    Statement st(conn, QStringLiteral("SELECT DISTINCT a.\"Student\" FROM \"Student Attendance\" "
+                                      "AS a JOIN \"Student Attendance Classes\" AS c ON "
+                                      "c.\"Attendance\" = a.\"ID\" WHERE a.\"Attendance Date\" = ? "
+                                      "AND c.") +
+                           column + QStringLiteral(" = ?"));
+    st.bindAll({day, group.name});
+    QList<qint64> left;
+    while (st.step()) {
+        const qint64 student = st.column(0).toLongLong();
+        if (std::none_of(members.begin(), members.end(),
+                         [&](const RollRow& r) { return r.student == student; }))
+            left << student;
+    }
+    return left;
+}
+
+QString conflictMessage(const QDate& day)
+{
+    return QStringLiteral("The attendance of %1 was changed elsewhere after this list was shown, "
+                          "so nothing was saved.")
+        .arg(formatShortDate(day));
+}
+
+} // namespace
+
+QString rollStatusText(RollStatus status)
+{
+    switch (status) {
+    case RollStatus::Present:
+        return QStringLiteral("Present");
+    case RollStatus::Excused:
+        return QStringLiteral("Absent - Excused");
+    case RollStatus::Unexcused:
+        return QStringLiteral("Absent - Unexcused");
+    case RollStatus::None:
+        break;
+    }
+    return QString();
+}
+
+std::optional<RollStatus> rollStatusOf(const QVariant& stored)
+{
+    if (!stored.isValid())
+        return std::nullopt;
+    const QString t = stored.toString();
+    for (RollStatus s : {RollStatus::Present, RollStatus::Excused, RollStatus::Unexcused})
+        if (t == rollStatusText(s))
+            return s;
+    return std::nullopt;
+}
+
+std::optional<RollStatus> RollRow::recorded() const
+{
+    if (entries.empty())
+        return RollStatus::None;
+    if (entries.size() > 1)
+        return std::nullopt;
+    return rollStatusOf(entries.front().status);
+}
+
+bool RollRow::changed() const
+{
+    if (!choice)
+        return false;
+    if (entries.size() > 1)
+        return true; // choosing settles which entry stays
+    const auto stored = recorded();
+    return !stored || *stored != *choice;
+}
+
+void prepareRollCall(const std::shared_ptr<Connection>& conn)
+{
+    if (!conn)
+        throw AppError(QStringLiteral("The database connection is not open."));
+    if (isPrepared(conn))
+        return;
+    const int present =
+        conn->scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name IN "
+                                    "('Students Level', 'Students Room', "
+                                    "'Student Attendance Day', 'Student Attendance Classes')"))
+            .toInt();
+    if (present < 4) {
+        try {
+            conn->execScript(schemaSection(kIndexSection));
+            conn->exec(kCreateClasses);
+        } catch (const AppError&) {
+            // A register opened only for reading is used as it is, a little slower.
+            if ((sqlite3_extended_errcode(conn->handle()) & 0xff) != SQLITE_READONLY)
+                throw;
+        }
+    }
+    preparedConnections().push_back(conn);
+}
+
+RollCall RollCall::load(const std::shared_ptr<Connection>& conn, const QDate& day,
+                        const RollGroup& group)
+{
+    prepareRollCall(conn);
+    if (!day.isValid())
+        throw AppError(QStringLiteral("Choose the day whose attendance is taken."));
+    RollCall roll;
+    roll.m_day = day;
+    roll.m_group = group;
+    const QString iso = day.toString(Qt::ISODate);
+
+    switch (group.kind) {
+    case RollGroup::Kind::Level:
+        roll.m_rows = readStudents(*conn, QStringLiteral("\"Level\" = ?"), {group.name}, false);
+        break;
+    case RollGroup::Kind::Room:
+        roll.m_rows = readStudents(*conn, QStringLiteral("\"Room\" = ?"), {group.name}, false);
+        break;
+    case RollGroup::Kind::Students:
+        roll.m_rows =
+            readStudents(*conn, QStringLiteral("\"ID\" IN (SELECT value FROM json_each(?))"),
+                         {idArray(group.students)}, false);
+        break;
+    }
+    const QList<qint64> left = studentsWhoLeft(*conn, iso, group, roll.m_rows);
+    if (!left.isEmpty()) {
+        std::vector<RollRow> more =
+            readStudents(*conn, QStringLiteral("\"ID\" IN (SELECT value FROM json_each(?))"),
+                         {idArray(left)}, true);
+        std::move(more.begin(), more.end(), std::back_inserter(roll.m_rows));
+    }
+
+    QCollator collator;
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    collator.setNumericMode(true);
+    std::sort(roll.m_rows.begin(), roll.m_rows.end(), [&](const RollRow& a, const RollRow& b) {
+        if (const int c = collator.compare(a.name, b.name))
+            return c < 0;
+        if (const int c = collator.compare(a.studentNumber, b.studentNumber))
+            return c < 0;
+        return a.student < b.student;
+    });
+
+    std::map<qint64, int> rowOf;
+    QList<qint64> ids;
+    for (int i = 0; i < roll.rowCount(); ++i) {
+        rowOf[roll.m_rows[size_t(i)].student] = i;
+        ids << roll.m_rows[size_t(i)].student;
+    }
+    Statement st(*conn, QStringLiteral("SELECT \"ID\", \"Student\", \"Status\" FROM \"Student "
+                                       "Attendance\" WHERE \"Attendance Date\" = ? AND \"Student\" "
+                                       "IN (SELECT value FROM json_each(?)) ORDER BY \"ID\""));
+    st.bindAll({iso, idArray(ids)});
+    while (st.step()) {
+        const auto it = rowOf.find(st.column(1).toLongLong());
+        if (it != rowOf.end())
+            roll.m_rows[size_t(it->second)].entries.push_back(
+                RollEntry{st.column(0).toLongLong(), st.column(2)});
+    }
+    for (RollRow& row : roll.m_rows)
+        row.choice = row.recorded();
+    return roll;
+}
+
+int RollCall::rowOfStudent(qint64 student) const
+{
+    for (int i = 0; i < rowCount(); ++i)
+        if (m_rows[size_t(i)].student == student)
+            return i;
+    return -1;
+}
+
+void RollCall::setChoice(int row, RollStatus status)
+{
+    m_rows.at(size_t(row)).choice = status;
+}
+
+int RollCall::allPresent()
+{
+    int changed = 0;
+    for (RollRow& row : m_rows) {
+        if (!row.leftGroup && row.choice == RollStatus::None) {
+            row.choice = RollStatus::Present;
+            ++changed;
+        }
+    }
+    return changed;
+}
+
+void RollCall::takeChoicesFrom(const RollCall& other)
+{
+    for (const RollRow& theirs : other.m_rows) {
+        const int row = theirs.changed() ? rowOfStudent(theirs.student) : -1;
+        if (row >= 0)
+            m_rows[size_t(row)].choice = theirs.choice;
+    }
+}
+
+bool RollCall::hasChanges() const
+{
+    return std::any_of(m_rows.begin(), m_rows.end(), [](const RollRow& r) { return r.changed(); });
+}
+
+RollPlan RollCall::plan() const
+{
+    RollPlan plan;
+    for (int i = 0; i < rowCount(); ++i) {
+        const RollRow& row = m_rows[size_t(i)];
+        if (!row.changed())
+            continue;
+        const RollStatus wanted = *row.choice;
+        if (row.entries.empty()) {
+            plan.inserts.push_back({i, wanted});
+            continue;
+        }
+        if (wanted == RollStatus::None) {
+            for (size_t k = 0; k < row.entries.size(); ++k)
+                plan.removals.push_back({i, row.entries[k].id, k > 0});
+            continue;
+        }
+        // The entry that already holds the chosen status stays; when none
+        // does, the oldest stays and takes it.
+        size_t keep = 0;
+        for (size_t k = 0; k < row.entries.size(); ++k) {
+            if (rollStatusOf(row.entries[k].status) == wanted) {
+                keep = k;
+                break;
+            }
+        }
+        if (rollStatusOf(row.entries[keep].status) != wanted)
+            plan.updates.push_back({i, row.entries[keep].id, wanted});
+        for (size_t k = 0; k < row.entries.size(); ++k)
+            if (k != keep)
+                plan.removals.push_back({i, row.entries[k].id, true});
+    }
+    return plan;
+}
+
+void RollCall::save(const std::shared_ptr<Connection>& conn)
+{
+    if (!conn)
+        throw AppError(QStringLiteral("The database connection is not open."));
+    const RollPlan plan = this->plan();
+    if (plan.isEmpty())
+        return;
+    const QString iso = m_day.toString(Qt::ISODate);
+    std::vector<qint64> newIds;
+    // Waits for a write lock up front, so that a register another program
+    // holds is refused before anything is written.
+    conn->exec(QStringLiteral("BEGIN IMMEDIATE"));
+    try {
+        const bool classes = hasTable(*conn, kClassesTable);
+        auto rememberClass = [&](const RollRow& row, qint64 entry, bool replace) {
+            // A student who has left keeps the class the entry was taken in.
+            if (!classes || row.leftGroup)
+                return;
+            conn->exec(QStringLiteral("INSERT OR %1 INTO \"Student Attendance Classes\" "
+                                      "(\"Attendance\", \"Level\", \"Room\") VALUES (?, ?, ?)")
+                           .arg(replace ? QStringLiteral("REPLACE") : QStringLiteral("IGNORE")),
+                       {entry, row.level, row.room});
+        };
+        for (const auto& insert : plan.inserts) {
+            const RollRow& row = m_rows[size_t(insert.row)];
+            // Never a second entry for the student and day, even one made
+            // elsewhere since the list was read.
+            const int added = conn->exec(
+                QStringLiteral("INSERT INTO \"Student Attendance\" (\"Student\", \"Attendance "
+                               "Date\", \"Status\") SELECT ?1, ?2, ?3 WHERE NOT EXISTS (SELECT 1 "
+                               "FROM \"Student Attendance\" WHERE \"Student\" = ?1 AND "
+                               "\"Attendance Date\" = ?2)"),
+                {row.student, iso, rollStatusText(insert.status)});
+            if (added != 1)
+                throw RollCallConflict(conflictMessage(m_day));
+            newIds.push_back(conn->lastInsertRowId());
+            rememberClass(row, newIds.back(), true);
+        }
+        for (const auto& update : plan.updates) {
+            const RollRow& row = m_rows[size_t(update.row)];
+            const int changed = conn->exec(
+                QStringLiteral("UPDATE \"Student Attendance\" SET \"Status\" = ? WHERE \"ID\" = ? "
+                               "AND \"Student\" = ? AND \"Attendance Date\" = ?"),
+                {rollStatusText(update.status), update.entry, row.student, iso});
+            if (changed != 1)
+                throw RollCallConflict(conflictMessage(m_day));
+            rememberClass(row, update.entry, false);
+        }
+        for (const auto& removal : plan.removals) {
+            const RollRow& row = m_rows[size_t(removal.row)];
+            // An entry already gone elsewhere is what was wanted.
+            conn->exec(QStringLiteral("DELETE FROM \"Student Attendance\" WHERE \"ID\" = ? AND "
+                                      "\"Student\" = ? AND \"Attendance Date\" = ?"),
+                       {removal.entry, row.student, iso});
+            if (classes)
+                conn->exec(QStringLiteral("DELETE FROM \"Student Attendance Classes\" WHERE "
+                                          "\"Attendance\" = ?"),
+                           {removal.entry});
+        }
+        conn->commit();
+    } catch (...) {
+        conn->rollback();
+        throw;
+    }
+
+    // Stored now: the rows show it, and their choices are no longer changes.
+    for (size_t k = 0; k < plan.inserts.size(); ++k) {
+        const auto& insert = plan.inserts[k];
+        m_rows[size_t(insert.row)].entries = {RollEntry{newIds[k], rollStatusText(insert.status)}};
+    }
+    for (const auto& update : plan.updates)
+        for (RollEntry& e : m_rows[size_t(update.row)].entries)
+            if (e.id == update.entry)
+                e.status = rollStatusText(update.status);
+    for (const auto& removal : plan.removals)
+        std::erase_if(m_rows[size_t(removal.row)].entries,
+                      [&](const RollEntry& e) { return e.id == removal.entry; });
+}
+
+QString removalQuestion(const RollPlan& plan, const QDate& day)
+{
+    const auto count = qsizetype(plan.removals.size());
+    const auto seconds = std::count_if(plan.removals.begin(), plan.removals.end(),
+                                       [](const RollPlan::Remove& r) { return r.second; });
+    QString question =
+        count == 1
+            ? QStringLiteral("Saving removes 1 attendance entry of %1").arg(formatShortDate(day))
+            : QStringLiteral("Saving removes %1 attendance entries of %2")
+                  .arg(count)
+                  .arg(formatShortDate(day));
+    if (seconds == count)
+        question += count == 1
+                        ? QStringLiteral(", a second entry of its student on that day")
+                        : QStringLiteral(", all second entries of their students on that day");
+    else if (seconds > 0)
+        question += QStringLiteral(" (%1 of them %2)")
+                        .arg(seconds)
+                        .arg(seconds == 1 ? QStringLiteral("a second entry of its student")
+                                          : QStringLiteral("second entries of their students"));
+    return question + QStringLiteral(". Do you want to remove %1?")
+                          .arg(count == 1 ? QStringLiteral("it") : QStringLiteral("them"));
+}
+
+QString unsavedQuestion(const QDate& day)
+{
+    return QStringLiteral("The attendance of %1 has changes that are not saved. Do you want to "
+                          "save them?")
+        .arg(formatShortDate(day));
+}
+
+RollClasses rollClasses(const std::shared_ptr<Connection>& conn)
+{
+    if (!conn)
+        throw AppError(QStringLiteral("The database connection is not open."));
+    auto names = [&](const QString& sql) {
+        QStringList out;
+        Statement st(*conn, sql);
+        st.bindAll({});
+        while (st.step())
+            out << st.column(0).toString();
+        QCollator collator;
+        collator.setCaseSensitivity(Qt::CaseInsensitive);
+        collator.setNumericMode(true);
+        std::sort(out.begin(), out.end(), collator);
+        return out;
+    };
+    RollClasses classes;
+    classes.levels = names(QStringLiteral(
+        "SELECT \"Title\" FROM \"Levels\" WHERE \"Title\" <> '' UNION SELECT \"Level\" FROM "
+        "\"Students\" WHERE \"Level\" <> ''"));
+    classes.rooms =
+        names(QStringLiteral("SELECT DISTINCT \"Room\" FROM \"Students\" WHERE \"Room\" <> ''"));
+    return classes;
+}
+
+QList<qint64> shownStudentIds(const Recordset& list)
+{
+    QList<qint64> ids;
+    const int column = list.fieldIndex(QStringLiteral("ID"));
+    if (column < 0)
+        return ids;
+    ids.reserve(list.recordCount());
+    for (int p = 0; p < list.recordCount(); ++p)
+        ids << list.valueAt(p, column).toLongLong();
+    return ids;
+}
+
+} // namespace corvane
