@@ -333,11 +333,25 @@ bool sortRowsByCollation(RecordsetRows& rows, const OrderTerms& terms)
     if (!c)
         return false;
     const std::vector<int> order = RowOrder(rows, std::move(columns), *c).sorted();
-    std::vector<RecordsetRows::Row> sorted;
-    sorted.reserve(order.size());
-    for (int i : order)
-        sorted.push_back(std::move(rows.rows[size_t(i)]));
-    rows.rows.swap(sorted);
+    // The rows move into place cycle by cycle: no second vector of 100,000
+    // rows to allocate and fault in while the list loads.
+    std::vector<bool> placed(order.size());
+    for (size_t start = 0; start < order.size(); ++start) {
+        if (placed[start])
+            continue;
+        RecordsetRows::Row held = std::move(rows.rows[start]);
+        size_t at = start;
+        for (;;) {
+            placed[at] = true;
+            const size_t from = size_t(order[at]);
+            if (from == start) {
+                rows.rows[at] = std::move(held);
+                break;
+            }
+            rows.rows[at] = std::move(rows.rows[from]);
+            at = from;
+        }
+    }
     return true;
 }
 
