@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QList>
+#include "orderclause.h"
+
 #include <QString>
 
 namespace corvane {
@@ -15,20 +16,6 @@ class RecordsetRows;
 // ASCII letters only, and a collation of our own in the schema would make the
 // file unreadable to other SQLite tools; so the statements keep their ORDER BY
 // for those tools and the loaded rows are put into this order in memory.
-
-// One term of an ORDER BY: a column, ascending or descending.
-struct OrderTerm {
-    QString column;
-    bool descending = false;
-    bool operator==(const OrderTerm&) const = default;
-};
-using OrderTerms = QList<OrderTerm>;
-
-// The terms of the ORDER BY that ends `sql`, when each of them is a plain
-// column name, optionally with COLLATE and ASC or DESC. Empty when there is no
-// such clause or it orders by anything else (an expression, a qualified name,
-// NULLS LAST, a LIMIT after it).
-OrderTerms trailingOrderTerms(const QString& sql);
 
 // The terms the rows of `sql` come ordered by: its own trailing ORDER BY, or,
 // when it has none and reads the single view `sourceTable`, the ORDER BY
