@@ -50,6 +50,8 @@ struct Verdict {
 QString backupFolder(const QString& databasePath);
 
 // A read-only look at a file: never creates, changes or locks it for long.
+// (A file a killed process left in the middle of a write is first brought
+// back to its last commit by SQLite, as any opening for writing does.)
 // Throws AppError (kind DatabaseInUse) when another program holds the file
 // locked, and when the file cannot be read at all: a busy or unreadable file
 // is never called damaged.
