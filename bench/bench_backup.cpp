@@ -17,10 +17,24 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <sys/resource.h>
 #include <vector>
 
 using namespace corvane;
 using namespace corvane::bench;
+
+namespace {
+
+// CPU time of the finished child processes so far, in milliseconds.
+double childrenCpuMs()
+{
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
+           (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -52,7 +66,7 @@ int main(int argc, char** argv)
 
     const QString backups = safekeeping::backupFolder(dbPath);
     const QDateTime when(QDate(2026, 12, 13), QTime(14, 5));
-    std::vector<double> ours, ourCpu, theirs;
+    std::vector<double> ours, ourCpu, theirs, theirCpu;
     for (int r = 0; r < repeat; ++r) {
         safekeeping::BackupInfo info;
         const Timing t = timed(
@@ -63,11 +77,13 @@ int main(int argc, char** argv)
         if (!shellProgram.isEmpty()) {
             const QString target = dir.path() + QStringLiteral("/shell-copy.mdb");
             QProcess p;
+            const double cpuBefore = childrenCpuMs();
             const Timing s = timed([&] {
                 p.start(shellProgram, {dbPath, QStringLiteral(".backup '%1'").arg(target)});
                 p.waitForFinished(-1);
             });
             theirs.push_back(s.wall);
+            theirCpu.push_back(childrenCpuMs() - cpuBefore);
             QFile::remove(target);
         }
     }
@@ -79,8 +95,10 @@ int main(int argc, char** argv)
         std::printf("sqlite3 .backup: no sqlite3 shell found\n");
     } else {
         const double theirsMs = median(theirs);
-        std::printf("sqlite3 file \".backup x\", median of %d: %.0f ms\n", repeat, theirsMs);
-        std::printf("ratio: %.2f x\n", oursMs / theirsMs);
+        std::printf("sqlite3 file \".backup x\", median of %d: %.0f ms (cpu %.0f ms)\n", repeat,
+                    theirsMs, median(theirCpu));
+        std::printf("ratio: %.2f x (cpu %.2f x)\n", oursMs / theirsMs,
+                    median(ourCpu) / median(theirCpu));
     }
 
     // The start-up check when no backup is due: the newest backup is recent.

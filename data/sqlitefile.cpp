@@ -65,6 +65,10 @@ void SqliteFile::open(Mode mode, bool immutable)
     }
     sqlite3_extended_result_codes(m_db, 1);
     sqlite3_busy_timeout(m_db, 5000);
+    // A reader goes through the whole file (the integrity check, the
+    // counts): mapped, its pages are read without a copy each.
+    if (mode == Mode::Read)
+        sqlite3_exec(m_db, "PRAGMA mmap_size = 268435456", nullptr, nullptr, nullptr);
 }
 
 SqliteFile::~SqliteFile()
