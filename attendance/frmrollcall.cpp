@@ -133,8 +133,11 @@ void frmRollCall::Form_Load()
         const QSignalBlocker blocker(DateTimePicker1);
         DateTimePicker1->setDate(env::today());
     });
+    // The first roll call on an older register makes its indexes first.
+    QApplication::setOverrideCursor(Qt::WaitCursor);
     trap.step([&] { FillClasses(); });
     FillRoll();
+    QApplication::restoreOverrideCursor();
     List1->setFocus();
     twips::centreOnScreen(this);
 }
