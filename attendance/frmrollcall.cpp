@@ -46,7 +46,7 @@ frmRollCall::frmRollCall(const Recordset* mainList, QWidget* parent) : QDialog(p
     QFont windowFont(QStringLiteral("Arial"), 9);
     windowFont.setBold(true);
     setFont(windowFont);
-    twips::sizeWindow(this, 14400, 9600);
+    twips::sizeWindow(this, 16200, 9600);
     // A larger window shows more of the class; a smaller one would hide the buttons.
     setMinimumSize(size());
 
@@ -59,7 +59,7 @@ frmRollCall::frmRollCall(const Recordset* mainList, QWidget* parent) : QDialog(p
     const int labelLefts[2] = {120, 3360};
     for (size_t i = 0; i < 2; ++i) {
         Label1[i] = new QLabel(QString::fromLatin1(captions[i]), this);
-        Label1[i]->move(twips::rect(labelLefts[i], 165, 0, 0).topLeft());
+        Label1[i]->move(twips::rect(labelLefts[i], 210, 0, 0).topLeft());
         Label1[i]->adjustSize();
     }
     DateTimePicker1 = new QDateEdit(this);
@@ -79,13 +79,13 @@ frmRollCall::frmRollCall(const Recordset* mainList, QWidget* parent) : QDialog(p
     twips::place(PushButton3, 12240, 120, 1800, 405);
 
     Label1[2] = new QLabel(this);
-    twips::place(Label1[2], margin, 600, 13920, 300);
+    twips::place(Label1[2], margin, 600, 15720, 300);
 
     Roll = new RollCallModel(this);
     List1 = new RollCallView(this);
     List1->setModel(Roll);
-    twips::place(List1, margin, listTop, 14040, 8400);
-    const int widths[] = {3000, 1300, 1400, 1200, 1000, 1700, 1900, 800};
+    twips::place(List1, margin, listTop, 15840, 8400);
+    const int widths[] = {2600, 1200, 1300, 1100, 1000, 1700, 1900, 800};
     for (int c = 0; c < int(std::size(widths)); ++c)
         List1->setColumnWidth(c, twips::toPixels(widths[c]));
 
@@ -133,8 +133,11 @@ void frmRollCall::Form_Load()
         const QSignalBlocker blocker(DateTimePicker1);
         DateTimePicker1->setDate(env::today());
     });
+    // The first roll call on an older register makes its indexes first.
+    QApplication::setOverrideCursor(Qt::WaitCursor);
     trap.step([&] { FillClasses(); });
     FillRoll();
+    QApplication::restoreOverrideCursor();
     List1->setFocus();
     twips::centreOnScreen(this);
 }

@@ -438,8 +438,7 @@ QString unsavedQuestion(const QDate& day)
 
 RollClasses rollClasses(const std::shared_ptr<Connection>& conn)
 {
-    if (!conn)
-        throw AppError(QStringLiteral("The database connection is not open."));
+    prepareRollCall(conn); // the level and room indexes serve this list too
     auto names = [&](const QString& sql) {
         QStringList out;
         Statement st(*conn, sql);

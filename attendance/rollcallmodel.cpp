@@ -109,11 +109,10 @@ QString RollCallModel::note(const RollRow& row) const
         QStringList statuses;
         for (const RollEntry& e : row.entries)
             statuses << storedText(e.status);
-        notes << QStringLiteral("%1 entries on this day (%2): %3")
+        notes << QStringLiteral("%1 entries: %2; %3")
                      .arg(row.entries.size())
                      .arg(statuses.join(QStringLiteral(", ")))
-                     .arg(row.choice ? QStringLiteral("saving keeps the one chosen")
-                                     : QStringLiteral("choose the status that stays"));
+                     .arg(row.choice ? QStringLiteral("one stays") : QStringLiteral("choose one"));
     } else if (row.entries.size() == 1 && !row.recorded()) {
         notes << QStringLiteral("Recorded as %1").arg(storedText(row.entries.front().status));
     }

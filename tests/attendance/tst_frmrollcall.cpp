@@ -51,6 +51,7 @@ private slots:
     void keyboardTakesTheClass();
     void clickInAStatusCellChoosesIt();
     void allPresentFillsTheRest();
+    void notesExplainTheRows();
     void removingAsksOnceNamingHowMany_data();
     void removingAsksOnceNamingHowMany();
     void closingWithUnsavedChoicesAsks_data();
@@ -230,7 +231,7 @@ void TestRollCallWindow::allPresentFillsTheRest()
     open();
     QCOMPARE(listed(), "Ann -, Ben -, Dee U, Eve -, Cal ?");
     QCOMPARE(m_window->Roll->index(rowOf("Cal"), RollCallModel::NoteColumn).data().toString(),
-             "2 entries on this day (Present, Absent - Excused): choose the status that stays");
+             "2 entries: Present, Absent - Excused; choose one");
     QTest::mouseClick(m_window->PushButton1, Qt::LeftButton);
     QCOMPARE(listed(), "Ann P, Ben P, Dee U, Eve P, Cal ?");
     QCOMPARE(m_window->Label1[2]->text(),
@@ -238,6 +239,30 @@ void TestRollCallWindow::allPresentFillsTheRest()
              "status, 1 to choose (3 not saved)");
     QTest::mouseClick(m_window->PushButton2, Qt::LeftButton);
     QCOMPARE(m_class->stored(), "Ann P, Ben P, Cal P+E, Dee U, Eve P");
+}
+
+void TestRollCallWindow::notesExplainTheRows()
+{
+    m_class->enterBefore("Ben E, Dee Late, Cal P+E");
+    m_class->moveToGrade4("Ben");
+    open();
+    auto notes = [&] {
+        QStringList out;
+        for (int row = 0; row < m_window->Roll->rowCount(); ++row)
+            out << m_window->Roll->index(row, RollCallModel::NoteColumn).data().toString();
+        return out;
+    };
+    QCOMPARE(listed(), "Ann -, Ben E, Dee ?, Eve -, Cal ?");
+    QCOMPARE(notes(), QStringList({"", "Now in Grade 4", "Recorded as Late", "",
+                                   "2 entries: Present, Absent - Excused; choose one"}));
+    QCOMPARE(m_window->Roll->index(rowOf("Ben"), RollCallModel::LevelColumn).data().toString(),
+             "Grade 4");
+    key(Qt::Key_End, Qt::ControlModifier);
+    key(Qt::Key_P);
+    QCOMPARE(notes().last(), "2 entries: Present, Absent - Excused; one stays");
+    answerUnsaved(QMessageBox::No);
+    m_window->Combo1->setCurrentText("Room: Room 12");
+    QCOMPARE(notes()[1], "Now in Room 14");
 }
 
 void TestRollCallWindow::removingAsksOnceNamingHowMany_data()
