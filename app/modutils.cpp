@@ -43,7 +43,7 @@ void DeleteFileForce(const QString& path)
 void ApplySkin(QWidget* window)
 {
     Q_UNUSED(window);
-    const QString skin = env::programFolder() + QStringLiteral("/x/o.cjs");
+    const QString skin = env::programFile(QStringLiteral("x/o.cjs"));
     if (!FileExists(skin))
         return;
     QFile file(skin);
