@@ -1,6 +1,8 @@
 // The files the program ships are found beside it first, as in the build
-// folder, then in the installed data folder ../share/corvane.
+// folder, then in the installed data folder ../share/corvane; and every window
+// carries Corvane's icon in each size the icon theme gets.
 #include "environment.h"
+#include "modutils.h"
 
 #include <QDir>
 #include <QFile>
@@ -56,6 +58,19 @@ private slots:
 
         const QString folder = expected == "bin" ? bin : share;
         QCOMPARE(env::programFile(name), folder + "/" + name);
+    }
+
+    void windowIconHasEveryThemeSize()
+    {
+        const QIcon icon = applicationIcon();
+        const QList<QSize> sizes = icon.availableSizes();
+        for (int side : {16, 22, 24, 32, 48, 64, 128, 256}) {
+            QVERIFY2(sizes.contains(QSize(side, side)), qPrintable(QString::number(side)));
+            const QImage image = icon.pixmap(QSize(side, side)).toImage();
+            QCOMPARE(image.size(), QSize(side, side));
+            // Drawn, not blank: the middle of the tile is opaque.
+            QCOMPARE(qAlpha(image.pixel(side / 2, side / 2)), 255);
+        }
     }
 
 private:
