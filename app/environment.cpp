@@ -46,6 +46,18 @@ QString programFolder()
     return QCoreApplication::applicationDirPath();
 }
 
+QString programFile(const QString& name)
+{
+    const QString folder = programFolder();
+    const QString beside = folder + QLatin1Char('/') + name;
+    if (QFileInfo::exists(beside))
+        return beside;
+    const QString installed = QDir::cleanPath(folder + QStringLiteral("/../share/corvane/") + name);
+    if (QFileInfo::exists(installed))
+        return installed;
+    return beside;
+}
+
 QString tempFolder()
 {
     QString temp = fromEnv("TEMP");

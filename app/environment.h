@@ -17,6 +17,11 @@ namespace corvane::env {
 // application-data folder, is known); empty when there is none.
 QString specialFolder(int id);
 QString programFolder();
+// A file the program ships (template, cursor, skin): beside the program when
+// it is there, as in the build folder, else in the installed data folder
+// ../share/corvane from the program's folder. When it is in neither, the path
+// beside the program, so that a message names the first place looked in.
+QString programFile(const QString& name);
 QString tempFolder();
 
 // The data folder (<application data>/Brevant/Corvane) and the database in it.

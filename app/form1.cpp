@@ -111,7 +111,7 @@ bool Form1::Form_Load()
         }
         // Copy under a temporary name and rename, so an interrupted first start
         // never leaves a partial database behind.
-        const QString blank = env::programFolder() + QStringLiteral("/dbBlank.mdb");
+        const QString blank = env::programFile(QStringLiteral("dbBlank.mdb"));
         const QString part = P + QStringLiteral(".part");
         QFile::remove(part);
         if (!QFile::exists(blank))

@@ -1,6 +1,7 @@
 #include "modutils.h"
 
 #include "appinfo.h"
+#include "corvaneicon.h"
 #include "environment.h"
 #include "handcursor.h"
 #include "interaction.h"
@@ -9,8 +10,6 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
-#include <QPainter>
-#include <QPixmap>
 #include <QWidget>
 
 namespace corvane {
@@ -43,7 +42,7 @@ void DeleteFileForce(const QString& path)
 void ApplySkin(QWidget* window)
 {
     Q_UNUSED(window);
-    const QString skin = env::programFolder() + QStringLiteral("/x/o.cjs");
+    const QString skin = env::programFile(QStringLiteral("x/o.cjs"));
     if (!FileExists(skin))
         return;
     QFile file(skin);
@@ -106,18 +105,7 @@ void resetApplicationEnded()
 
 QIcon applicationIcon()
 {
-    QPixmap pixmap(64, 64);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setBrush(QColor(0x1f, 0x5a, 0x8c));
-    p.setPen(Qt::NoPen);
-    p.drawRoundedRect(QRectF(2, 2, 60, 60), 12, 12);
-    p.setPen(Qt::white);
-    QFont f(QStringLiteral("Arial"), 30, QFont::Bold);
-    p.setFont(f);
-    p.drawText(pixmap.rect(), Qt::AlignCenter, QStringLiteral("C"));
-    return QIcon(pixmap);
+    return corvaneIcon();
 }
 
 } // namespace corvane

@@ -13,7 +13,7 @@ namespace corvane {
 
 std::optional<QCursor> handCursor()
 {
-    const QString path = env::programFolder() + QStringLiteral("/HAND-M.CUR");
+    const QString path = env::programFile(QStringLiteral("HAND-M.CUR"));
     if (!QFileInfo::exists(path))
         return std::nullopt;
     QFile file(path);
