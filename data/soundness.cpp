@@ -49,7 +49,11 @@ QString headerProblem(const QString& path, qint64 size)
     // The page count in the header holds when the version numbers beside it agree.
     const quint32 pages = bigEndian(header, 28, 4);
     const bool pagesValid = pages > 0 && bigEndian(header, 24, 4) == bigEndian(header, 92, 4);
-    if (pagesValid && size < qint64(pages) * pageSize)
+    // In write-ahead-log mode the newest pages may still live in the -wal file
+    // only, so a main file shorter than its header says is not damaged then.
+    const QFileInfo wal(path + QStringLiteral("-wal"));
+    const bool walHoldsPages = wal.exists() && wal.size() > 0;
+    if (pagesValid && !walHoldsPages && size < qint64(pages) * pageSize)
         return QStringLiteral("the file is truncated: it holds %1 of the %2 bytes its header "
                               "gives")
             .arg(size)

@@ -202,7 +202,10 @@ void TestSampleData::recordSetReadsEveryValueExactly()
         QVERIFY(row < rs->recordCount());
         for (int c = 0; c < st.columnCount(); ++c) {
             const QVariant stored = st.column(c);
-            const QVariant read = rs->valueAt(row, c);
+            QVariant read = rs->valueAt(row, c);
+            // A long list leaves pictures in the database until they are read.
+            if (read.userType() == qMetaTypeId<DeferredBlob>())
+                read = rs->rows()->resolved(row, c, read);
             const QString where = QString("row %1, %2").arg(row).arg(st.columnName(c));
             QVERIFY2(stored.isValid() == read.isValid(), qPrintable(where));
             if (rs->fieldKind(c) == ColumnKind::Date && stored.isValid()) {
