@@ -12,8 +12,11 @@ namespace corvane::safekeeping {
 namespace {
 bool readable(sqlite3* db)
 {
-    return sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) !=
-           SQLITE_CANTOPEN;
+    // Without its log's index SQLite cannot open the file, or would have to
+    // write the index (a folder nobody may write).
+    const int rc =
+        sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) & 0xff;
+    return rc != SQLITE_CANTOPEN && rc != SQLITE_READONLY;
 }
 } // namespace
 
