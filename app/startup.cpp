@@ -92,8 +92,14 @@ bool examineRegister(const QString& databasePath)
 {
     if (!g_safeguards || !QFileInfo::exists(databasePath))
         return true;
+    // Every page is read once a day, at the start that makes the day's
+    // backup; the other starts look at the header and the structure, which
+    // costs next to nothing on a large register.
+    const safekeeping::CheckDepth depth = safekeeping::dailyBackupDue(databasePath)
+                                              ? safekeeping::CheckDepth::Full
+                                              : safekeeping::CheckDepth::Quick;
     safekeeping::Verdict verdict;
-    if (!retryWhileInUse([&] { verdict = safekeeping::checkDatabase(databasePath); }))
+    if (!retryWhileInUse([&] { verdict = safekeeping::checkDatabase(databasePath, depth); }))
         return false;
     if (verdict.sound)
         return true;

@@ -19,10 +19,11 @@ bool takeInstanceLock(const QString& dataFolder);
 // cancels: the program does not go on without its register.
 bool retryWhileInUse(const std::function<void()>& body);
 
-// Looks at the register before anything uses it. A damaged file is named with
-// what is wrong and moved aside unchanged; then the newest sound backup is
-// copied in when the user chooses it, otherwise no file is left and start-up
-// makes an empty register from the template. False when the start must end.
+// Looks at the register before anything uses it: every page at the start
+// that makes the day's backup, the header and the structure at the others.
+// A damaged file is named with what is wrong and moved aside unchanged; then the newest sound
+// backup is copied in when the user chooses it, otherwise no file is left and start-up makes an
+// empty register from the template. False when the start must end.
 bool examineRegister(const QString& databasePath);
 
 // Brings the saved queries up to date, as every start does, unless the

@@ -64,7 +64,7 @@ QString headerProblem(const QString& path, qint64 size)
 
 } // namespace
 
-Verdict checkDatabase(const QString& path)
+Verdict checkDatabase(const QString& path, CheckDepth depth)
 {
     const QFileInfo info(path);
     if (!info.exists())
@@ -76,7 +76,7 @@ Verdict checkDatabase(const QString& path)
         return {false, header};
     SqliteFile db(path, SqliteFile::Mode::Read);
     try {
-        const QString problem = db.integrityProblem();
+        const QString problem = depth == CheckDepth::Full ? db.integrityProblem() : QString();
         if (!problem.isEmpty())
             return {false, QStringLiteral("the integrity check failed: %1").arg(problem)};
         const QStringList tables = db.column("SELECT name FROM sqlite_master WHERE type = 'table'");

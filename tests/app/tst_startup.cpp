@@ -230,12 +230,15 @@ void TestStartup::damagedFileAtStart_data()
     QTest::addColumn<QString>("kind");
     QTest::addColumn<bool>("withBackup");
     QTest::addColumn<bool>("restore");
+    QTest::addColumn<bool>("firstOfTheDay"); // else today's backup is made: a quick look
     for (const char* kind : {"zero bytes", "truncated", "not a database", "garbage pages",
                              "integrity check failing"}) {
-        QTest::addRow("%s, restore the backup", kind) << kind << true << true;
-        QTest::addRow("%s, start empty", kind) << kind << true << false;
+        QTest::addRow("%s, restore the backup", kind) << kind << true << true << true;
+        QTest::addRow("%s, start empty", kind) << kind << true << false << true;
     }
-    QTest::newRow("no backup at all") << "truncated" << false << false;
+    for (const char* kind : {"zero bytes", "truncated", "not a database"})
+        QTest::addRow("%s, later the same day", kind) << kind << true << true << false;
+    QTest::newRow("no backup at all") << "truncated" << false << false << true;
 }
 
 // The file is named with what is wrong, moved aside byte for byte, and the
@@ -245,17 +248,20 @@ void TestStartup::damagedFileAtStart()
     QFETCH(QString, kind);
     QFETCH(bool, withBackup);
     QFETCH(bool, restore);
+    QFETCH(bool, firstOfTheDay);
     StartFixture fx;
     fx.prepare(150);
     QDateTime made;
     if (withBackup) {
-        // An older backup that is itself damaged is passed over for the good one.
-        made = safekeeping::makeBackup(fx.dbPath(), safekeeping::BackupKind::Manual,
-                                       QDateTime::currentDateTime().addSecs(-7200))
-                   .made;
+        // The first start of a day, the one that reads every page. A newer
+        // backup that is itself damaged is passed over for the good one.
+        const QDateTime now = QDateTime::currentDateTime();
+        made =
+            safekeeping::makeBackup(fx.dbPath(), safekeeping::BackupKind::Manual, now.addDays(-3))
+                .made;
         const safekeeping::BackupInfo newer =
             safekeeping::makeBackup(fx.dbPath(), safekeeping::BackupKind::Manual,
-                                    QDateTime::currentDateTime().addSecs(-60));
+                                    firstOfTheDay ? now.addDays(-2) : now.addSecs(-60));
         damage(newer.path, "not a database");
     }
     fx.addStudent("After the backup");
