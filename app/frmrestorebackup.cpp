@@ -74,12 +74,20 @@ void frmRestoreBackup::FillBackups()
     const QLocale locale;
     for (int row = 0; row < Backups.size(); ++row) {
         const safekeeping::BackupInfo& b = Backups[row];
+        const bool readable = b.problem.isEmpty();
+        const auto count = [readable](qint64 n) {
+            return cell(readable ? QString::number(n) : QStringLiteral("-"), true);
+        };
         BackupList->setItem(row, Made, cell(describeBackupTime(b.made)));
-        BackupList->setItem(row, Kind, cell(describeBackupKind(b.kind)));
+        BackupList->setItem(row, Kind,
+                            cell(describeBackupKind(b.kind) +
+                                 (readable ? QString() : QStringLiteral(" (damaged)"))));
         BackupList->setItem(row, Size, cell(locale.formattedDataSize(b.bytes), true));
-        BackupList->setItem(row, Students, cell(QString::number(b.counts.students), true));
-        BackupList->setItem(row, Guardians, cell(QString::number(b.counts.guardians), true));
-        BackupList->setItem(row, Entries, cell(QString::number(entryCount(b.counts)), true));
+        BackupList->setItem(row, Students, count(b.counts.students));
+        BackupList->setItem(row, Guardians, count(b.counts.guardians));
+        BackupList->setItem(row, Entries, count(entryCount(b.counts)));
+        if (!readable)
+            BackupList->item(row, Kind)->setToolTip(b.problem);
     }
     BackupList->resizeColumnsToContents();
     const QString folder = QDir::toNativeSeparators(safekeeping::backupFolder(m_databasePath));
@@ -102,6 +110,18 @@ void frmRestoreBackup::RestoreButton_Click()
         return;
     const safekeeping::BackupInfo chosen = Backups[row];
     const QString when = describeBackupTime(chosen.made);
+    // A damaged copy is refused before anything is asked or closed.
+    safekeeping::Verdict verdict;
+    ErrorTrap trap(objectName(), QStringLiteral("RestoreButton_Click"));
+    if (!trap.step([&] { verdict = safekeeping::checkDatabase(chosen.path); }))
+        return;
+    if (!verdict.sound) {
+        interaction().messageBox(QStringLiteral("The backup made %1 is damaged (%2) and cannot "
+                                                "be restored. Nothing was changed.")
+                                     .arg(when, verdict.problem),
+                                 QString(), MsgButtons::Ok, MsgIcon::Warning);
+        return;
+    }
     if (!askYesNo(QStringLiteral("Replace the register with the backup made %1 (%2)?\n\nThe "
                                  "register as it is now is backed up first.")
                       .arg(when, describeCounts(chosen.counts))))

@@ -13,6 +13,7 @@
 #include "scriptedinteraction.h"
 
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QPushButton>
 #include <QTableWidget>
@@ -82,6 +83,8 @@ private slots:
     void restoreRoundTrip_data();
     void restoreRoundTrip();
     void restoreWindowWithoutBackups();
+    void damagedBackupIsShownAndRefused_data();
+    void damagedBackupIsShownAndRefused();
 };
 
 void TestBackupMenu::backUpNowSaysWhereAndWhat()
@@ -217,6 +220,50 @@ void TestBackupMenu::restoreWindowWithoutBackups()
     QVERIFY(!window.RestoreButton->isEnabled());
     QVERIFY2(window.Label1->text().startsWith("There are no backups in "),
              qPrintable(window.Label1->text()));
+}
+
+void TestBackupMenu::damagedBackupIsShownAndRefused_data()
+{
+    QTest::addColumn<bool>("unreadable"); // else its pages are damaged but it reads
+    QTest::newRow("not a database any more") << true;
+    QTest::newRow("integrity check failing") << false;
+}
+
+// Marked in the list when it cannot be read; refused with a plain warning
+// before anything is asked or closed, and the register stays as it was.
+void TestBackupMenu::damagedBackupIsShownAndRefused()
+{
+    QFETCH(bool, unreadable);
+    Fixture fx;
+    const QString backup = safekeeping::makeBackup(fx.db(), safekeeping::BackupKind::Manual).path;
+    {
+        QFile file(backup);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        if (unreadable) {
+            file.write(QByteArray(8192, 'x'));
+        } else {
+            // The last page, a table's, is overwritten past its header.
+            file.seek(file.size() - 3000);
+            file.write(QByteArray(2000, char(0x5a)));
+        }
+    }
+    bool restoreCalled = false;
+    frmRestoreBackup window(fx.db(), [&](const QString&) { return restoreCalled = true; });
+    QCOMPARE(window.BackupList->rowCount(), 1);
+    const QStringList row = rowOf(window.BackupList, 0);
+    if (unreadable) {
+        QCOMPARE(row[1], QString("Manual (damaged)"));
+        QCOMPARE(row.mid(3), QStringList({"-", "-", "-"}));
+    }
+    fx.ui.messageAnswers = {MsgResult::Yes};
+    window.RestoreButton->click();
+    QVERIFY(!restoreCalled);
+    QVERIFY2(fx.ui.errors().isEmpty(), qPrintable(fx.ui.errors().join("\n")));
+    QCOMPARE(fx.ui.messages().size(), 1);
+    QVERIFY2(fx.ui.messages()[0].contains("is damaged") &&
+                 fx.ui.messages()[0].contains("cannot be restored"),
+             qPrintable(fx.ui.messages()[0]));
+    QVERIFY(fx.ui.prompts[0].buttons == MsgButtons::Ok);
 }
 
 QTEST_MAIN(TestBackupMenu)
