@@ -192,6 +192,8 @@ std::shared_ptr<Connection> Connection::open(const QString& path, Access access)
         try {
             conn->setUpJournal();
         } catch (const AppError& e) {
+            if (e.kind() == AppError::Kind::DatabaseInUse)
+                throw AppError(databaseInUseMessage(path), AppError::Kind::DatabaseInUse);
             if (e.kind() != AppError::Kind::ReadOnly)
                 throw;
             // Only SQLite found out that the file cannot be written.
