@@ -91,6 +91,29 @@ bool writeAheadLogSuits(const QByteArray& fileSystemType, const QString& path)
            !type.startsWith("fuse.smb") && !type.startsWith("fuse.glusterfs");
 }
 
+bool needsRecovery(sqlite3* db)
+{
+    const int code = sqlite3_extended_errcode(db);
+    return code == SQLITE_READONLY_ROLLBACK || code == SQLITE_READONLY_RECOVERY;
+}
+
+bool recoverInterruptedWrite(const QString& path)
+{
+    const QFileInfo info(path);
+    if (!info.isWritable() || !QFileInfo(info.absolutePath()).isWritable())
+        return false;
+    sqlite3* db = nullptr;
+    bool done = sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr) ==
+                SQLITE_OK;
+    if (done) {
+        sqlite3_busy_timeout(db, 5000);
+        done = sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) ==
+               SQLITE_OK;
+    }
+    sqlite3_close(db);
+    return done;
+}
+
 QString unbracket(QString name)
 {
     name = name.trimmed();
@@ -149,6 +172,14 @@ std::shared_ptr<Connection> Connection::open(const QString& path, Access access)
     try {
         check();
     } catch (const AppError&) {
+        // Left in the middle of a write by a killed process: brought back to
+        // its last commit first, then read.
+        if (conn->m_readOnly && needsRecovery(conn->m_db) && recoverInterruptedWrite(path)) {
+            conn->closeDriver();
+            conn->openDriver(true);
+            check();
+            return conn;
+        }
         // A file in log mode, closed cleanly, on a medium nothing can write:
         // SQLite cannot make the log's index beside it, and needs none, as
         // nothing can change the file while it is read.
@@ -166,6 +197,8 @@ std::shared_ptr<Connection> Connection::open(const QString& path, Access access)
         try {
             conn->setUpJournal();
         } catch (const AppError& e) {
+            if (e.kind() == AppError::Kind::DatabaseInUse)
+                throw AppError(databaseInUseMessage(path), AppError::Kind::DatabaseInUse);
             if (e.kind() != AppError::Kind::ReadOnly)
                 throw;
             // Only SQLite found out that the file cannot be written.

@@ -99,6 +99,15 @@ QString readOnlyMessage();
 // and shared memory it cannot rely on.
 bool writeAheadLogSuits(const QByteArray& fileSystemType, const QString& path);
 
+// True when a reader was refused because the file was left in the middle of
+// a write (a killed process's journal to roll back, or its log to recover),
+// which only a connection that may write can finish.
+bool needsRecovery(sqlite3* db);
+// Opens the file for writing just long enough for SQLite to bring it back to
+// its last commit, as any opening for writing would; changes nothing else.
+// Returns false when the file cannot be written.
+bool recoverInterruptedWrite(const QString& path);
+
 // Quotes an identifier for SQL text: [Last Name] or Last Name -> "Last Name".
 QString quoteIdentifier(QString name);
 // Removes surrounding square brackets or double quotes from a name.

@@ -11,6 +11,7 @@
 #include <QStorageInfo>
 #include <algorithm>
 #include <filesystem>
+#include <future>
 #include <sqlite3.h>
 #ifdef Q_OS_UNIX
 #include <fcntl.h>
@@ -70,6 +71,23 @@ void renameOver(const QString& from, const QString& to)
                            .arg(from, to, QString::fromStdString(error.message())));
 }
 
+// Writes a file's data through to the disk; false when the system says it
+// could not (a disk full or failing only now).
+bool syncFile(const QString& path)
+{
+#ifdef Q_OS_UNIX
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);
+    if (fd < 0)
+        return false;
+    const bool synced = ::fsync(fd) == 0;
+    ::close(fd);
+    return synced;
+#else
+    Q_UNUSED(path);
+    return true; // written with SQLite's own syncs there
+#endif
+}
+
 // Makes a rename in the folder survive a power cut.
 void syncFolder(const QString& folder)
 {
@@ -121,6 +139,10 @@ Copy copyVerified(const QString& source, const QString& part)
             SqliteFile dst(part, SqliteFile::Mode::Create);
             // The file is new and not yet in use: nothing to roll back to.
             dst.exec("PRAGMA journal_mode = OFF");
+#ifdef Q_OS_UNIX
+            // Synced once, below, while the copy is being checked.
+            dst.exec("PRAGMA synchronous = OFF");
+#endif
             sqlite3_backup* backup =
                 sqlite3_backup_init(dst.handle(), "main", src.handle(), "main");
             if (!backup)
@@ -132,15 +154,26 @@ Copy copyVerified(const QString& source, const QString& part)
             // The copy is a file of its own, readable on any medium without
             // a log beside it.
             dst.exec("PRAGMA journal_mode = DELETE");
-            const QString problem = dst.integrityProblem();
+        }
+        // The disk writes the copy while the processor checks it: the check
+        // costs about what the writing does, so together they take little
+        // longer than the writing alone.
+        std::future<bool> synced = std::async(std::launch::async, syncFile, part);
+        {
+            // Checked as stored, through a connection of its own, not from
+            // the pages the copy still holds in memory.
+            SqliteFile written(part, SqliteFile::Mode::Read);
+            const QString problem = written.integrityProblem();
             if (!problem.isEmpty())
                 throw AppError(QStringLiteral("the copy failed the integrity check (%1); the "
                                               "database itself may be damaged")
                                    .arg(problem));
-            if (dst.counts() != copy.counts)
+            if (written.counts() != copy.counts)
                 throw AppError(QStringLiteral("the copy does not hold the same rows as the "
                                               "database"));
         }
+        if (!synced.get())
+            throw AppError(QStringLiteral("the copy could not be written through to the disk"));
         src.exec("COMMIT");
     } catch (...) {
         removeDatabaseFiles(part);

@@ -55,6 +55,8 @@ QString backupFolder(const QString& databasePath);
 enum class CheckDepth { Full, Quick };
 
 // A read-only look at a file: never creates, changes or locks it for long.
+// (A file a killed process left in the middle of a write is first brought
+// back to its last commit by SQLite, as any opening for writing does.)
 // Throws AppError (kind DatabaseInUse) when another program holds the file
 // locked, and when the file cannot be read at all: a busy or unreadable file
 // is never called damaged.
@@ -76,7 +78,8 @@ BackupInfo makeBackup(const QString& databasePath, BackupKind kind,
 bool dailyBackupDue(const QString& databasePath,
                     const QDateTime& now = QDateTime::currentDateTime());
 
-// Backups in the folder, newest first, with their row counts.
+// Backups in the folder, newest first, with their row counts (read from each
+// file once and remembered while the file is unchanged).
 QList<BackupInfo> listBackups(const QString& databasePath);
 
 // Which of the given backups the rotation lets go: kept are the newest of
@@ -91,9 +94,11 @@ QStringList backupsToPrune(const QList<BackupInfo>& backups, const QDateTime& no
 void copyDatabaseTo(const QString& databasePath, const QString& target);
 
 // Replaces the database with a backup: the backup is checked first (a damaged
-// one is refused and nothing changes), the current file is backed up (or, when
-// it is damaged, moved aside), then the backup is copied in through the
-// backup API. The caller closes its own connection before and reopens after.
+// one is refused and nothing changes), copied through the backup API to a new
+// file beside the database and verified; only then is the current file backed
+// up (or, when it is damaged, moved aside) and the copy put in its place in
+// one step. Any failure before that step changes nothing. The caller closes
+// its own connection before and reopens after.
 void restoreBackup(const QString& backupPath, const QString& databasePath,
                    const QDateTime& now = QDateTime::currentDateTime());
 

@@ -9,23 +9,25 @@
 
 namespace corvane::safekeeping {
 
-namespace {
-bool readable(sqlite3* db)
-{
-    // Without its log's index SQLite cannot open the file, or would have to
-    // write the index (a folder nobody may write).
-    const int rc =
-        sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) & 0xff;
-    return rc != SQLITE_CANTOPEN && rc != SQLITE_READONLY;
-}
-} // namespace
-
 SqliteFile::SqliteFile(const QString& path, Mode mode) : m_path(path)
 {
     open(mode, false);
+    if (mode != Mode::Read || sqlite3_exec(m_db, "SELECT count(*) FROM sqlite_master", nullptr,
+                                           nullptr, nullptr) == SQLITE_OK)
+        return;
+    // Left in the middle of a write by a killed process: SQLite brings it
+    // back to its last commit, which takes a connection that may write.
+    if (needsRecovery(m_db) && recoverInterruptedWrite(path)) {
+        sqlite3_close(m_db);
+        m_db = nullptr;
+        open(mode, false);
+        return;
+    }
     // A file in log mode, closed cleanly, on a medium nothing can write (see
-    // Connection::open): read as it is, without the log's index.
-    if (mode == Mode::Read && !readable(m_db) &&
+    // Connection::open): read as it is, without the log's index. (SQLite says
+    // it cannot open the index, or that it would have to write it.)
+    const int code = sqlite3_errcode(m_db) & 0xff;
+    if ((code == SQLITE_CANTOPEN || code == SQLITE_READONLY) &&
         !QFileInfo::exists(path + QStringLiteral("-wal")) &&
         !QFileInfo(QFileInfo(path).absolutePath()).isWritable()) {
         sqlite3_close(m_db);
@@ -65,6 +67,10 @@ void SqliteFile::open(Mode mode, bool immutable)
     }
     sqlite3_extended_result_codes(m_db, 1);
     sqlite3_busy_timeout(m_db, 5000);
+    // A reader goes through the whole file (the integrity check, the
+    // counts): mapped, its pages are read without a copy each.
+    if (mode == Mode::Read)
+        sqlite3_exec(m_db, "PRAGMA mmap_size = 268435456", nullptr, nullptr, nullptr);
 }
 
 SqliteFile::~SqliteFile()

@@ -191,6 +191,8 @@ private slots:
     void checkClassifiesDamage_data();
     void checkClassifiesDamage();
     void checkChangesNothing();
+    void aFileLeftMidWriteIsReadAtItsLastCommit_data();
+    void aFileLeftMidWriteIsReadAtItsLastCommit();
     void moveAsideKeepsTheFileUnchanged();
     void copyToReplacesOnlyWhenComplete();
     void diskFullDuringASaveLeavesTheFileIntact();
@@ -696,6 +698,59 @@ void TestSafekeeping::checkChangesNothing()
     files.removeAll("Database.mdb-shm");
     QCOMPARE(files, QStringList("Database.mdb"));
     QCOMPARE(QFileInfo(reg.path() + "-wal").size(), 0);
+}
+
+void TestSafekeeping::aFileLeftMidWriteIsReadAtItsLastCommit_data()
+{
+    QTest::addColumn<QString>("reader");
+    QTest::newRow("check") << "check";
+    QTest::newRow("count") << "count";
+    QTest::newRow("open for reading") << "open";
+    QTest::newRow("backup") << "backup";
+}
+
+// A process killed in the middle of a write with the rollback journal leaves
+// the journal beside the file; the next reader must get the last commit.
+void TestSafekeeping::aFileLeftMidWriteIsReadAtItsLastCommit()
+{
+    QFETCH(QString, reader);
+    QTemporaryDir dir;
+    const QString live = dir.path() + "/live.mdb";
+    const QString path = dir.path() + "/Database.mdb";
+    createDatabaseFile(live);
+    sqlite3* db = nullptr;
+    QCOMPARE(sqlite3_open(live.toUtf8().constData(), &db), SQLITE_OK);
+    QCOMPARE(sqlite3_exec(db,
+                          "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE "
+                          "i < 2000) INSERT INTO Students ([First Name], Notes) SELECT 'S' || i, "
+                          "'kept' FROM n; PRAGMA cache_size = 5; BEGIN; UPDATE Students SET "
+                          "Notes = hex(randomblob(300));",
+                          nullptr, nullptr, nullptr),
+             SQLITE_OK);
+    // The file and its journal as a kill at this moment leaves them.
+    QVERIFY(QFile::exists(live + "-journal"));
+    QVERIFY(QFile::copy(live, path));
+    QVERIFY(QFile::copy(live + "-journal", path + "-journal"));
+    sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+
+    RowCounts counts;
+    if (reader == "check") {
+        const Verdict v = checkDatabase(path);
+        QVERIFY2(v.sound, qPrintable(v.problem));
+        counts = countRows(path);
+    } else if (reader == "count") {
+        counts = countRows(path);
+    } else if (reader == "open") {
+        auto conn = Connection::open(path, Connection::Access::ReadOnly);
+        QCOMPARE(conn->scalar("SELECT count(*) FROM Students WHERE Notes = 'kept'").toInt(), 2000);
+        counts = countRows(path);
+    } else {
+        counts = makeBackup(path, BackupKind::Manual, t0).counts;
+    }
+    QCOMPARE(counts.students, 2000);
+    auto conn = Connection::open(path, Connection::Access::ReadOnly);
+    QCOMPARE(conn->scalar("SELECT count(*) FROM Students WHERE Notes = 'kept'").toInt(), 2000);
 }
 
 void TestSafekeeping::moveAsideKeepsTheFileUnchanged()
