@@ -79,8 +79,8 @@ bool retryWhileInUse(const std::function<void()>& body)
             if (e.kind() != AppError::Kind::DatabaseInUse)
                 throw;
             const MsgResult answer = interaction().messageBox(
-                e.description() + QStringLiteral("\n\nRetry when that program has finished, or "
-                                                 "Cancel to end Corvane."),
+                e.description() +
+                    QStringLiteral("\n\nRetry to try again now, or Cancel to end Corvane."),
                 QString(), MsgButtons::RetryCancel, MsgIcon::Warning);
             if (answer != MsgResult::Retry)
                 return false;
