@@ -188,6 +188,27 @@ int main(int argc, char** argv)
         std::printf("%14.1f %14.1f %13.1f%%\n", bench::median(with), bench::median(without),
                     (bench::median(ratio) - 1.0) * 100.0);
         std::printf("(added: the median of the pairs' ratios)\n");
+
+        // The safeguards' own steps, timed in this process on the same file:
+        // the figure the start-up comparison above measures through its noise.
+        const QString folder = largeFolder + QStringLiteral("/Brevant/Corvane");
+        const QString db = folder + QStringLiteral("/Database.mdb");
+        BenchInteraction ui;
+        setInteraction(&ui);
+        std::vector<double> steps;
+        for (int r = 0; r < std::max(repeat, 9); ++r) {
+            QElapsedTimer t;
+            t.start();
+            startup::takeInstanceLock(folder);
+            startup::examineRegister(db);
+            safekeeping::dailyBackupDue(db);
+            steps.push_back(t.nsecsElapsed() / 1e6);
+            releaseInstanceLock();
+        }
+        setInteraction(nullptr);
+        std::printf("\nthe lock, the look at the file and the backup check alone: %.1f ms "
+                    "(median), %.1f%% of the start without them\n",
+                    bench::median(steps), bench::median(steps) / bench::median(without) * 100.0);
     }
     return 0;
 }
