@@ -46,6 +46,11 @@ QString headerProblem(const QString& path, qint64 size)
         pageSize = 65536;
     if (pageSize < 512 || pageSize > 65536 || (pageSize & (pageSize - 1)) != 0)
         return QStringLiteral("the file is damaged: its header gives no valid page size");
+    // A process killed while it copied its log into the file (a checkpoint)
+    // leaves the file shorter than its header says, and the log holding every
+    // page: SQLite completes the copy when it next reads. Then SQLite judges.
+    if (QFileInfo(path + QStringLiteral("-wal")).size() > 0)
+        return QString();
     // The page count in the header holds when the version numbers beside it agree.
     const quint32 pages = bigEndian(header, 28, 4);
     const bool pagesValid = pages > 0 && bigEndian(header, 24, 4) == bigEndian(header, 92, 4);
