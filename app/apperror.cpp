@@ -2,13 +2,33 @@
 
 #include "appinfo.h"
 #include "interaction.h"
+#include "readonlyregister.h"
+
+#include <QSet>
 
 namespace corvane {
+
+namespace {
+// The descriptions that read-only refusals carried; the windows report a
+// failure by its description alone, and these are told plainly.
+QSet<QString>& readOnlyDescriptions()
+{
+    static QSet<QString> texts;
+    return texts;
+}
+
+bool isReadOnlyRefusal(const QString& description)
+{
+    return readOnlyDescriptions().contains(description);
+}
+} // namespace
 
 AppError::AppError(QString description, Kind kind)
     : m_description(std::move(description)), m_kind(kind),
       m_utf8(m_description.toUtf8().toStdString())
 {
+    if (kind == Kind::ReadOnly)
+        readOnlyDescriptions().insert(m_description);
 }
 
 QString describe(const std::exception& e)
@@ -30,6 +50,10 @@ QString formatErrorMessage(const QString& description, const QString& module,
 void reportError(const QString& description, const QString& module, const QString& procedure,
                  int line)
 {
+    if (isReadOnlyRefusal(description)) {
+        showNotice(readOnlyChangeMessage());
+        return;
+    }
     interaction().messageBox(formatErrorMessage(description, module, procedure, line),
                              QStringLiteral("Application Error"), MsgButtons::Ok, MsgIcon::Warning);
 }
@@ -47,12 +71,16 @@ bool ErrorTrap::step(const std::function<void()>& body)
 bool ErrorTrap::stepAt(int line, const std::function<void()>& body)
 {
     m_line = line + 2;
+    if (m_refused)
+        return false;
     try {
         body();
         return true;
     } catch (const std::exception& e) {
         m_failed = true;
-        reportError(describe(e), m_module, m_procedure, line);
+        const QString description = describe(e);
+        m_refused = isReadOnlyRefusal(description);
+        reportError(description, m_module, m_procedure, line);
     }
     return false;
 }

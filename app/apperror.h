@@ -37,14 +37,18 @@ private:
 // The description of any exception, for the error message.
 QString describe(const std::exception& e);
 
-// The standard "Application Error" message box.
+// The standard "Application Error" message box. A failure that only says the
+// register is open for reading (an AppError of kind ReadOnly) is no fault of
+// the program: it is told as one plain notice instead.
 QString formatErrorMessage(const QString& description, const QString& module,
                            const QString& procedure, int line);
 void reportError(const QString& description, const QString& module, const QString& procedure,
                  int line);
 
 // Runs a procedure as numbered steps (100, 102, 104, ...). A step that throws
-// is reported with its number and the procedure goes on with the next step.
+// is reported with its number and the procedure goes on with the next step;
+// after a change refused because the register is read-only, the rest of the
+// procedure does not run, so nothing else happens.
 class ErrorTrap {
 public:
     ErrorTrap(QString module, QString procedure);
@@ -62,6 +66,7 @@ private:
     QString m_procedure;
     int m_line = 100;
     bool m_failed = false;
+    bool m_refused = false;
 };
 
 } // namespace corvane

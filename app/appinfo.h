@@ -27,5 +27,14 @@ inline QString errorLocationPrefix()
 {
     return QStringLiteral("Tessivar2021/08/31.");
 }
+// The version of this build, from the project's version.
+QString version();
+// What the About box says about the terms of use.
+inline QString licence()
+{
+    return QStringLiteral("Corvane is licensed to its owner by Brevant under the licence that "
+                          "came with this copy. It is built with Qt (LGPL 3) and SQLite (public "
+                          "domain).");
+}
 
 } // namespace corvane::appinfo

@@ -12,8 +12,10 @@
 #include "moddatabase.h"
 #include "modutils.h"
 #include "pushbutton.h"
+#include "readonlyregister.h"
 #include "reportcatalogue.h"
 #include "searchfilter.h"
+#include "startup.h"
 #include "twips.h"
 
 #include <QCloseEvent>
@@ -21,7 +23,9 @@
 #include <QDir>
 #include <QFile>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 namespace corvane {
 
@@ -44,10 +48,21 @@ Form1::Form1(QWidget* parent) : QWidget(parent)
     QFont windowFont(QStringLiteral("Arial"), 9);
     windowFont.setBold(true);
     setFont(windowFont);
+    createMenuBar();
+    // The one place the menu bar's height enters the layout: the client area
+    // below it holds every control at its twips.
+    auto* frame = new QVBoxLayout(this);
+    frame->setContentsMargins(0, 0, 0, 0);
+    frame->setSpacing(0);
+    frame->setMenuBar(MenuBar);
+    ClientArea = new QWidget(this);
+    frame->addWidget(ClientArea);
+    ClientArea->installEventFilter(this);
     twips::sizeWindow(this, 13740, 7590);
+    resize(width(), height() + MenuBar->sizeHint().height());
 
     auto button = [this](const char* caption, int left, int width) {
-        auto* b = new PushButton(QString::fromLatin1(caption), this);
+        auto* b = new PushButton(QString::fromLatin1(caption), ClientArea);
         twips::place(b, left, 120, width, 405);
         return b;
     };
@@ -59,7 +74,7 @@ Form1::Form1(QWidget* parent) : QWidget(parent)
     PushButton6 = button("Levels", 9720, 1800);
     PushButton5 = button("Exit", 11640, 2040);
 
-    DataGrid1 = new DataGrid(this);
+    DataGrid1 = new DataGrid(ClientArea);
     DataGrid1->setCaption(QStringLiteral("Master List"));
     DataGrid1->setOwnerName(objectName());
     twips::place(DataGrid1, 120, 660, 13575, 6795);
@@ -70,11 +85,6 @@ Form1::Form1(QWidget* parent) : QWidget(parent)
         connect(submnuReport[size_t(i)], &QAction::triggered, this,
                 [this, i] { submnuReport_Click(i); });
     }
-
-    mnuTakeAttendance = new QAction(QStringLiteral("Take Attendance…"), this);
-    mnuTakeAttendance->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
-    addAction(mnuTakeAttendance);
-    connect(mnuTakeAttendance, &QAction::triggered, this, &Form1::mnuTakeAttendance_Click);
 
     connect(PushButton1, &QPushButton::clicked, this, &Form1::PushButton1_Click);
     connect(PushButton2, &QPushButton::clicked, this, &Form1::PushButton2_Click);
@@ -104,9 +114,24 @@ bool Form1::Form_Load()
     };
     trap.step([&] { makeFolder(company); });
     trap.step([&] { makeFolder(dataFolder); });
+    // The start ends here when the user would rather not go on (or cannot).
+    auto ended = [] {
+        EndApplication();
+        return false;
+    };
+    // One program per data folder: a second start ends here, before the
+    // database is touched.
+    if (!startup::takeInstanceLock(dataFolder))
+        return ended();
+    // A damaged file is moved aside before anything reads it; a backup or,
+    // below, the template takes its place.
+    bool going = true;
+    trap.step([&] { going = startup::examineRegister(P); });
+    if (!going)
+        return ended();
     trap.step([&] {
         if (FileExists(P)) {
-            UpgradeDatabase(P);
+            going = startup::retryWhileInUse([&] { startup::upgradeUnlessReadOnly(P); });
             return;
         }
         // Copy under a temporary name and rename, so an interrupted first start
@@ -126,19 +151,26 @@ bool Form1::Form_Load()
         QFile::setPermissions(P, QFile::permissions(P) | QFileDevice::WriteOwner |
                                      QFileDevice::WriteUser);
     });
+    if (!going)
+        return ended();
     trap.step([&] { ApplySkin(this); });
     if (FileExists(P)) {
-        trap.step([&] { DbConnection = OpenConnection(P, QString(), 0, 3); });
+        trap.step([&] {
+            going = startup::retryWhileInUse(
+                [&] { DbConnection = OpenConnection(P, QString(), 0, 3); });
+        });
+        if (!going)
+            return ended();
+        trap.step([&] { startup::afterOpening(P); });
         trap.step([&] { BindToGrid(QString()); });
     } else {
         trap.step([&] { showNotice(QDir::toNativeSeparators(P)); });
-        EndApplication();
-        return false;
+        return ended();
     }
     trap.step([&] { LoadHandCursor(this); });
     trap.step([&] { ShowHomePageAtRandom(); });
     trap.step([&] {
-        setWindowTitle(appinfo::productName());
+        setWindowTitle(startup::caption());
         setWindowIcon(applicationIcon());
         SetApplicationTitle(appinfo::productName());
     });
@@ -198,6 +230,8 @@ void Form1::endSearch()
 void Form1::PushButton1_Click()
 {
     ErrorTrap trap(objectName(), QStringLiteral("PushButton1_Click"));
+    if (refuseChangeWhenReadOnly())
+        return;
     trap.step([&] { studentWindow().SelectedID.clear(); });
     trap.step([&] { interaction().showModal(&studentWindow(), this); });
     if (studentWindow().SelectedID.isEmpty())
@@ -250,7 +284,7 @@ void Form1::PushButton3_Click()
     ErrorTrap trap(objectName(), QStringLiteral("PushButton3_Click"));
     bool hasRow = false;
     trap.step([&] { hasRow = require(StudentRecord).hasCurrent(); });
-    if (!hasRow)
+    if (!hasRow || refuseChangeWhenReadOnly())
         return;
     if (!askYesNo(QStringLiteral("Are you sure you want to delete this student information?")))
         return;
@@ -313,10 +347,11 @@ void Form1::mnuTakeAttendance_Click()
     });
 }
 
-void Form1::resizeEvent(QResizeEvent* event)
+bool Form1::eventFilter(QObject* watched, QEvent* event)
 {
-    QWidget::resizeEvent(event);
-    Form_Resize();
+    if (watched == ClientArea && event->type() == QEvent::Resize)
+        Form_Resize();
+    return QWidget::eventFilter(watched, event);
 }
 
 void Form1::Form_Resize()
@@ -325,8 +360,8 @@ void Form1::Form_Resize()
     trap.step([&] {
         if (isMinimized())
             return;
-        const int W = twips::fromPixels(width());
-        const int H = twips::fromPixels(height());
+        const int W = twips::fromPixels(ClientArea->width());
+        const int H = twips::fromPixels(ClientArea->height());
         const int T = twips::fromPixels(DataGrid1->y());
         // The grid keeps a 120-twip margin right and below; never a size of 0 or less.
         if (W - 240 > 0 && H - T - 120 > 0)

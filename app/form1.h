@@ -8,6 +8,7 @@
 
 class QAction;
 class QMenu;
+class QMenuBar;
 class QPushButton;
 
 namespace corvane {
@@ -17,6 +18,8 @@ class frmStudentInformation;
 
 // The main window: the list of all students with its search, and the door to
 // everything else. Start-up runs in Form_Load; closing the window ends the program.
+// A menu bar sits above the client area that holds the list and its buttons;
+// the window's layout in twips is measured inside that client area.
 class Form1 : public QWidget {
     Q_OBJECT
 public:
@@ -47,6 +50,17 @@ public:
     std::array<QAction*, 10> submnuReport{}; // entries 1 to 9
     QAction* mnuTakeAttendance;              // "Take Attendance…", Ctrl+T
 
+    QMenuBar* MenuBar;
+    QWidget* ClientArea; // below the menu bar: the buttons and the list
+    QMenu* mnuFile;
+    QAction* mnuFileBackUp;         // "Back Up Now…"
+    QAction* mnuFileRestore;        // "Restore from Backup…"
+    QAction* mnuFileOpenDataFolder; // "Open Data Folder"
+    QAction* mnuFileExit;           // "Exit"
+    QMenu* mnuTools;
+    QMenu* mnuHelp;
+    QAction* mnuHelpAbout; // "About Corvane"
+
     void PushButton1_Click();
     void PushButton2_Click();
     void PushButton3_Click();
@@ -57,11 +71,23 @@ public:
     void submnuReport_Click(int index);
     void mnuTakeAttendance_Click();
 
+    void mnuFileBackUp_Click();
+    void mnuFileRestore_Click();
+    void mnuFileOpenDataFolder_Click();
+    void mnuFileExit_Click();
+    void mnuHelpAbout_Click();
+
+    // Replaces the register with a backup: the shared connection is closed,
+    // the file replaced (the current one backed up first), and the list
+    // reopened on the result. False when the register stayed as it was.
+    bool restoreRegister(const QString& backupPath);
+
 protected:
-    void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void createMenuBar();
     void Form_Resize();
     void endSearch();
     void hideListColumns();

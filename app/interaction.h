@@ -9,9 +9,9 @@ namespace corvane {
 // Every prompt the program shows, and every window it shows modally, goes
 // through this interface so that the whole user dialogue can be scripted in
 // tests. The interface is widget-free; only its Qt implementation links widgets.
-enum class MsgButtons { Ok, YesNo };
+enum class MsgButtons { Ok, YesNo, RetryCancel };
 enum class MsgIcon { None, Warning };
-enum class MsgResult { Ok, Yes, No };
+enum class MsgResult { Ok, Yes, No, Retry, Cancel };
 
 class Interaction {
 public:

@@ -1,23 +1,22 @@
-// Corvane: a student register. The executable is thin: it installs the
+// Corvane: a student register. The executable is thin: given arguments it
+// runs them as a command and shows no window; otherwise it installs the
 // interaction service, creates the main window and runs start-up.
+#include "commandline.h"
 #include "form1.h"
+#include "instancelock.h"
 #include "moddatabase.h"
 #include "modutils.h"
 #include "qtinteraction.h"
-#include "reportexport.h"
+#include "signalending.h"
 
 #include <QApplication>
 
 int main(int argc, char** argv)
 {
-    // A report printed straight to a file for automation: no window, no start-up.
-    const bool exporting = corvane::isExportCommand(argc, argv);
-    if (exporting)
-        corvane::prepareExportProcess();
+    if (argc > 1)
+        return corvane::runCommandLine(argc, argv);
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Brevant"));
-    if (exporting)
-        return corvane::runExportCommand(QCoreApplication::arguments().mid(1));
     QApplication::setWindowIcon(corvane::applicationIcon());
     corvane::QtInteraction ui;
     corvane::setInteraction(&ui);
@@ -25,14 +24,18 @@ int main(int argc, char** argv)
     int rc = 0;
     {
         corvane::Form1 form;
-        if (form.Form_Load()) {
+        // A logout or shutdown ends the program as Exit does.
+        corvane::SignalEnding ending([&form] { form.close(); });
+        if (form.Form_Load() && !corvane::applicationEnded()) {
             form.show();
             rc = app.exec();
         }
     }
-    // The connection ends with the program, before Qt's own globals do.
+    // The connection ends with the program, before Qt's own globals do; the
+    // lock goes last, once the file is closed.
     corvane::releaseCachedRows();
     corvane::DbConnection.reset();
+    corvane::releaseInstanceLock();
     corvane::setInteraction(nullptr);
     return rc;
 }

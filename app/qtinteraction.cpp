@@ -45,14 +45,19 @@ QString toQtFileFilter(const QString& filter)
 MsgResult QtInteraction::messageBox(const QString& text, const QString& title, MsgButtons buttons,
                                     MsgIcon icon)
 {
+    QMessageBox::StandardButtons standard = QMessageBox::Ok;
+    if (buttons == MsgButtons::YesNo)
+        standard = QMessageBox::Yes | QMessageBox::No;
+    else if (buttons == MsgButtons::RetryCancel)
+        standard = QMessageBox::Retry | QMessageBox::Cancel;
     QMessageBox box(icon == MsgIcon::Warning ? QMessageBox::Warning : QMessageBox::NoIcon,
-                    title.isEmpty() ? applicationTitle() : title, text,
-                    buttons == MsgButtons::YesNo ? (QMessageBox::Yes | QMessageBox::No)
-                                                 : QMessageBox::Ok,
+                    title.isEmpty() ? applicationTitle() : title, text, standard,
                     QApplication::activeWindow());
     const int r = box.exec();
     if (buttons == MsgButtons::YesNo)
         return r == QMessageBox::Yes ? MsgResult::Yes : MsgResult::No;
+    if (buttons == MsgButtons::RetryCancel)
+        return r == QMessageBox::Retry ? MsgResult::Retry : MsgResult::Cancel;
     return MsgResult::Ok;
 }
 

@@ -1,13 +1,18 @@
 // Start-up to the main window shown, on an empty register and on a large
 // one, and one search over the 24 columns of the main list. Each start is
-// measured in a fresh process, as a user would start the program.
+// measured in a fresh process, as a user would start the program. Then what
+// the safeguards add to the start of the large register: the instance lock,
+// the look at the file and the check whether a daily backup is due (none is).
 #include "benchutil.h"
 #include "environment.h"
 #include "form1.h"
+#include "instancelock.h"
 #include "interaction.h"
 #include "moddatabase.h"
 #include "modutils.h"
+#include "safekeeping.h"
 #include "sampledata.h"
+#include "startup.h"
 
 #include <QApplication>
 #include <QDir>
@@ -42,11 +47,12 @@ public:
 };
 
 // One start in this process: prints "start_ms search_ms rows peak_kb".
-int probe(const QString& search, int argc, char** argv)
+int probe(const QString& search, bool safeguards, int argc, char** argv)
 {
     QElapsedTimer clock;
     clock.start();
     QApplication app(argc, argv);
+    startup::setSafeguardsForMeasurement(safeguards);
     BenchInteraction ui;
     ui.answer = search;
     setInteraction(&ui);
@@ -69,8 +75,41 @@ int probe(const QString& search, int argc, char** argv)
     }
     releaseCachedRows();
     DbConnection.reset();
+    releaseInstanceLock();
     std::printf("%.1f %.1f %d %ld\n", startMs, searchMs, rows, long(bench::statusKb("VmHWM")));
     return 0;
+}
+
+struct Probe {
+    double start = 0, search = 0, peakKb = 0;
+    QString rows;
+    bool ok = false;
+};
+
+// Runs one start in a fresh process on the data folder.
+Probe runProbe(const QString& appData, bool safeguards)
+{
+    QProcess p;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("CORVANE_APPDATA"), appData);
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("CORVANE_PROGRAM_DIR"),
+                       QCoreApplication::applicationDirPath());
+    p.setProcessEnvironment(environment);
+    QStringList args{QStringLiteral("--probe"), QStringLiteral("smith")};
+    if (!safeguards)
+        args << QStringLiteral("--without-safeguards");
+    p.start(QCoreApplication::applicationFilePath(), args);
+    p.waitForFinished(-1);
+    const QStringList f =
+        QString::fromLocal8Bit(p.readAllStandardOutput()).trimmed().split(QLatin1Char(' '));
+    Probe result;
+    if (f.size() != 4) {
+        std::fprintf(stderr, "probe failed: %s\n", p.readAllStandardError().constData());
+        return result;
+    }
+    result = {f[0].toDouble(), f[1].toDouble(), f[3].toDouble(), f[2], true};
+    return result;
 }
 
 } // namespace
@@ -78,7 +117,8 @@ int probe(const QString& search, int argc, char** argv)
 int main(int argc, char** argv)
 {
     if (argc >= 3 && QByteArray(argv[1]) == "--probe")
-        return probe(QString::fromLocal8Bit(argv[2]), argc, argv);
+        return probe(QString::fromLocal8Bit(argv[2]),
+                     !(argc >= 4 && QByteArray(argv[3]) == "--without-safeguards"), argc, argv);
 
     int students = 100000;
     int repeat = 5;
@@ -89,49 +129,86 @@ int main(int argc, char** argv)
             repeat = QByteArray(argv[i + 1]).toInt();
     }
     QCoreApplication core(argc, argv);
-    std::printf("start-up to the main window shown (fresh process each run, offscreen), "
-                "median of %d runs, 2 cores\n\n",
+    std::printf("start-up to the main window shown (fresh process each run, offscreen, no "
+                "backup due), median of %d runs, 2 cores\n\n",
                 repeat);
     std::printf("%-22s %12s %12s %10s %14s\n", "register", "start (ms)", "search (ms)", "rows",
                 "peak (MB)");
+    // The large register's folder stays for the comparison below.
+    std::vector<std::unique_ptr<QTemporaryDir>> folders;
+    QString largeFolder;
     for (int size : {0, students}) {
-        QTemporaryDir appData;
+        folders.push_back(std::make_unique<QTemporaryDir>());
+        QTemporaryDir& appData = *folders.back();
         const QString folder = appData.path() + QStringLiteral("/Brevant/Corvane");
         QDir().mkpath(folder);
         const QString db = folder + QStringLiteral("/Database.mdb");
         createDatabaseFile(db);
         if (size > 0)
             fillSampleData(db, size, 1);
+        // Today's backup is in place: these starts make none.
+        safekeeping::makeBackup(db, safekeeping::BackupKind::Daily);
         std::vector<double> start, search;
         QString rows = QStringLiteral("-");
         double peak = 0;
         for (int r = 0; r < repeat; ++r) {
-            QProcess p;
-            QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-            environment.insert(QStringLiteral("CORVANE_APPDATA"), appData.path());
-            environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-            environment.insert(QStringLiteral("CORVANE_PROGRAM_DIR"),
-                               QCoreApplication::applicationDirPath());
-            p.setProcessEnvironment(environment);
-            p.start(QCoreApplication::applicationFilePath(),
-                    {QStringLiteral("--probe"), QStringLiteral("smith")});
-            p.waitForFinished(-1);
-            const QStringList f =
-                QString::fromLocal8Bit(p.readAllStandardOutput()).trimmed().split(QLatin1Char(' '));
-            if (f.size() != 4) {
-                std::fprintf(stderr, "probe failed: %s\n", p.readAllStandardError().constData());
+            const Probe probe = runProbe(appData.path(), true);
+            if (!probe.ok)
                 return 1;
-            }
-            start.push_back(f[0].toDouble());
-            search.push_back(f[1].toDouble());
-            rows = f[2];
-            peak = std::max(peak, f[3].toDouble() / 1024.0);
+            start.push_back(probe.start);
+            search.push_back(probe.search);
+            rows = probe.rows;
+            peak = std::max(peak, probe.peakKb / 1024.0);
         }
         std::printf("%-22s %12.1f %12.1f %10s %14.1f\n",
                     qPrintable(QStringLiteral("%1 students").arg(size)), bench::median(start),
                     bench::median(search), qPrintable(rows), peak);
+        if (size == students)
+            largeFolder = appData.path();
     }
     std::printf("\nsearch: the text \"smith\" over the 24 columns, from the button to the list "
                 "shown; rows: students left in the list\n");
+
+    // The same start with and without the safeguards, in turns.
+    {
+        std::vector<double> with, without, ratio;
+        for (int r = 0; r < repeat; ++r) {
+            const Probe a = runProbe(largeFolder, true);
+            const Probe b = runProbe(largeFolder, false);
+            if (!a.ok || !b.ok)
+                return 1;
+            with.push_back(a.start);
+            without.push_back(b.start);
+            ratio.push_back(a.start / b.start);
+        }
+        std::printf("\nstart-up of %d students, with and without the instance lock, the look "
+                    "at the file and the daily-backup check (no backup due), runs in turns\n\n",
+                    students);
+        std::printf("%14s %14s %14s\n", "with (ms)", "without (ms)", "added");
+        std::printf("%14.1f %14.1f %13.1f%%\n", bench::median(with), bench::median(without),
+                    (bench::median(ratio) - 1.0) * 100.0);
+        std::printf("(added: the median of the pairs' ratios)\n");
+
+        // The safeguards' own steps, timed in this process on the same file:
+        // the figure the start-up comparison above measures through its noise.
+        const QString folder = largeFolder + QStringLiteral("/Brevant/Corvane");
+        const QString db = folder + QStringLiteral("/Database.mdb");
+        BenchInteraction ui;
+        setInteraction(&ui);
+        std::vector<double> steps;
+        for (int r = 0; r < std::max(repeat, 9); ++r) {
+            QElapsedTimer t;
+            t.start();
+            startup::takeInstanceLock(folder);
+            startup::examineRegister(db);
+            safekeeping::dailyBackupDue(db);
+            steps.push_back(t.nsecsElapsed() / 1e6);
+            releaseInstanceLock();
+        }
+        setInteraction(nullptr);
+        std::printf("\nthe lock, the look at the file and the backup check alone: %.1f ms "
+                    "(median), %.1f%% of the start without them\n",
+                    bench::median(steps), bench::median(steps) / bench::median(without) * 100.0);
+    }
     return 0;
 }

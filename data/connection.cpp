@@ -153,7 +153,10 @@ std::shared_ptr<Connection> Connection::open(const QString& path, Access access)
     conn->m_path = path;
     // The log needs its own files beside the database, so a folder that
     // cannot be written makes the database read-only as well.
-    const bool writable = info.isWritable() && QFileInfo(info.absolutePath()).isWritable();
+    // CORVANE_TEST_READ_ONLY stands in for a write-protected file in tests,
+    // which run as root, whom permissions never stop.
+    const bool writable = qEnvironmentVariableIsEmpty("CORVANE_TEST_READ_ONLY") &&
+                          info.isWritable() && QFileInfo(info.absolutePath()).isWritable();
     conn->openDriver(access == Access::ReadOnly || !writable);
     auto check = [&] {
         try {
@@ -180,7 +183,9 @@ std::shared_ptr<Connection> Connection::open(const QString& path, Access access)
         // A file in log mode, closed cleanly, on a medium nothing can write:
         // SQLite cannot make the log's index beside it, and needs none, as
         // nothing can change the file while it is read.
-        const bool logless = (sqlite3_errcode(conn->m_db) & 0xff) == SQLITE_CANTOPEN &&
+        // (SQLite says it cannot open the index, or that it would have to write it.)
+        const int code = sqlite3_errcode(conn->m_db) & 0xff;
+        const bool logless = (code == SQLITE_CANTOPEN || code == SQLITE_READONLY) &&
                              !QFileInfo::exists(path + QStringLiteral("-wal"));
         if (!conn->m_readOnly || writable || !logless)
             throw;
@@ -192,6 +197,8 @@ std::shared_ptr<Connection> Connection::open(const QString& path, Access access)
         try {
             conn->setUpJournal();
         } catch (const AppError& e) {
+            if (e.kind() == AppError::Kind::DatabaseInUse)
+                throw AppError(databaseInUseMessage(path), AppError::Kind::DatabaseInUse);
             if (e.kind() != AppError::Kind::ReadOnly)
                 throw;
             // Only SQLite found out that the file cannot be written.

@@ -522,12 +522,15 @@ void MoveRecordsetToCondition(const QString& condition, Recordset* rs)
     });
 }
 
-void UpgradeDatabase(const QString& databasePath)
+namespace {
+
+// The saved queries whose stored text lacks the mark of their current
+// definition. Throws AppError when [Students Extended] is missing.
+QStringList outdatedSavedQueries(Connection& conn, const QString& databasePath)
 {
-    auto conn = Connection::open(databasePath);
     auto storedView = [&](const QString& name) {
-        return conn->scalar(
-            QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'view' AND name = ?"),
+        return conn.scalar(
+            QStringLiteral("SELECT sql FROM main.sqlite_master WHERE type = 'view' AND name = ?"),
             {name});
     };
     const QVariant students = storedView(QStringLiteral("Students Extended"));
@@ -535,16 +538,43 @@ void UpgradeDatabase(const QString& databasePath)
         throw AppError(QStringLiteral("The saved query 'Students Extended' was not found in the "
                                       "database '%1'.")
                            .arg(databasePath));
-    // Each saved query is rewritten (dropping a view drops its triggers; the
-    // new definition brings its own) when its stored text lacks the mark of
-    // the current definition.
-    QStringList rewrite;
+    QStringList outdated;
     if (!students.toString().contains(QLatin1String("DOBStr"), Qt::CaseInsensitive))
-        rewrite << QStringLiteral("Students Extended");
+        outdated << QStringLiteral("Students Extended");
     const QVariant links = storedView(QStringLiteral("Students and Guardians Extended"));
     if (links.isValid() &&
         !links.toString().contains(QLatin1String("LEFT JOIN \"Guardians\""), Qt::CaseInsensitive))
-        rewrite << QStringLiteral("Students and Guardians Extended");
+        outdated << QStringLiteral("Students and Guardians Extended");
+    return outdated;
+}
+
+} // namespace
+
+void useCurrentSavedQueries(Connection& conn)
+{
+    for (const QString& view : outdatedSavedQueries(conn, conn.path())) {
+        // The view's own statement, the first of its section (its triggers
+        // follow), made a temporary one of this connection: SQLite looks in
+        // the temporary schema first.
+        const QByteArray section = schemaSection(view).toUtf8();
+        QByteArray statement;
+        for (qsizetype end = section.indexOf(';'); end >= 0; end = section.indexOf(';', end + 1)) {
+            statement = section.left(end + 1);
+            if (sqlite3_complete(statement.constData()))
+                break;
+        }
+        statement.replace("CREATE VIEW", "CREATE TEMP VIEW");
+        conn.exec(QString::fromUtf8(statement));
+    }
+}
+
+void UpgradeDatabase(const QString& databasePath)
+{
+    auto conn = Connection::open(databasePath);
+    // Each saved query is rewritten (dropping a view drops its triggers; the
+    // new definition brings its own) when its stored text lacks the mark of
+    // the current definition.
+    const QStringList rewrite = outdatedSavedQueries(*conn, databasePath);
     if (rewrite.isEmpty())
         return;
     if (conn->isReadOnly())

@@ -56,6 +56,11 @@ void MoveRecordsetToCondition(const QString& condition, Recordset* rs);
 // the rewrite but cannot be written.
 void UpgradeDatabase(const QString& databasePath);
 
+// For a register that can only be read, so cannot be upgraded: this
+// connection reads through temporary saved queries of the current
+// definition in place of older stored ones; the file stays as it is.
+void useCurrentSavedQueries(Connection& conn);
+
 // A record identifier checked to be a whole number before it goes into SQL
 // text; throws AppError otherwise. The empty text counts as 0.
 QString checkedId(const QString& id);

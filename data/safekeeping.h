@@ -49,13 +49,18 @@ struct Verdict {
 // <folder of the database>/Backups
 QString backupFolder(const QString& databasePath);
 
+// How far checkDatabase looks: Full reads every page (SQLite's integrity
+// check, about a second for a large register); Quick reads the header and the
+// structure only (empty, cut short, not a database, tables missing).
+enum class CheckDepth { Full, Quick };
+
 // A read-only look at a file: never creates, changes or locks it for long.
 // (A file a killed process left in the middle of a write is first brought
 // back to its last commit by SQLite, as any opening for writing does.)
 // Throws AppError (kind DatabaseInUse) when another program holds the file
 // locked, and when the file cannot be read at all: a busy or unreadable file
 // is never called damaged.
-Verdict checkDatabase(const QString& path);
+Verdict checkDatabase(const QString& path, CheckDepth depth = CheckDepth::Full);
 // Throws AppError when the file cannot be read or lacks a table.
 RowCounts countRows(const QString& path);
 

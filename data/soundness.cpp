@@ -46,14 +46,15 @@ QString headerProblem(const QString& path, qint64 size)
         pageSize = 65536;
     if (pageSize < 512 || pageSize > 65536 || (pageSize & (pageSize - 1)) != 0)
         return QStringLiteral("the file is damaged: its header gives no valid page size");
+    // A process killed while it copied its log into the file (a checkpoint)
+    // leaves the file shorter than its header says, and the log holding every
+    // page: SQLite completes the copy when it next reads. Then SQLite judges.
+    if (QFileInfo(path + QStringLiteral("-wal")).size() > 0)
+        return QString();
     // The page count in the header holds when the version numbers beside it agree.
     const quint32 pages = bigEndian(header, 28, 4);
     const bool pagesValid = pages > 0 && bigEndian(header, 24, 4) == bigEndian(header, 92, 4);
-    // In write-ahead-log mode the newest pages may still live in the -wal file
-    // only, so a main file shorter than its header says is not damaged then.
-    const QFileInfo wal(path + QStringLiteral("-wal"));
-    const bool walHoldsPages = wal.exists() && wal.size() > 0;
-    if (pagesValid && !walHoldsPages && size < qint64(pages) * pageSize)
+    if (pagesValid && size < qint64(pages) * pageSize)
         return QStringLiteral("the file is truncated: it holds %1 of the %2 bytes its header "
                               "gives")
             .arg(size)
@@ -68,7 +69,7 @@ QString headerProblem(const QString& path, qint64 size)
 
 } // namespace
 
-Verdict checkDatabase(const QString& path)
+Verdict checkDatabase(const QString& path, CheckDepth depth)
 {
     const QFileInfo info(path);
     if (!info.exists())
@@ -80,7 +81,7 @@ Verdict checkDatabase(const QString& path)
         return {false, header};
     SqliteFile db(path, SqliteFile::Mode::Read);
     try {
-        const QString problem = db.integrityProblem();
+        const QString problem = depth == CheckDepth::Full ? db.integrityProblem() : QString();
         if (!problem.isEmpty())
             return {false, QStringLiteral("the integrity check failed: %1").arg(problem)};
         const QStringList tables = db.column("SELECT name FROM sqlite_master WHERE type = 'table'");

@@ -24,8 +24,10 @@ SqliteFile::SqliteFile(const QString& path, Mode mode) : m_path(path)
         return;
     }
     // A file in log mode, closed cleanly, on a medium nothing can write (see
-    // Connection::open): read as it is, without the log's index.
-    if ((sqlite3_errcode(m_db) & 0xff) == SQLITE_CANTOPEN &&
+    // Connection::open): read as it is, without the log's index. (SQLite says
+    // it cannot open the index, or that it would have to write it.)
+    const int code = sqlite3_errcode(m_db) & 0xff;
+    if ((code == SQLITE_CANTOPEN || code == SQLITE_READONLY) &&
         !QFileInfo::exists(path + QStringLiteral("-wal")) &&
         !QFileInfo(QFileInfo(path).absolutePath()).isWritable()) {
         sqlite3_close(m_db);

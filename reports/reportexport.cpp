@@ -1,20 +1,26 @@
 #include "reportexport.h"
 
 #include "apperror.h"
+#include "commandoutput.h"
 #include "connection.h"
 #include "environment.h"
 #include "moddatabase.h"
 #include "reportcatalogue.h"
 #include "reportpainter.h"
+#include "safekeeping.h"
 #include "searchfilter.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPdfWriter>
 #include <QRegularExpression>
-#include <cstdio>
-#include <cstring>
+#include <filesystem>
 #include <optional>
+
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
 
 namespace corvane {
 
@@ -22,36 +28,6 @@ namespace {
 
 constexpr int kDone = 0;
 constexpr int kFailed = 1;
-constexpr int kUsage = 2;
-
-const char* const kUsageText =
-    "usage: corvane --export-pdf <index 1-9> <output.pdf> [--search <text>]\n"
-    "                                                  [--from YYYY-MM-DD --to YYYY-MM-DD]\n";
-
-void printError(const QString& text)
-{
-    std::fprintf(stderr, "corvane: %s\n", text.toLocal8Bit().constData());
-}
-
-int usageError(const QString& text)
-{
-    printError(text);
-    std::fputs(kUsageText, stderr);
-    return kUsage;
-}
-
-QString shown(const QString& path)
-{
-    return QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
-}
-
-struct Request {
-    int index = 0;
-    QString output;
-    std::optional<QString> search;
-    std::optional<QString> from;
-    std::optional<QString> to;
-};
 
 // A day written as YYYY-MM-DD, and a real one.
 std::optional<QDate> isoDay(const QString& text)
@@ -65,39 +41,37 @@ std::optional<QDate> isoDay(const QString& text)
     return day;
 }
 
-// The database is the program's own and stays as it is when missing: an
-// export must never leave an empty register behind.
+// The database is the program's own and stays as it is: an export must never
+// leave an empty register behind, nor touch a damaged one.
 std::shared_ptr<Connection> openDatabase(QString& error)
 {
     const QString path = env::databasePath();
     if (!QFileInfo(path).isFile()) {
         error = QStringLiteral("there is no database at %1; start Corvane once to create it")
-                    .arg(shown(path));
+                    .arg(shownPath(path));
         return nullptr;
     }
     try {
+        const safekeeping::Verdict verdict = safekeeping::checkDatabase(path);
+        if (!verdict.sound) {
+            error = QStringLiteral("the database %1 is damaged: %2")
+                        .arg(shownPath(path), verdict.problem);
+            return nullptr;
+        }
         // The program brings an older database up to date as it starts; the
-        // search needs the columns that adds.
-        UpgradeDatabase(path);
-        return Connection::open(path);
+        // search needs the columns that adds. One that can only be read is
+        // exported as it is.
+        ConnectionPtr conn = Connection::open(path);
+        if (conn->isReadOnly())
+            useCurrentSavedQueries(*conn);
+        else
+            UpgradeDatabase(path);
+        return conn;
     } catch (const std::exception& e) {
-        error = QStringLiteral("the database %1 cannot be read: %2").arg(shown(path), describe(e));
+        error =
+            QStringLiteral("the database %1 cannot be read: %2").arg(shownPath(path), describe(e));
         return nullptr;
     }
-}
-
-QString unwritableReason(const QString& path)
-{
-    const QFileInfo info(path);
-    if (info.isDir())
-        return QStringLiteral("%1 is a folder, not a file").arg(shown(path));
-    const QFileInfo folder(info.absolutePath());
-    if (!folder.isDir())
-        return QStringLiteral("the folder %1 does not exist")
-            .arg(QDir::toNativeSeparators(folder.absoluteFilePath()));
-    if (info.exists() ? !info.isWritable() : !folder.isWritable())
-        return QStringLiteral("%1 cannot be written").arg(shown(path));
-    return QString();
 }
 
 // The shared connection and the rows kept for it are the export's only while it runs.
@@ -119,97 +93,97 @@ private:
     ConnectionPtr m_previous;
 };
 
+// True when the file's last bytes are the PDF end marker.
+bool endsWithEofMarker(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() < 5)
+        return false;
+    file.seek(qMax<qint64>(0, file.size() - 32));
+    return file.readAll().trimmed().endsWith("%%EOF");
+}
+
+// Draws the pages into `part` and checks what was written: the file reported
+// no error, it was flushed to the disk and closed cleanly, and it ends with the
+// PDF's end marker. A full disk (or a file-size limit) shows up as one of these.
+void writeVerifiedPdf(const PreparedReport& report, const std::vector<reports::Page>& pages,
+                      const QString& part, const QString& output)
+{
+    QFile file(part);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw AppError(
+            QStringLiteral("%1 cannot be written: %2").arg(shownPath(output), file.errorString()));
+    bool drawn = false;
+    {
+        QPdfWriter writer(&file);
+        writer.setResolution(1200);
+        writer.setPageLayout(reports::pageLayoutFor(pages, report.orientation));
+        writer.setTitle(report.title);
+        writer.setCreator(QStringLiteral("Corvane"));
+        reports::ReportPainter painter;
+        drawn = painter.paintPages(writer, pages);
+    }
+    bool written = drawn && file.flush() && file.error() == QFileDevice::NoError;
+#ifdef Q_OS_UNIX
+    written = written && ::fsync(file.handle()) == 0;
+#endif
+    const QString reason = file.errorString();
+    file.close();
+    written = written && file.error() == QFileDevice::NoError;
+    if (!written)
+        throw AppError(QStringLiteral("%1 cannot be written: %2")
+                           .arg(shownPath(output), file.error() == QFileDevice::NoError
+                                                       ? QStringLiteral("the report was not drawn")
+                                                       : reason));
+    if (!endsWithEofMarker(part))
+        throw AppError(QStringLiteral("%1 cannot be written: the file was left incomplete")
+                           .arg(shownPath(output)));
+}
+
 } // namespace
 
-bool isExportCommand(int argc, char** argv)
+int runExport(const ExportRequest& request, const CommandMistake& mistake)
 {
-    for (int i = 1; i < argc; ++i)
-        if (std::strcmp(argv[i], "--export-pdf") == 0)
-            return true;
-    return false;
-}
-
-void prepareExportProcess()
-{
-    // An export shows nothing, so it never needs a display: a DISPLAY left
-    // pointing at a gone server (cron, ssh) would otherwise abort the process.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
-        if (type == QtCriticalMsg || type == QtFatalMsg)
-            std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
-    });
-}
-
-int runExportCommand(const QStringList& args)
-{
-    Request request;
-    QString indexText;
-    bool named = false;
-    for (qsizetype i = 0; i < args.size(); ++i) {
-        const QString& arg = args[i];
-        const auto value = [&](int count) { return i + count < args.size(); };
-        if (arg == QLatin1String("--export-pdf")) {
-            if (!value(2))
-                return usageError(QStringLiteral("--export-pdf needs a report index and a file"));
-            indexText = args[++i];
-            request.output = args[++i];
-            named = true;
-        } else if (arg == QLatin1String("--search") || arg == QLatin1String("--from") ||
-                   arg == QLatin1String("--to")) {
-            if (!value(1))
-                return usageError(QStringLiteral("%1 needs a value").arg(arg));
-            std::optional<QString>& slot = arg == QLatin1String("--search") ? request.search
-                                           : arg == QLatin1String("--from") ? request.from
-                                                                            : request.to;
-            slot = args[++i];
-        } else {
-            return usageError(QStringLiteral("unknown argument \"%1\"").arg(arg));
-        }
-    }
-    if (!named)
-        return usageError(QStringLiteral("--export-pdf is missing"));
-
     bool isNumber = false;
-    request.index = indexText.toInt(&isNumber);
-    if (!isNumber || !reportEntry(request.index)) {
+    const int index = request.index.toInt(&isNumber);
+    if (!isNumber || !reportEntry(index)) {
         QString choices;
-        for (int index = 1; reportEntry(index); ++index)
-            choices += QStringLiteral("\n  %1  %2").arg(index).arg(reportEntry(index)->menuCaption);
-        return usageError(QStringLiteral("unknown report index \"%1\"; the reports are:%2")
-                              .arg(indexText, choices));
+        for (int i = 1; reportEntry(i); ++i)
+            choices += QStringLiteral("\n  %1  %2").arg(i).arg(reportEntry(i)->menuCaption);
+        return mistake(QStringLiteral("unknown report index \"%1\"; the reports are:%2")
+                           .arg(request.index, choices));
     }
 
     std::optional<DateRange> days;
     if (request.from || request.to) {
-        if (request.index != 6)
-            return usageError(QStringLiteral("--from and --to are for report 6 only"));
+        if (index != 6)
+            return mistake(QStringLiteral("--from and --to are for report 6 only"));
         if (!request.from || !request.to)
-            return usageError(QStringLiteral("give both --from and --to"));
+            return mistake(QStringLiteral("give both --from and --to"));
         const auto from = isoDay(*request.from);
         const auto to = isoDay(*request.to);
         if (!from || !to)
-            return usageError(QStringLiteral("\"%1\" is not a day written as YYYY-MM-DD")
-                                  .arg(!from ? *request.from : *request.to));
+            return mistake(QStringLiteral("\"%1\" is not a day written as YYYY-MM-DD")
+                               .arg(!from ? *request.from : *request.to));
         if (*from > *to)
-            return usageError(
+            return mistake(
                 QStringLiteral("--from %1 is after --to %2").arg(*request.from, *request.to));
         days = DateRange{*from, *to};
     }
-    if (request.search && request.index == 6)
-        return usageError(QStringLiteral("report 6 has no search; choose the days instead"));
+    if (request.search && index == 6)
+        return mistake(QStringLiteral("report 6 has no search; choose the days instead"));
 
     if (request.output.isEmpty())
-        return usageError(QStringLiteral("the output file is empty"));
-    if (const QString reason = unwritableReason(request.output); !reason.isEmpty()) {
-        printError(reason);
+        return mistake(QStringLiteral("the output file is empty"));
+    if (const QString reason = outputProblem(request.output); !reason.isEmpty()) {
+        printCommandError(reason);
         return kFailed;
     }
 
     QString error;
     ConnectionPtr conn = openDatabase(error);
     if (!conn) {
-        printError(error);
+        printCommandError(error);
         return kFailed;
     }
     ConnectionSwap swap(conn);
@@ -230,35 +204,37 @@ int runExportCommand(const QStringList& args)
     const QString searchText = request.search.value_or(QString());
     if (!searchText.isEmpty())
         searchFilter = composeSearchFilter(searchText);
-    const PreparedReport report =
-        request.index == 6 ? prepareAttendanceReport(days, collect)
-                           : prepareMenuReport(request.index, searchFilter, searchText, collect);
+    const PreparedReport report = index == 6
+                                      ? prepareAttendanceReport(days, collect)
+                                      : prepareMenuReport(index, searchFilter, searchText, collect);
 
     std::vector<reports::Page> pages;
     if (failures.isEmpty())
         collect([&] { pages = report.layOut(); });
     if (!failures.isEmpty()) {
-        for (const QString& failure : failures)
-            printError(failure);
+        // One line: the first failure is the cause, the others follow from it.
+        printCommandError(failures.first());
         return kFailed;
     }
 
-    // Written aside and renamed when complete: a job reading the file never
-    // sees half a report, and a failure leaves the earlier file as it was.
+    // Written aside and put in place when complete and verified: a job reading
+    // the file never sees half a report, a failure leaves the earlier file as
+    // it was, and a part left by a killed run is replaced here.
     const QString part = request.output + QStringLiteral(".part");
     try {
-        try {
-            reports::exportPdf(pages, report.orientation, part, report.title);
-        } catch (const AppError&) {
-            throw AppError(QStringLiteral("%1 cannot be written").arg(shown(request.output)));
-        }
-        if (QFileInfo::exists(request.output) && !QFile::remove(request.output))
-            throw AppError(QStringLiteral("%1 cannot be replaced").arg(shown(request.output)));
-        if (!QFile::rename(part, request.output))
-            throw AppError(QStringLiteral("%1 cannot be written").arg(shown(request.output)));
+        writeVerifiedPdf(report, pages, part, request.output);
+        // One step that replaces the earlier file: there is never a moment
+        // without a complete file of that name.
+        std::error_code failed;
+        std::filesystem::rename(std::filesystem::path(part.toStdU16String()),
+                                std::filesystem::path(request.output.toStdU16String()), failed);
+        if (failed)
+            throw AppError(QStringLiteral("%1 cannot be replaced: %2")
+                               .arg(shownPath(request.output),
+                                    QString::fromLocal8Bit(failed.message().c_str())));
     } catch (const std::exception& e) {
         QFile::remove(part);
-        printError(describe(e));
+        printCommandError(describe(e));
         return kFailed;
     }
     return kDone;

@@ -1,29 +1,34 @@
 #pragma once
 
-#include <QStringList>
+#include <QString>
+#include <functional>
+#include <optional>
 
 namespace corvane {
 
-// Prints a report of the menu straight to a PDF file, without a window:
-//
-//   corvane --export-pdf <index 1-9> <output.pdf> [--search <text>]
-//                                                 [--from YYYY-MM-DD --to YYYY-MM-DD]
-//
-// It reads the program's own database (never creating one), narrows the rows
-// as the main list's search for <text> would, and for index 6 takes the days
-// from --from to --to, both included (every entry without them). `args` are
-// the program's arguments after its name. Errors go to standard error.
-// Returns 0 when the file was written, 2 for a mistake in the arguments, 1
-// when the database cannot be read or the file cannot be written.
-int runExportCommand(const QStringList& args);
+// What `corvane --export-pdf <index 1-9> <output.pdf> [--search <text>]
+// [--from YYYY-MM-DD --to YYYY-MM-DD]` asked for, as typed. The program's
+// command-line parser fills it.
+struct ExportRequest {
+    QString index;
+    QString output;
+    std::optional<QString> search;
+    std::optional<QString> from;
+    std::optional<QString> to;
+};
 
-// True when the command line asks for an export.
-bool isExportCommand(int argc, char** argv);
+// Reports a mistake on the command line (with the usage) and gives its exit status.
+using CommandMistake = std::function<int(const QString& text)>;
 
-// Readies the process for an export before the application object exists: an
-// export runs on a server too, so without a display Qt draws offscreen unless
-// a platform was named; and Qt's own notices (a missing runtime folder, say)
-// stay out of the error output that a scheduled job mails to its owner.
-void prepareExportProcess();
+// Prints a report of the menu straight to a PDF file, without a window. It
+// reads the program's own database (never creating or changing one, and never
+// waiting for the running program), narrows the rows as the main list's
+// search for the text would, and for index 6 takes the days from --from to
+// --to, both included (every entry without them). The file is written as
+// "<output>.part", verified and then put in place, so a failure leaves an
+// earlier file of that name as it was. Errors go to standard error. Returns 0
+// when the file was written, 1 when the database cannot be read or the file
+// cannot be written; a mistake in the request goes through `mistake`.
+int runExport(const ExportRequest& request, const CommandMistake& mistake);
 
 } // namespace corvane

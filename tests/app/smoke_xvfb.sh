@@ -28,8 +28,9 @@ fi
 if [ ! -f "$CORVANE_APPDATA/Brevant/Corvane/Database.mdb" ]; then
   echo "Database.mdb was not created"; kill "$pid"; exit 1
 fi
-# "Exit" sits at 11640,120 (2040 x 405 twips): its middle is about 844,21 pixels.
-xdotool mousemove --window "$win" 844 21 click 1
+# "Exit" sits at 11640,120 (2040 x 405 twips) in the client area below the
+# menu bar (about 25 pixels high): its middle is about 844,21+25 pixels.
+xdotool mousemove --window "$win" 844 46 click 1
 for _ in $(seq 1 50); do
   kill -0 "$pid" 2>/dev/null || break
   sleep 0.1

@@ -1,5 +1,6 @@
 // Start-up, the main list with its search, and the levels window, driven end
 // to end through the scripted interaction service.
+#include "appinfo.h"
 #include "connection.h"
 #include "datagrid.h"
 #include "datepicker.h"
@@ -8,14 +9,17 @@
 #include "form1.h"
 #include "frmstudentinformation.h"
 #include "frmstudentlevels.h"
+#include "instancelock.h"
 #include "moddatabase.h"
 #include "modutils.h"
 #include "nameorder.h"
 #include "scriptedinteraction.h"
+#include "twips.h"
 
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QTableView>
 #include <QtTest>
@@ -55,6 +59,7 @@ struct StartFixture {
     ~StartFixture()
     {
         DbConnection.reset();
+        releaseInstanceLock();
         qunsetenv("CORVANE_APPDATA");
     }
     QString dbPath() const { return appData.path() + "/Brevant/Corvane/Database.mdb"; }
@@ -132,6 +137,12 @@ private slots:
     void failedReloadIsReportedAndTheNextActionWorks_data();
     void failedReloadIsReportedAndTheNextActionWorks();
     void skinAndHandCursorFilesAreUsed();
+    void menuBarHoldsTheEntriesWithTheirKeys();
+    void layoutIsMeasuredBelowTheMenuBar();
+    void exitFromTheMenuAndItsKeyEndTheProgram_data();
+    void exitFromTheMenuAndItsKeyEndTheProgram();
+    void openDataFolderOpensItsAddress();
+    void aboutNamesVersionFilesEngineAndLicence();
 };
 
 void TestForm1::firstStartCopiesTheTemplate()
@@ -140,16 +151,13 @@ void TestForm1::firstStartCopiesTheTemplate()
     Form1 form;
     QVERIFY(form.Form_Load());
     QVERIFY(QFile::exists(fx.dbPath()));
-    // A copy of the template, except for the header fields that opening it in
-    // write-ahead-log mode sets (file format versions, change counter, the
-    // version-valid-for number and the library version).
-    auto unstamped = [](QByteArray bytes) {
-        for (int i : {18, 19, 24, 25, 26, 27, 92, 93, 94, 95, 96, 97, 98, 99})
-            if (i < bytes.size())
-                bytes[i] = 0;
-        return bytes;
-    };
-    QCOMPARE(unstamped(readAll(fx.dbPath())), unstamped(readAll(templatePath())));
+    // The template's pages, byte for byte; only the 100-byte header differs,
+    // where opening the register records its journal mode and a change count.
+    const QByteArray copied = readAll(fx.dbPath());
+    const QByteArray blank = readAll(templatePath());
+    QCOMPARE(copied.size(), blank.size());
+    QCOMPARE(copied.left(18), blank.left(18));
+    QCOMPARE(copied.mid(100), blank.mid(100));
     QVERIFY(!QFile::exists(fx.dbPath() + ".part"));
     QCOMPARE(form.StudentRecord->recordCount(), 0);
     QCOMPARE(form.windowTitle(), QString("Corvane"));
@@ -561,14 +569,133 @@ void TestForm1::skinAndHandCursorFilesAreUsed()
     QVERIFY(fx.ui.prompts.isEmpty());
 }
 
+namespace {
+// The captions of a menu's entries, without their mnemonics, and their keys.
+QStringList captionsOf(const QList<QAction*>& actions)
+{
+    QStringList out;
+    for (QAction* action : actions)
+        if (!action->isSeparator())
+            out << action->text().remove('&') +
+                       (action->shortcut().isEmpty()
+                            ? QString()
+                            : " [" + action->shortcut().toString(QKeySequence::PortableText) + "]");
+    return out;
+}
+} // namespace
+
+void TestForm1::menuBarHoldsTheEntriesWithTheirKeys()
+{
+    Form1 form;
+    QCOMPARE(captionsOf(form.MenuBar->actions()), QStringList({"File", "Help"}));
+    QCOMPARE(
+        captionsOf(form.mnuFile->actions()),
+        QStringList({"Back Up Now…", "Restore from Backup…", "Open Data Folder", "Exit [Ctrl+Q]"}));
+    QCOMPARE(captionsOf(form.mnuHelp->actions()), QStringList({"About Corvane"}));
+    QCOMPARE(form.mnuFile->title(), QString("&File"));
+    QCOMPARE(form.mnuHelp->title(), QString("&Help"));
+}
+
+// The buttons and the list keep their twips, counted from the top of the
+// client area below the menu bar; the window grows by the menu bar's height.
+void TestForm1::layoutIsMeasuredBelowTheMenuBar()
+{
+    StartFixture fx;
+    Form1 form;
+    QVERIFY(form.Form_Load());
+    form.show();
+    QApplication::processEvents();
+    const int bar = form.MenuBar->height();
+    QVERIFY(bar > 0);
+    QCOMPARE(form.MenuBar->mapTo(&form, QPoint(0, 0)), QPoint(0, 0));
+    QCOMPARE(form.ClientArea->mapTo(&form, QPoint(0, 0)), QPoint(0, bar));
+    QCOMPARE(form.ClientArea->size(), QSize(twips::toPixels(13740) - 4, twips::toPixels(7590) - 4));
+    const struct {
+        QWidget* control;
+        int left, top, width, height;
+    } placed[] = {
+        {form.PushButton1, 120, 120, 1800, 405},   {form.PushButton2, 2040, 120, 1800, 405},
+        {form.PushButton3, 3960, 120, 1800, 405},  {form.PushButton7, 5880, 120, 1800, 405},
+        {form.PushButton4, 7800, 120, 1800, 405},  {form.PushButton6, 9720, 120, 1800, 405},
+        {form.PushButton5, 11640, 120, 2040, 405},
+    };
+    for (const auto& p : placed) {
+        const QRect expected = twips::rect(p.left, p.top, p.width, p.height).translated(0, bar);
+        QCOMPARE(QRect(p.control->mapTo(&form, QPoint(0, 0)), p.control->size()), expected);
+    }
+    // The list at 120,660 keeps 120 twips to the right and below inside the client area.
+    QCOMPARE(form.DataGrid1->mapTo(&form, QPoint(0, 0)),
+             QPoint(twips::toPixels(120), bar + twips::toPixels(660)));
+    QCOMPARE(form.DataGrid1->width(), form.ClientArea->width() - twips::toPixels(240));
+    QCOMPARE(form.DataGrid1->height(),
+             form.ClientArea->height() - twips::toPixels(660) - twips::toPixels(120));
+}
+
+void TestForm1::exitFromTheMenuAndItsKeyEndTheProgram_data()
+{
+    QTest::addColumn<bool>("byKey");
+    QTest::newRow("File > Exit") << false;
+    QTest::newRow("Ctrl+Q") << true;
+}
+
+void TestForm1::exitFromTheMenuAndItsKeyEndTheProgram()
+{
+    QFETCH(bool, byKey);
+    StartFixture fx;
+    Form1 form;
+    QVERIFY(form.Form_Load());
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QVERIFY(!applicationEnded());
+    if (byKey) {
+        form.activateWindow();
+        QTest::keyClick(form.DataGrid1->view(), Qt::Key_Q, Qt::ControlModifier);
+    } else {
+        form.mnuFileExit->trigger();
+    }
+    QVERIFY(applicationEnded());
+    QVERIFY(!form.isVisible());
+}
+
+void TestForm1::openDataFolderOpensItsAddress()
+{
+    StartFixture fx;
+    Form1 form;
+    QVERIFY(form.Form_Load());
+    fx.ui.prompts.clear();
+    form.mnuFileOpenDataFolder->trigger();
+    QCOMPARE(fx.ui.prompts.size(), 1);
+    QVERIFY(fx.ui.prompts[0].kind == Prompt::Kind::Url);
+    QCOMPARE(QUrl(fx.ui.prompts[0].text).toLocalFile(), QFileInfo(fx.dbPath()).absolutePath());
+}
+
+void TestForm1::aboutNamesVersionFilesEngineAndLicence()
+{
+    StartFixture fx;
+    Form1 form;
+    QVERIFY(form.Form_Load());
+    fx.ui.prompts.clear();
+    form.mnuHelpAbout->trigger();
+    QCOMPARE(fx.ui.prompts.size(), 1);
+    const Prompt& about = fx.ui.prompts[0];
+    QCOMPARE(about.title, QString("About Corvane"));
+    QVERIFY(about.buttons == MsgButtons::Ok);
+    for (const QString& part :
+         {"Corvane " + appinfo::version(), QDir::toNativeSeparators(fx.dbPath()),
+          QDir::toNativeSeparators(QFileInfo(fx.dbPath()).absolutePath() + "/Backups"),
+          "SQLite " + QString::fromLatin1(sqlite3_libversion()), QString("licen")})
+        QVERIFY2(about.text.contains(part), qPrintable(part + " not in: " + about.text));
+}
+
 QTEST_MAIN(TestForm1)
 #include "tst_form1.moc"
 
 void TestForm1::failedReloadIsReportedAndTheNextActionWorks_data()
 {
-    // In write-ahead-log mode another program can no longer keep the list
-    // from being read; a saved query that has gone is what still fails it.
-    QTest::addColumn<bool>("locked");
+    QTest::addColumn<bool>("locked"); // else the saved query is missing
+    // Another program holding the file locked no longer stops a reload: the
+    // register is written through a write-ahead log, whose readers never wait
+    // for a writer. Such a lock at start is tested with start-up.
     QTest::newRow("saved query missing") << false;
 }
 

@@ -58,7 +58,9 @@ MsgResult ScriptedInteraction::messageBox(const QString& text, const QString& ti
         messageAnswers.pop_front();
         return r;
     }
-    return buttons == MsgButtons::YesNo ? MsgResult::No : MsgResult::Ok;
+    if (buttons == MsgButtons::YesNo)
+        return MsgResult::No;
+    return buttons == MsgButtons::RetryCancel ? MsgResult::Cancel : MsgResult::Ok;
 }
 
 QString ScriptedInteraction::inputBox(const QString& prompt, const QString& title,

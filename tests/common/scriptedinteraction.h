@@ -31,7 +31,7 @@ public:
     ScriptedInteraction();
     ~ScriptedInteraction() override;
 
-    std::deque<MsgResult> messageAnswers;                    // default when empty: Ok / No
+    std::deque<MsgResult> messageAnswers;                    // default: Ok / No / Cancel
     std::deque<QString> inputAnswers;                        // default when empty: "" (cancel)
     std::deque<QString> fileAnswers;                         // default when empty: "" (cancel)
     std::deque<std::function<void(QWidget*)>> modalHandlers; // default: close at once

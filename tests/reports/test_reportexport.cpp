@@ -1,15 +1,15 @@
 // The export from the command line: its exit codes and messages, that it
 // never creates a database, and that the PDF it writes is the report the
-// preview would show. Run in process, and once as the real program without a
-// display.
+// preview would show. Run in process through the program's command-line
+// parser, and once as the real program without a display.
 #include "pdfpages.h"
 
 #include "apperror.h"
+#include "commandline.h"
 #include "connection.h"
 #include "environment.h"
 #include "moddatabase.h"
 #include "reportcatalogue.h"
-#include "reportexport.h"
 #include "searchfilter.h"
 
 #include <QDir>
@@ -66,7 +66,7 @@ Run exportReport(const QStringList& args)
 {
     StderrCapture capture;
     Run run;
-    run.code = runExportCommand(args);
+    run.code = runCommand(args);
     run.errors = capture.text();
     return run;
 }
@@ -159,10 +159,10 @@ void TestReportExport::mistakesInTheArguments_data()
                                   << "unknown report index \"phone\"";
     QTest::newRow("no file") << QStringList{"--export-pdf", "1"}
                              << "--export-pdf needs a report index and a file";
-    QTest::newRow("unknown option") << QStringList{"--export-pdf", "1", "r.pdf", "--landscape"}
-                                    << "unknown argument \"--landscape\"";
-    QTest::newRow("search without text")
-        << QStringList{"--export-pdf", "1", "r.pdf", "--search"} << "--search needs a value";
+    QTest::newRow("unknown option")
+        << QStringList{"--export-pdf", "1", "r.pdf", "--landscape"} << "Unknown option 'landscape'";
+    QTest::newRow("search without text") << QStringList{"--export-pdf", "1", "r.pdf", "--search"}
+                                         << "Missing value after '--search'";
     QTest::newRow("not a day") << QStringList{"--export-pdf", "6",    "r.pdf",     "--from",
                                               "2024-02-30",   "--to", "2024-03-01"}
                                << "\"2024-02-30\" is not a day written as YYYY-MM-DD";
@@ -245,7 +245,7 @@ void TestReportExport::notADatabase()
     const Run run = exportReport({"--export-pdf", "1", fx.file("r.pdf")});
     QCOMPARE(run.code, 1);
     QVERIFY2(run.errors.startsWith("corvane: the database "), qPrintable(run.errors));
-    QVERIFY2(run.errors.contains("cannot be read"), qPrintable(run.errors));
+    QVERIFY2(run.errors.contains("is damaged: not a database"), qPrintable(run.errors));
     QVERIFY(!QFile::exists(fx.file("r.pdf")));
 }
 

@@ -1,0 +1,10 @@
+#include "appinfo.h"
+
+namespace corvane::appinfo {
+
+QString version()
+{
+    return QStringLiteral(CORVANE_VERSION);
+}
+
+} // namespace corvane::appinfo

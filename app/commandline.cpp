@@ -1,0 +1,251 @@
+#include "commandline.h"
+
+#include "apperror.h"
+#include "appinfo.h"
+#include "commandoutput.h"
+#include "environment.h"
+#include "instancelock.h"
+#include "reportexport.h"
+#include "safekeeping.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QDir>
+#include <QFileInfo>
+#include <cstdio>
+
+namespace corvane {
+
+namespace {
+
+constexpr int kDone = 0;
+constexpr int kFailed = 1;
+constexpr int kMistake = 2;
+
+const char* const kUsage =
+    "usage: corvane --export-pdf <index 1-9> <output.pdf> [--search <text>]\n"
+    "                                        [--from YYYY-MM-DD --to YYYY-MM-DD]\n"
+    "       corvane --backup <file>\n"
+    "       corvane --restore <file>\n"
+    "       corvane --check\n"
+    "       corvane --help | --version\n"
+    "       corvane                      (no arguments: open the register)\n";
+
+const char* const kHelp =
+    "\n"
+    "  --export-pdf <index> <output.pdf>\n"
+    "        print report <index> of the Report menu to a PDF file, without a window:\n"
+    "        1 All Student, 2 Allergies and Medication, 3 Emergency and Contact\n"
+    "        Information, 4 Guardian Information, 5 Student Address Book, 6 Student\n"
+    "        Attendance by Date, 7 Student Phone List, 8 Student by Level, 9 Student by Room\n"
+    "  --search <text>   narrow the report as a search in the main list would\n"
+    "  --from <day> --to <day>\n"
+    "        the days of report 6, both included (YYYY-MM-DD)\n"
+    "  --backup <file>   write a complete, verified copy of the register to <file>\n"
+    "  --restore <file>  replace the register with the backup <file>; the register as it\n"
+    "        is now is backed up first. Refused while Corvane is running.\n"
+    "  --check           check the register; prints one line: sound or damaged\n"
+    "  --help            this text\n"
+    "  --version         the version\n"
+    "\n"
+    "Exit status: 0 done, 1 the work failed (the register is missing or damaged, a file\n"
+    "cannot be written), 2 a mistake on the command line.\n";
+
+int mistake(const QString& text)
+{
+    printCommandError(text);
+    std::fputs(kUsage, stderr);
+    return kMistake;
+}
+
+int failed(const QString& text)
+{
+    printCommandError(text);
+    return kFailed;
+}
+
+bool sameFile(const QString& a, const QString& b)
+{
+    const QString left = QFileInfo(a).canonicalFilePath();
+    return !left.isEmpty() && left == QFileInfo(b).canonicalFilePath();
+}
+
+// The register a command works on; empty (after saying so) when there is none.
+QString existingDatabase()
+{
+    const QString path = env::databasePath();
+    if (QFileInfo(path).isFile())
+        return path;
+    printCommandError(QStringLiteral("there is no database at %1; start Corvane once to create it")
+                          .arg(shownPath(path)));
+    return QString();
+}
+
+int check()
+{
+    const QString database = existingDatabase();
+    if (database.isEmpty())
+        return kFailed;
+    safekeeping::Verdict verdict;
+    try {
+        verdict = safekeeping::checkDatabase(database);
+    } catch (const std::exception& e) {
+        return failed(describe(e));
+    }
+    const QString line =
+        verdict.sound ? QStringLiteral("%1: sound").arg(shownPath(database))
+                      : QStringLiteral("%1: damaged: %2").arg(shownPath(database), verdict.problem);
+    std::printf("%s\n", line.toLocal8Bit().constData());
+    std::fflush(stdout);
+    return verdict.sound ? kDone : kFailed;
+}
+
+int backUp(const QString& target)
+{
+    if (target.isEmpty())
+        return mistake(QStringLiteral("--backup needs a file"));
+    const QString database = existingDatabase();
+    if (database.isEmpty())
+        return kFailed;
+    if (const QString problem = outputProblem(target); !problem.isEmpty())
+        return failed(problem);
+    if (sameFile(target, database))
+        return failed(QStringLiteral("%1 is the register itself").arg(shownPath(target)));
+    try {
+        safekeeping::copyDatabaseTo(database, target);
+    } catch (const std::exception& e) {
+        return failed(describe(e));
+    }
+    return kDone;
+}
+
+int restore(const QString& backup)
+{
+    if (backup.isEmpty())
+        return mistake(QStringLiteral("--restore needs a file"));
+    if (!QFileInfo(backup).isFile())
+        return failed(QStringLiteral("there is no file %1").arg(shownPath(backup)));
+    const QString folder = env::dataFolder();
+    const QString database = env::databasePath();
+    if (sameFile(backup, database))
+        return failed(QStringLiteral("%1 is the register itself").arg(shownPath(backup)));
+    if (!QDir().mkpath(folder))
+        return failed(QStringLiteral("the folder %1 cannot be made").arg(shownPath(folder)));
+    // Replacing the register under a running program would pull it from
+    // under its feet: restoring needs the program's own lock.
+    InstanceLock lock(folder);
+    switch (lock.tryLock()) {
+    case InstanceLock::Outcome::Taken:
+        break;
+    case InstanceLock::Outcome::HeldByOther:
+        return failed(QStringLiteral("Corvane is running on this register; end it, then restore"));
+    case InstanceLock::Outcome::Unavailable:
+        return failed(QStringLiteral("the folder %1 cannot be written").arg(shownPath(folder)));
+    }
+    try {
+        safekeeping::restoreBackup(backup, database);
+    } catch (const std::exception& e) {
+        return failed(describe(e));
+    }
+    return kDone;
+}
+
+} // namespace
+
+int runCommand(const QStringList& args)
+{
+    QCommandLineParser parser;
+    const QCommandLineOption exportPdf(QStringLiteral("export-pdf"), QString(),
+                                       QStringLiteral("index"));
+    const QCommandLineOption search(QStringLiteral("search"), QString(), QStringLiteral("text"));
+    const QCommandLineOption from(QStringLiteral("from"), QString(), QStringLiteral("day"));
+    const QCommandLineOption to(QStringLiteral("to"), QString(), QStringLiteral("day"));
+    const QCommandLineOption backup(QStringLiteral("backup"), QString(), QStringLiteral("file"));
+    const QCommandLineOption restoreFrom(QStringLiteral("restore"), QString(),
+                                         QStringLiteral("file"));
+    const QCommandLineOption checkOnly(QStringLiteral("check"), QString());
+    const QCommandLineOption help(QStringList{QStringLiteral("help"), QStringLiteral("h")},
+                                  QString());
+    const QCommandLineOption version(QStringList{QStringLiteral("version"), QStringLiteral("v")},
+                                     QString());
+    const QList<QCommandLineOption> valued{exportPdf, search, from, to, backup, restoreFrom};
+    parser.addOptions(valued);
+    parser.addOptions({checkOnly, help, version});
+
+    if (!parser.parse(QStringList{QStringLiteral("corvane")} + args))
+        return mistake(parser.errorText());
+    if (parser.isSet(help)) {
+        std::printf("%s%s", kUsage, kHelp);
+        return kDone;
+    }
+    if (parser.isSet(version)) {
+        std::printf("Corvane %s\n", appinfo::version().toLocal8Bit().constData());
+        return kDone;
+    }
+    for (const QCommandLineOption& option : valued)
+        if (parser.values(option).size() > 1)
+            return mistake(
+                QStringLiteral("--%1 is given more than once").arg(option.names().first()));
+
+    if (!parser.isSet(exportPdf))
+        for (const QCommandLineOption& option : {search, from, to})
+            if (parser.isSet(option))
+                return mistake(
+                    QStringLiteral("--%1 goes with --export-pdf only").arg(option.names().first()));
+    const QStringList positional = parser.positionalArguments();
+    const int commands = int(parser.isSet(exportPdf)) + int(parser.isSet(backup)) +
+                         int(parser.isSet(restoreFrom)) + int(parser.isSet(checkOnly));
+    if (commands > 1)
+        return mistake(QStringLiteral("give only one of --export-pdf, --backup, --restore and "
+                                      "--check at a time"));
+    if (commands == 0 && !positional.isEmpty())
+        return mistake(QStringLiteral("unexpected argument \"%1\"").arg(positional.first()));
+    if (commands == 0)
+        return mistake(QStringLiteral("nothing to do: give --export-pdf, --backup, --restore or "
+                                      "--check, or nothing at all to open the register"));
+
+    if (parser.isSet(exportPdf)) {
+        if (positional.isEmpty())
+            return mistake(QStringLiteral("--export-pdf needs a report index and a file"));
+        if (positional.size() > 1)
+            return mistake(QStringLiteral("unexpected argument \"%1\"").arg(positional[1]));
+        ExportRequest request;
+        request.index = parser.value(exportPdf);
+        request.output = positional.first();
+        if (parser.isSet(search))
+            request.search = parser.value(search);
+        if (parser.isSet(from))
+            request.from = parser.value(from);
+        if (parser.isSet(to))
+            request.to = parser.value(to);
+        return runExport(request, mistake);
+    }
+    if (!positional.isEmpty())
+        return mistake(QStringLiteral("unexpected argument \"%1\"").arg(positional.first()));
+    if (parser.isSet(backup))
+        return backUp(parser.value(backup));
+    if (parser.isSet(restoreFrom))
+        return restore(parser.value(restoreFrom));
+    return check();
+}
+
+int runCommandLine(int argc, char** argv)
+{
+    // A command shows nothing, so it never needs a display: a DISPLAY left
+    // pointing at a gone server (cron, ssh) would otherwise abort the process.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Qt's own notices (a missing runtime folder, say) stay out of the error
+    // output that a scheduled job mails to its owner.
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
+        if (type == QtCriticalMsg || type == QtFatalMsg)
+            std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+    });
+    // The export draws text, which needs the GUI application's fonts.
+    QApplication app(argc, argv);
+    QApplication::setOrganizationName(appinfo::companyName());
+    QApplication::setApplicationName(appinfo::productName());
+    return runCommand(QCoreApplication::arguments().mid(1));
+}
+
+} // namespace corvane

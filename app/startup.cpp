@@ -1,0 +1,187 @@
+#include "startup.h"
+
+#include "apperror.h"
+#include "appinfo.h"
+#include "backuptext.h"
+#include "connection.h"
+#include "instancelock.h"
+#include "interaction.h"
+#include "moddatabase.h"
+#include "readonlyregister.h"
+#include "safekeeping.h"
+
+#include <QDir>
+#include <optional>
+
+namespace corvane::startup {
+
+namespace {
+
+bool g_safeguards = true;
+
+QString shown(const QString& path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+void warn(const QString& text)
+{
+    interaction().messageBox(text, QString(), MsgButtons::Ok, MsgIcon::Warning);
+}
+
+// The newest backup that passes the soundness check, with its counts.
+std::optional<safekeeping::BackupInfo> newestSoundBackup(const QString& databasePath)
+{
+    for (const safekeeping::BackupInfo& backup : safekeeping::listBackups(databasePath)) {
+        try {
+            if (safekeeping::checkDatabase(backup.path).sound)
+                return backup;
+        } catch (const std::exception&) {
+            // One unreadable backup does not hide an older good one.
+        }
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+bool takeInstanceLock(const QString& dataFolder)
+{
+    if (!g_safeguards)
+        return true;
+    auto lock = std::make_unique<InstanceLock>(dataFolder);
+    switch (lock->tryLock()) {
+    case InstanceLock::Outcome::Taken:
+        holdInstanceLock(std::move(lock));
+        return true;
+    case InstanceLock::Outcome::HeldByOther:
+        // This process may hold it already: a second start inside one run.
+        if (holdsInstanceLock(dataFolder))
+            return true;
+        showNotice(QStringLiteral("Corvane is already running…"));
+        return false;
+    case InstanceLock::Outcome::Unavailable:
+        // No lock can be made where nothing can be written; the register then
+        // opens for reading, which a second copy cannot spoil. A folder that
+        // is missing is reported by the steps that need it.
+        return true;
+    }
+    return true;
+}
+
+bool retryWhileInUse(const std::function<void()>& body)
+{
+    for (;;) {
+        try {
+            body();
+            return true;
+        } catch (const AppError& e) {
+            if (e.kind() != AppError::Kind::DatabaseInUse)
+                throw;
+            const MsgResult answer = interaction().messageBox(
+                e.description() +
+                    QStringLiteral("\n\nRetry to try again now, or Cancel to end Corvane."),
+                QString(), MsgButtons::RetryCancel, MsgIcon::Warning);
+            if (answer != MsgResult::Retry)
+                return false;
+        }
+    }
+}
+
+bool examineRegister(const QString& databasePath)
+{
+    if (!g_safeguards || !QFileInfo::exists(databasePath))
+        return true;
+    // Every page is read once a day, at the start that makes the day's
+    // backup; the other starts look at the header and the structure, which
+    // costs next to nothing on a large register.
+    const safekeeping::CheckDepth depth = safekeeping::dailyBackupDue(databasePath)
+                                              ? safekeeping::CheckDepth::Full
+                                              : safekeeping::CheckDepth::Quick;
+    safekeeping::Verdict verdict;
+    if (!retryWhileInUse([&] { verdict = safekeeping::checkDatabase(databasePath, depth); }))
+        return false;
+    if (verdict.sound)
+        return true;
+
+    QString text = QStringLiteral("The register file %1 is damaged: %2.")
+                       .arg(shown(databasePath), verdict.problem);
+    QString aside;
+    try {
+        aside = safekeeping::moveAside(databasePath);
+    } catch (const std::exception& e) {
+        // It stays where it is, untouched; nothing may be written over it.
+        warn(text + QStringLiteral("\n\nIt cannot be moved aside (%1), so Corvane cannot "
+                                   "start. Nothing was changed.")
+                        .arg(describe(e)));
+        return false;
+    }
+    text += QStringLiteral("\n\nIt has been moved aside unchanged as %1.").arg(shown(aside));
+
+    const std::optional<safekeeping::BackupInfo> backup = newestSoundBackup(databasePath);
+    if (!backup) {
+        warn(text + QStringLiteral("\n\nThere is no good backup to restore, so Corvane starts "
+                                   "with an empty register."));
+        return true;
+    }
+    text += QStringLiteral("\n\nRestore the newest good backup, made %1 (%2)?\n\nYes restores "
+                           "it. No starts with an empty register; the backups are kept, and "
+                           "File ▸ Restore from Backup… can restore one later.")
+                .arg(describeBackupTime(backup->made), describeCounts(backup->counts));
+    if (interaction().messageBox(text, QString(), MsgButtons::YesNo, MsgIcon::Warning) ==
+        MsgResult::Yes)
+        safekeeping::copyDatabaseTo(backup->path, databasePath);
+    return true;
+}
+
+void upgradeUnlessReadOnly(const QString& databasePath)
+{
+    if (Connection::open(databasePath)->isReadOnly())
+        return;
+    UpgradeDatabase(databasePath);
+}
+
+void afterOpening(const QString& databasePath)
+{
+    const bool readOnly = DbConnection && DbConnection->isReadOnly();
+    setRegisterReadOnly(readOnly);
+    if (readOnly) {
+        // An older register that could not be upgraded reads through the
+        // current saved queries all the same.
+        useCurrentSavedQueries(*DbConnection);
+        warn(QStringLiteral("The register %1 can only be read: its file or its folder cannot be "
+                            "written.\n\nYou can look at it and print reports; to change it, "
+                            "make the file and its folder writable and start Corvane again.")
+                 .arg(shown(databasePath)));
+        return;
+    }
+    dailyBackup(databasePath);
+}
+
+QString caption()
+{
+    return registerIsReadOnly() ? appinfo::productName() + QStringLiteral(" (read-only)")
+                                : appinfo::productName();
+}
+
+void dailyBackup(const QString& databasePath)
+{
+    if (!g_safeguards)
+        return;
+    try {
+        if (safekeeping::dailyBackupDue(databasePath))
+            safekeeping::makeBackup(databasePath, safekeeping::BackupKind::Daily);
+    } catch (const std::exception& e) {
+        warn(QStringLiteral("Today's backup of the register could not be made: %1\n\nYour work "
+                            "is not affected and the earlier backups are kept. Corvane tries "
+                            "again at its next start; File ▸ Back Up Now… makes one at once.")
+                 .arg(describe(e)));
+    }
+}
+
+void setSafeguardsForMeasurement(bool on)
+{
+    g_safeguards = on;
+}
+
+} // namespace corvane::startup

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+
+namespace corvane::startup {
+
+// The parts of start-up that keep the register safe. Form_Load calls them
+// between its own steps; each says what the user must know in plain words.
+
+// Takes the data folder's lock for the rest of the run. When another running
+// copy of the program holds it, says so and gives false: this start then ends
+// before the database is touched. A lock left by a process that is gone is
+// taken over without a question.
+bool takeInstanceLock(const QString& dataFolder);
+
+// Runs `body` again for as long as it fails because another program holds
+// the database locked, asking Retry or Cancel each time. False when the user
+// cancels: the program does not go on without its register.
+bool retryWhileInUse(const std::function<void()>& body);
+
+// Looks at the register before anything uses it: every page at the start
+// that makes the day's backup, the header and the structure at the others.
+// A damaged file is named with what is wrong and moved aside unchanged; then the newest sound
+// backup is copied in when the user chooses it, otherwise no file is left and start-up makes an
+// empty register from the template. False when the start must end.
+bool examineRegister(const QString& databasePath);
+
+// Brings the saved queries up to date, as every start does, unless the
+// register can only be read: then it opens as it is.
+void upgradeUnlessReadOnly(const QString& databasePath);
+
+// Once the shared connection is open: a register that can only be read is
+// said once and marked so every change is refused; otherwise the daily
+// backup is made when it is due (a failure warns and never stops the start).
+void afterOpening(const QString& databasePath);
+
+// The main window's caption: the product name, and "read-only" when it is.
+QString caption();
+
+// The daily backup when it is due; a failure warns once, never throws.
+void dailyBackup(const QString& databasePath);
+
+// Only for measuring what they cost at start (bench/): start-up without the
+// lock, the look at the file and the daily backup. Never turned off otherwise.
+void setSafeguardsForMeasurement(bool on);
+
+} // namespace corvane::startup

@@ -1,0 +1,403 @@
+// Start-up keeping the register safe: one program per data folder, a lock
+// left by a killed program, a damaged file, a file held by another program,
+// and the daily backup that must never stop the start.
+#include "apperror.h"
+#include "connection.h"
+#include "datagrid.h"
+#include "environment.h"
+#include "form1.h"
+#include "instancelock.h"
+#include "moddatabase.h"
+#include "modutils.h"
+#include "runningprogram.h"
+#include "safekeeping.h"
+#include "scriptedinteraction.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QtTest>
+#include <sqlite3.h>
+
+using namespace corvane;
+using namespace corvane::test;
+
+namespace {
+
+QByteArray readAll(const QString& path)
+{
+    QFile f(path);
+    f.open(QIODevice::ReadOnly);
+    return f.readAll();
+}
+
+void writeAll(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+}
+
+// A data folder of its own for each case, and a clean program state.
+struct StartFixture {
+    QTemporaryDir appData;
+    QTemporaryDir settings;
+    ScriptedInteraction ui;
+    StartFixture()
+    {
+        qputenv("CORVANE_APPDATA", appData.path().toUtf8());
+        qputenv("CORVANE_SETTINGS_FILE", settingsFile().toUtf8());
+        resetApplicationEnded();
+        releaseCachedRows();
+        DbConnection.reset();
+        releaseInstanceLock();
+        env::setRandomSource([](unsigned) { return 0.5; });
+    }
+    ~StartFixture()
+    {
+        releaseCachedRows();
+        DbConnection.reset();
+        releaseInstanceLock();
+        safekeeping::setFreeSpaceSource(nullptr);
+        qunsetenv("CORVANE_APPDATA");
+    }
+    QString settingsFile() const { return settings.path() + "/settings.ini"; }
+    QString folder() const { return appData.path() + "/Brevant/Corvane"; }
+    QString dbPath() const { return folder() + "/Database.mdb"; }
+    // A register of `count` students, each with a long note so the file spans many pages.
+    void prepare(int count)
+    {
+        QDir().mkpath(folder());
+        createDatabaseFile(dbPath());
+        auto conn = Connection::open(dbPath());
+        conn->begin();
+        for (int i = 0; i < count; ++i)
+            conn->exec("INSERT INTO Students ([First Name], [Last Name], Notes) VALUES (?, ?, ?)",
+                       {QString("Kid%1").arg(i, 3, 10, QChar('0')), QString("Family"),
+                        QString(600, QChar('a' + i % 26))});
+        conn->commit();
+    }
+    void addStudent(const QString& first)
+    {
+        Connection::open(dbPath())->exec("INSERT INTO Students ([First Name]) VALUES (?)", {first});
+    }
+    QStringList backups() const { return QDir(folder() + "/Backups").entryList(QDir::Files); }
+    QStringList asideFiles() const
+    {
+        return QDir(folder()).entryList({"Database.damaged-*.mdb"}, QDir::Files);
+    }
+};
+
+int listed(Form1& form)
+{
+    return form.StudentRecord ? form.StudentRecord->recordCount() : -1;
+}
+
+// Damages a register file in one of the ways a disk or a crash does.
+void damage(const QString& path, const QString& kind)
+{
+    const QByteArray good = readAll(path);
+    QFile::remove(path + "-wal");
+    QFile::remove(path + "-shm");
+    if (kind == "zero bytes") {
+        writeAll(path, QByteArray());
+    } else if (kind == "truncated") {
+        writeAll(path, good.left(good.size() / 2));
+    } else if (kind == "not a database") {
+        writeAll(path, QByteArray("Dear parents, the school trip is on Friday.\n").repeated(400));
+    } else if (kind == "garbage pages") {
+        // The header stays; pages in the middle are overwritten.
+        QByteArray bytes = good;
+        for (qsizetype i = 4096 * 2; i < qMin<qsizetype>(bytes.size(), 4096 * 6); ++i)
+            bytes[i] = char((i * 131) & 0xff);
+        writeAll(path, bytes);
+    } else if (kind == "integrity check failing") {
+        // Two indexes exchange their pages: every page is readable and the
+        // list reads well, but one index no longer holds its table's rows.
+        sqlite3* db = nullptr;
+        QCOMPARE(sqlite3_open(path.toUtf8().constData(), &db), SQLITE_OK);
+        const auto run = [db](const QByteArray& sql) {
+            char* error = nullptr;
+            const int rc = sqlite3_exec(db, sql.constData(), nullptr, nullptr, &error);
+            QVERIFY2(rc == SQLITE_OK, error);
+        };
+        run("INSERT INTO [Student Attendance] (Student, [Attendance Date], Status) "
+            "VALUES (1, '2024-01-01', 'Present'), (2, '2024-01-02', 'Present')");
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(db,
+                           "SELECT rootpage FROM sqlite_schema WHERE name IN ('Student "
+                           "Attendance Student', 'Financial Student') ORDER BY name",
+                           -1, &st, nullptr);
+        QList<int> roots;
+        while (sqlite3_step(st) == SQLITE_ROW)
+            roots << sqlite3_column_int(st, 0);
+        sqlite3_finalize(st);
+        QCOMPARE(roots.size(), 2);
+        run("PRAGMA writable_schema = ON");
+        run(QString("UPDATE sqlite_schema SET rootpage = CASE name WHEN 'Financial Student' "
+                    "THEN %1 ELSE %2 END WHERE name IN ('Student Attendance Student', "
+                    "'Financial Student')")
+                .arg(roots[1])
+                .arg(roots[0])
+                .toUtf8());
+        run("PRAGMA writable_schema = OFF");
+        sqlite3_close(db);
+    }
+}
+
+} // namespace
+
+class TestStartup : public QObject {
+    Q_OBJECT
+
+private slots:
+    void secondStartSaysSoAndTouchesNothing();
+    void secondStartBesideARunningProgram();
+    void lockOfAKilledProgramIsTakenOver();
+    void damagedFileAtStart_data();
+    void damagedFileAtStart();
+    void databaseInUseAtStart_data();
+    void databaseInUseAtStart();
+    void dailyBackupWhenDue();
+    void failedDailyBackupWarnsOnceAndTheListOpens();
+};
+
+// Another copy of the program holds the data folder: one notice, and this
+// start ends without opening, checking or backing up the register.
+void TestStartup::secondStartSaysSoAndTouchesNothing()
+{
+    StartFixture fx;
+    fx.prepare(3);
+    InstanceLock other(fx.folder());
+    QVERIFY(other.tryLock() == InstanceLock::Outcome::Taken);
+    const QByteArray before = readAll(fx.dbPath());
+    const QDateTime changed = QFileInfo(fx.dbPath()).lastModified();
+
+    Form1 form;
+    QVERIFY(!form.Form_Load());
+    QVERIFY(applicationEnded());
+    QCOMPARE(fx.ui.prompts.size(), 1);
+    QCOMPARE(fx.ui.prompts[0].text, QString("Corvane is already running…"));
+    QCOMPARE(fx.ui.prompts[0].title, QString("Corvane"));
+    QVERIFY(fx.ui.prompts[0].buttons == MsgButtons::Ok);
+    QVERIFY(DbConnection == nullptr);
+    QVERIFY(!form.StudentRecord);
+    QCOMPARE(readAll(fx.dbPath()), before);
+    QCOMPARE(QFileInfo(fx.dbPath()).lastModified(), changed);
+    QCOMPARE(QDir(fx.folder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+             QStringList({"Corvane.lock", "Database.mdb"}));
+}
+
+// The same with the real program running on the folder.
+void TestStartup::secondStartBesideARunningProgram()
+{
+    StartFixture fx;
+    fx.prepare(3);
+    auto program = startProgram(fx.appData.path(), fx.settingsFile());
+    QVERIFY(program);
+    Form1 form;
+    const bool started = form.Form_Load();
+    program->terminate();
+    program->waitForFinished(30000);
+    QVERIFY(!started);
+    QCOMPARE(fx.ui.messages(), QStringList({"Corvane is already running…"}));
+    QVERIFY(DbConnection == nullptr);
+}
+
+// A program killed outright leaves its lock file; the next start takes it
+// over without a question.
+void TestStartup::lockOfAKilledProgramIsTakenOver()
+{
+    StartFixture fx;
+    fx.prepare(3);
+    auto program = startProgram(fx.appData.path(), fx.settingsFile());
+    QVERIFY(program);
+    const QString lock = InstanceLock::pathFor(fx.folder());
+    QCOMPARE(lockOwner(lock), program->processId());
+    program->kill();
+    QVERIFY(program->waitForFinished(30000));
+    QVERIFY(QFile::exists(lock)); // left behind
+
+    Form1 form;
+    QVERIFY(form.Form_Load());
+    QVERIFY2(fx.ui.prompts.isEmpty(), qPrintable(fx.ui.messages().join('|')));
+    QCOMPARE(listed(form), 3);
+    QCOMPARE(lockOwner(lock), QCoreApplication::applicationPid());
+}
+
+void TestStartup::damagedFileAtStart_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("withBackup");
+    QTest::addColumn<bool>("restore");
+    QTest::addColumn<bool>("firstOfTheDay"); // else today's backup is made: a quick look
+    for (const char* kind : {"zero bytes", "truncated", "not a database", "garbage pages",
+                             "integrity check failing"}) {
+        QTest::addRow("%s, restore the backup", kind) << kind << true << true << true;
+        QTest::addRow("%s, start empty", kind) << kind << true << false << true;
+    }
+    for (const char* kind : {"zero bytes", "truncated", "not a database"})
+        QTest::addRow("%s, later the same day", kind) << kind << true << true << false;
+    QTest::newRow("no backup at all") << "truncated" << false << false << true;
+}
+
+// The file is named with what is wrong, moved aside byte for byte, and the
+// user's choice opens: the newest good backup, or an empty register.
+void TestStartup::damagedFileAtStart()
+{
+    QFETCH(QString, kind);
+    QFETCH(bool, withBackup);
+    QFETCH(bool, restore);
+    QFETCH(bool, firstOfTheDay);
+    StartFixture fx;
+    fx.prepare(150);
+    QDateTime made;
+    if (withBackup) {
+        // The first start of a day, the one that reads every page. A newer
+        // backup that is itself damaged is passed over for the good one.
+        const QDateTime now = QDateTime::currentDateTime();
+        made =
+            safekeeping::makeBackup(fx.dbPath(), safekeeping::BackupKind::Manual, now.addDays(-3))
+                .made;
+        const safekeeping::BackupInfo newer =
+            safekeeping::makeBackup(fx.dbPath(), safekeeping::BackupKind::Manual,
+                                    firstOfTheDay ? now.addDays(-2) : now.addSecs(-60));
+        damage(newer.path, "not a database");
+    }
+    fx.addStudent("After the backup");
+    damage(fx.dbPath(), kind);
+    const QByteArray damaged = readAll(fx.dbPath());
+
+    fx.ui.messageAnswers = {restore ? MsgResult::Yes : MsgResult::No};
+    Form1 form;
+    QVERIFY(form.Form_Load());
+    QVERIFY2(fx.ui.errors().isEmpty(), qPrintable(fx.ui.errors().join("\n")));
+    QCOMPARE(fx.ui.messages().size(), 1);
+    const Prompt& told = fx.ui.prompts[0];
+    QVERIFY2(told.text.startsWith("The register file " + QDir::toNativeSeparators(fx.dbPath()) +
+                                  " is damaged: "),
+             qPrintable(told.text));
+    QVERIFY(told.icon == MsgIcon::Warning);
+
+    // Moved aside unchanged, never deleted or written over.
+    const QStringList aside = fx.asideFiles();
+    QCOMPARE(aside.size(), 1);
+    QVERIFY2(told.text.contains("moved aside unchanged as " +
+                                QDir::toNativeSeparators(fx.folder() + "/" + aside[0])),
+             qPrintable(told.text));
+    QCOMPARE(readAll(fx.folder() + "/" + aside[0]), damaged);
+
+    if (withBackup) {
+        QVERIFY(told.buttons == MsgButtons::YesNo);
+        QVERIFY2(told.text.contains("(150 students, 0 guardians, 0 entries)"),
+                 qPrintable(told.text));
+        QVERIFY2(told.text.contains(made.toString("HH:mm")), qPrintable(told.text));
+    } else {
+        QVERIFY(told.buttons == MsgButtons::Ok);
+        QVERIFY2(told.text.contains("There is no good backup"), qPrintable(told.text));
+    }
+    QCOMPARE(listed(form), restore ? 150 : 0);
+    QVERIFY(safekeeping::checkDatabase(fx.dbPath()).sound);
+}
+
+void TestStartup::databaseInUseAtStart_data()
+{
+    QTest::addColumn<bool>("retry");
+    QTest::newRow("retry once it is free") << true;
+    QTest::newRow("cancel") << false;
+}
+
+// Another program holds the file locked: the message says it is in use (not
+// damaged, not foreign), Retry tries again, Cancel ends the start; the file
+// stays where it is.
+void TestStartup::databaseInUseAtStart()
+{
+    QFETCH(bool, retry);
+    StartFixture fx;
+    fx.prepare(3);
+    sqlite3* other = nullptr;
+    QCOMPARE(sqlite3_open(fx.dbPath().toUtf8().constData(), &other), SQLITE_OK);
+    QCOMPARE(sqlite3_exec(other,
+                          "PRAGMA locking_mode = EXCLUSIVE; BEGIN EXCLUSIVE; "
+                          "UPDATE Students SET City = City; COMMIT;",
+                          nullptr, nullptr, nullptr),
+             SQLITE_OK);
+
+    // The user answers the first question after the other program let go.
+    struct Answering : ScriptedInteraction {
+        sqlite3** other = nullptr;
+        bool retry = false;
+        MsgResult messageBox(const QString& text, const QString& title, MsgButtons buttons,
+                             MsgIcon icon) override
+        {
+            ScriptedInteraction::messageBox(text, title, buttons, icon);
+            if (buttons != MsgButtons::RetryCancel)
+                return MsgResult::Ok;
+            if (retry && *other) {
+                sqlite3_close(*other);
+                *other = nullptr;
+            }
+            return retry ? MsgResult::Retry : MsgResult::Cancel;
+        }
+    };
+    fx.ui.clear();
+    Answering ui;
+    ui.other = &other;
+    ui.retry = retry;
+
+    Form1 form;
+    const bool started = form.Form_Load();
+    if (other)
+        sqlite3_close(other);
+    QVERIFY2(ui.errors().isEmpty(), qPrintable(ui.errors().join("\n")));
+    QCOMPARE(ui.prompts.size(), 1);
+    QVERIFY2(ui.prompts[0].text.contains("in use by another program"),
+             qPrintable(ui.prompts[0].text));
+    QVERIFY(ui.prompts[0].buttons == MsgButtons::RetryCancel);
+    QVERIFY(fx.asideFiles().isEmpty());
+    QCOMPARE(started, retry);
+    if (retry) {
+        QCOMPARE(listed(form), 3);
+    } else {
+        QVERIFY(applicationEnded());
+        QVERIFY(DbConnection == nullptr);
+    }
+}
+
+void TestStartup::dailyBackupWhenDue()
+{
+    StartFixture fx;
+    fx.prepare(4);
+    {
+        Form1 form;
+        QVERIFY(form.Form_Load());
+    }
+    QCOMPARE(fx.backups().size(), 1);
+    QVERIFY(fx.ui.prompts.isEmpty());
+    // The next start on the same day finds it made.
+    releaseCachedRows();
+    DbConnection.reset();
+    Form1 again;
+    QVERIFY(again.Form_Load());
+    QCOMPARE(fx.backups().size(), 1);
+}
+
+// No room for the backup: one warning, no backup, and the list opens as always.
+void TestStartup::failedDailyBackupWarnsOnceAndTheListOpens()
+{
+    StartFixture fx;
+    fx.prepare(4);
+    safekeeping::setFreeSpaceSource([](const QString&) { return qint64(0); });
+    Form1 form;
+    QVERIFY(form.Form_Load());
+    QCOMPARE(fx.ui.messages().size(), 1);
+    QVERIFY2(fx.ui.errors().isEmpty(), qPrintable(fx.ui.errors().join("\n")));
+    QVERIFY(fx.ui.prompts[0].icon == MsgIcon::Warning);
+    QVERIFY2(fx.ui.prompts[0].text.startsWith("Today's backup of the register could not be made"),
+             qPrintable(fx.ui.prompts[0].text));
+    QVERIFY(fx.backups().isEmpty());
+    QCOMPARE(listed(form), 4);
+}
+
+QTEST_MAIN(TestStartup)
+#include "tst_startup.moc"
