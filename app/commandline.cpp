@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <cstdio>
+#include <sqlite3.h>
 
 namespace corvane {
 
@@ -175,11 +176,16 @@ int runCommand(const QStringList& args)
     if (!parser.parse(QStringList{QStringLiteral("corvane")} + args))
         return mistake(parser.errorText());
     if (parser.isSet(help)) {
-        std::printf("%s%s", kUsage, kHelp);
+        const QString database = env::databasePath();
+        const QString whereData =
+            QStringLiteral("\nThe register: %1\nIts backups:  %2\n")
+                .arg(shownPath(database), shownPath(safekeeping::backupFolder(database)));
+        std::printf("%s%s%s", kUsage, kHelp, whereData.toLocal8Bit().constData());
         return kDone;
     }
     if (parser.isSet(version)) {
-        std::printf("Corvane %s\n", appinfo::version().toLocal8Bit().constData());
+        std::printf("Corvane %s\nQt %s, SQLite %s\n", appinfo::version().toLocal8Bit().constData(),
+                    qVersion(), sqlite3_libversion());
         return kDone;
     }
     for (const QCommandLineOption& option : valued)

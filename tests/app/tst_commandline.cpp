@@ -15,6 +15,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <sqlite3.h>
 #include <unistd.h>
 
 using namespace corvane;
@@ -213,11 +214,19 @@ void TestCommandLine::helpAndVersion_data()
     QTest::addColumn<QString>("option");
     QTest::addColumn<QStringList>("shows");
     QTest::newRow("--help") << "--help"
-                            << QStringList{"usage: corvane --export-pdf", "--backup <file>",
-                                           "--restore <file>", "--check", "Exit status"};
+                            << QStringList{"usage: corvane --export-pdf",
+                                           "--backup <file>",
+                                           "--restore <file>",
+                                           "--check",
+                                           "Exit status",
+                                           "The register: ",
+                                           "Database.mdb",
+                                           "Backups"};
     QTest::newRow("-h") << "-h" << QStringList{"usage: corvane --export-pdf"};
     QTest::newRow("--version") << "--version"
-                               << QStringList{"Corvane " + appinfo::version() + "\n"};
+                               << QStringList{"Corvane " + appinfo::version() + "\n",
+                                              QStringLiteral("Qt ") + qVersion(),
+                                              QStringLiteral("SQLite ") + sqlite3_libversion()};
 }
 
 void TestCommandLine::helpAndVersion()

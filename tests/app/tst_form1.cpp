@@ -587,10 +587,11 @@ QStringList captionsOf(const QList<QAction*>& actions)
 void TestForm1::menuBarHoldsTheEntriesWithTheirKeys()
 {
     Form1 form;
-    QCOMPARE(captionsOf(form.MenuBar->actions()), QStringList({"File", "Help"}));
+    QCOMPARE(captionsOf(form.MenuBar->actions()), QStringList({"File", "Tools", "Help"}));
     QCOMPARE(
         captionsOf(form.mnuFile->actions()),
         QStringList({"Back Up Now…", "Restore from Backup…", "Open Data Folder", "Exit [Ctrl+Q]"}));
+    QCOMPARE(captionsOf(form.mnuTools->actions()), QStringList({"Take Attendance… [Ctrl+T]"}));
     QCOMPARE(captionsOf(form.mnuHelp->actions()), QStringList({"About Corvane"}));
     QCOMPARE(form.mnuFile->title(), QString("&File"));
     QCOMPARE(form.mnuHelp->title(), QString("&Help"));

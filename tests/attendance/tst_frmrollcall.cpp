@@ -506,7 +506,7 @@ void TestRollCallWindow::mainWindowOpensItsShownStudents()
     form.show();
     form.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&form));
-    QCOMPARE(form.mnuTakeAttendance->text(), QString("Take Attendance\u2026"));
+    QCOMPARE(form.mnuTakeAttendance->text(), QString("&Take Attendance\u2026"));
     QString shown;
     QString chosenClass;
     m_ui->modalHandlers.push_back([&](QWidget* window) {

@@ -103,6 +103,15 @@ unset CORVANE_PROGRAM_DIR QT_QPA_PLATFORM
 mkdir -p "$CORVANE_APPDATA"
 database="$CORVANE_APPDATA/Brevant/Corvane/Database.mdb"
 
+# The version, and the libraries the installed program really uses.
+version_text=$("$corvane" --version) || fail "--version ended with status $?"
+grep -q "^Corvane $version" <<<"$version_text" || fail "--version does not say $version: $version_text"
+grep -q "Qt 6\..*SQLite 3\." <<<"$version_text" || fail "--version names no Qt or SQLite: $version_text"
+# A mistake on the command line opens no window: usage, status 2.
+"$corvane" --no-such-option 2>/dev/null
+[ $? -eq 2 ] || fail "an unknown option did not end with status 2"
+[ ! -e "$database" ] || fail "an unknown option created the register"
+
 # The first start, in a real X server: the main window must come up on a
 # register made from the installed template. The program is then ended; the
 # smoke test checks a user's own way out.
