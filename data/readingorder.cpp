@@ -156,7 +156,10 @@ private:
     {
         const QString* ta = text(a, term);
         const QString* tb = text(b, term);
-        return ta == tb || (ta && tb && *ta == *tb);
+        // Repeated short texts share their data (see the loader's text cache).
+        return ta == tb ||
+               (ta && tb &&
+                ((ta->constData() == tb->constData() && ta->size() == tb->size()) || *ta == *tb));
     }
 
     bool sameRow(int a, int b) const
