@@ -21,9 +21,14 @@ void PhotoFrame::setPicture(const QImage& image)
 void PhotoFrame::browse(QString& pendingPath)
 {
     QString path = pendingPath;
-    const QImage picture = BrowseForImage(path);
+    const QImage picture = BrowseForImage(path, fitSize());
     setPicture(picture);
     pendingPath = path;
+}
+
+QSize PhotoFrame::fitSize() const
+{
+    return (QSizeF(contentsRect().size()) * devicePixelRatioF()).toSize().expandedTo(QSize(1, 1));
 }
 
 void PhotoFrame::clearPicture()

@@ -14,6 +14,9 @@ public:
     void clearPicture();
     const QImage& picture() const { return m_image; }
     bool hasPicture() const { return !m_image.isNull(); }
+    // The size, in device pixels, a picture needs to fill the frame: larger
+    // pictures are decoded no larger than this.
+    QSize fitSize() const;
     // "Add Photo": asks for a picture file, shows it and makes it the pending
     // photo; a cancelled dialog clears both. A file that is no picture throws
     // and leaves the frame and the pending photo as they were.

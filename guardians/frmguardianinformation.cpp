@@ -173,7 +173,8 @@ void frmGuardianInformation::ViewRecord(QString& id)
     if (!IsFieldEmpty(QStringLiteral("Guardians"), QStringLiteral("Attachments"), clause,
                       DbConnection))
         Image1->setPicture(LoadPictureFromField(QStringLiteral("Guardians"), clause,
-                                                QStringLiteral("Attachments"), DbConnection));
+                                                QStringLiteral("Attachments"), DbConnection,
+                                                Image1->fitSize()));
 }
 
 void frmGuardianInformation::ClearFields()

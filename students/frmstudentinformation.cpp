@@ -282,7 +282,8 @@ void frmStudentInformation::ViewRecord(QString& id)
         else {
             Image1->clearPicture();
             Image1->setPicture(LoadPictureFromField(QStringLiteral("Students"), clause,
-                                                    QStringLiteral("Attachments"), DbConnection));
+                                                    QStringLiteral("Attachments"), DbConnection,
+                                                    Image1->fitSize()));
         }
     } else {
         ClearFields();

@@ -12,6 +12,7 @@
 #include "renamablelabels.h"
 #include "scriptedinteraction.h"
 #include "testdb.h"
+#include "testpictures.h"
 #include "twips.h"
 
 #include <QBuffer>
@@ -92,6 +93,11 @@ private slots:
     void pendingPhotoNeverReachesAnotherStudent();
     void unreadablePicturesAreReported();
     void badIdentifierIsReported();
+    void refusedPictureKeepsTheWindow_data();
+    void refusedPictureKeepsTheWindow();
+    void storedPictureThatCannotBeShown_data();
+    void storedPictureThatCannotBeShown();
+    void largeStoredPictureIsShownScaled();
     void labelsStartWithDefaults();
     void renamingStoresEveryLabel();
     void renameAnswers_data();
@@ -365,6 +371,97 @@ void TestStudentWindow::badIdentifierIsReported()
         Q_UNUSED(w);
         QCOMPARE(fx.ui.errors().size(), 1);
         QVERIFY(fx.ui.errors()[0].startsWith("'1 OR 1=1' is not a valid record number."));
+    });
+}
+
+// "Add Photo" with a file that cannot be taken: a message that names the
+// file and says why, and the window as it was (the photo chosen before stays
+// pending and is the one stored).
+void TestStudentWindow::refusedPictureKeepsTheWindow_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("0 bytes") << QByteArray() << "is empty (0 bytes)";
+    QTest::newRow("truncated JPEG")
+        << encodedPicture("JPEG", Qt::green, {640, 480}).chopped(300) << "is damaged or incomplete";
+    QTest::newRow("30,000 x 30,000 pixels")
+        << pngClaiming(30000, 30000) << "is 30000 × 30000 pixels, too large to be shown";
+    QTest::newRow("valid 50 MB BMP") << blackBmpOfAtLeast(50 * 1024 * 1024)
+                                     << "is 50.0 MB, too large for a photo: a photo may be at "
+                                        "most 20.0 MB.";
+}
+
+void TestStudentWindow::refusedPictureKeepsTheWindow()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, reason);
+    Fixture fx;
+    const QString blue = writePicture(fx.files, "blue.bmp", Qt::blue);
+    const QString bad = writeTestFile(fx.files.path(), "bad.jpg", bytes);
+    fx.ui.fileAnswers = {blue, bad};
+    fx.open("", [&](frmStudentInformation& w) {
+        w.FlatEdit1[0]->setText("Cy");
+        w.PushButton21->click(); // blue
+        w.PushButton21->click(); // refused
+        QCOMPARE(fx.ui.errors().size(), 1);
+        QVERIFY2(fx.ui.errors()[0].startsWith("The file '" + bad + "' " + reason) ||
+                     fx.ui.errors()[0].startsWith("The picture '" + bad + "' " + reason),
+                 qPrintable(fx.ui.errors()[0]));
+        QCOMPARE(w.pendingPhotoPath(), blue);
+        QCOMPARE(w.Image1->picture().pixelColor(0, 0), QColor(Qt::blue));
+        QCOMPARE(w.FlatEdit1[0]->text(), QString("Cy"));
+        w.PushButton2->click();
+    });
+    QCOMPARE(fx.ui.errors().size(), 1);
+    QCOMPARE(fx.column(fx.window.SelectedID.toLongLong(), "Attachments").toByteArray(),
+             fileBytes(blue));
+}
+
+// A bad picture stored by an older version or another program: the message
+// says why, the frame stays empty, and the student is shown and can be saved
+// without the photo being touched.
+void TestStudentWindow::storedPictureThatCannotBeShown_data()
+{
+    QTest::addColumn<QByteArray>("stored");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("garbage") << QByteArray("\x00\x01garbage", 9) << "its data is not a picture.";
+    QTest::newRow("header claiming 30,000 x 30,000")
+        << pngClaiming(30000, 30000) << "it is 30000 × 30000 pixels";
+    QTest::newRow("truncated JPEG") << encodedPicture("JPEG", Qt::green, {640, 480}).chopped(300)
+                                    << "its data is damaged or incomplete.";
+}
+
+void TestStudentWindow::storedPictureThatCannotBeShown()
+{
+    QFETCH(QByteArray, stored);
+    QFETCH(QString, reason);
+    Fixture fx;
+    const qint64 id = fx.db.addStudent({{"First Name", "Di"}, {"Attachments", stored}});
+    fx.open(QString::number(id), [&](frmStudentInformation& w) {
+        QCOMPARE(fx.ui.errors().size(), 1);
+        QVERIFY2(fx.ui.errors()[0].startsWith("The stored photo cannot be shown: " + reason),
+                 qPrintable(fx.ui.errors()[0]));
+        QVERIFY(!w.Image1->hasPicture());
+        QVERIFY(w.IsEdit);
+        w.FlatEdit1[1]->setText("Dee");
+        w.PushButton2->click();
+        QVERIFY(!w.isVisible());
+    });
+    QCOMPARE(fx.db.count("Students"), 1);
+    QCOMPARE(fx.column(id, "Last Name").toString(), QString("Dee"));
+    QCOMPARE(fx.column(id, "Attachments").toByteArray(), stored);
+}
+
+// A large but sane picture is shown, decoded no larger than the frame.
+void TestStudentWindow::largeStoredPictureIsShownScaled()
+{
+    Fixture fx;
+    const qint64 id =
+        fx.db.addStudent({{"First Name", "Ed"}, {"Attachments", blackPng(10000, 10000)}});
+    fx.open(QString::number(id), [&](frmStudentInformation& w) {
+        QVERIFY(fx.ui.errors().isEmpty());
+        QVERIFY(w.Image1->hasPicture());
+        QCOMPARE(w.Image1->picture().size(), w.Image1->fitSize());
     });
 }
 
