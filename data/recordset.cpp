@@ -225,6 +225,15 @@ void Recordset::connectRows()
         if (p >= 0)
             emit rowChanged(p);
     });
+    connect(m_rows.get(), &RecordsetRows::rowsRestored, this, [this]() {
+        m_editMode = EditMode::None;
+        m_pending.clear();
+        m_touched.clear();
+        rebuildVisible();
+        m_pos = std::min(std::max(m_pos, 0), int(m_visible.size()));
+        emit reset();
+        emit currentChanged(m_pos);
+    });
     connect(m_rows.get(), &RecordsetRows::rowDeleted, this, [this](int rowIndex) {
         int p = positionOfBookmark(rowIndex);
         if (p < 0)
@@ -531,31 +540,6 @@ bool rereadRow(RecordsetRows& rs, const QString& where, const QVector<QVariant>&
     return true;
 }
 
-class WriteTransaction {
-public:
-    explicit WriteTransaction(Connection& c) : m_conn(c), m_own(!c.inTransaction())
-    {
-        if (m_own)
-            m_conn.begin();
-    }
-    ~WriteTransaction()
-    {
-        if (m_own && !m_done)
-            m_conn.rollback();
-    }
-    void commit()
-    {
-        if (m_own)
-            m_conn.commit();
-        m_done = true;
-    }
-
-private:
-    Connection& m_conn;
-    bool m_own;
-    bool m_done = false;
-};
-
 } // namespace
 
 void Recordset::update()
@@ -710,6 +694,55 @@ void Recordset::deleteCurrent()
     tx.commit();
     rs.rows[size_t(rowIndex)].deleted = true;
     emit rs.rowDeleted(rowIndex);
+}
+
+Recordset::Snapshot Recordset::snapshot() const
+{
+    if (!m_rows)
+        throw AppError(QStringLiteral("Operation is not allowed when the object is closed."));
+    return Snapshot{m_rows->rows, m_editMode == EditMode::Adding ? m_posBeforeAdd : m_pos};
+}
+
+void Recordset::restore(const Snapshot& snapshot)
+{
+    if (!m_rows)
+        return;
+    m_rows->rows = snapshot.rows;
+    emit m_rows->rowsRestored();
+    m_pos = -2; // force the signal
+    setPos(std::min(std::max(snapshot.position, 0), int(m_visible.size())));
+}
+
+// ------------------------------------------------------------- WriteTransaction
+
+WriteTransaction::WriteTransaction(Connection& conn) : m_conn(conn), m_own(!conn.inTransaction())
+{
+    if (m_own)
+        m_conn.begin();
+}
+
+WriteTransaction::~WriteTransaction()
+{
+    if (m_done)
+        return;
+    if (m_own)
+        m_conn.rollback();
+    for (Kept& k : m_kept)
+        if (k.set)
+            k.set->restore(k.snapshot);
+}
+
+void WriteTransaction::keep(Recordset& rs)
+{
+    m_kept.push_back(Kept{&rs, rs.snapshot()});
+}
+
+void WriteTransaction::commit()
+{
+    if (m_own)
+        m_conn.commit();
+    m_done = true;
+    m_kept.clear();
 }
 
 bool Recordset::passes(int rowIndex) const

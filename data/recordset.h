@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -65,6 +66,7 @@ signals:
     void rowAppended(int rowIndex);
     void rowUpdated(int rowIndex);
     void rowDeleted(int rowIndex);
+    void rowsRestored(); // put back wholesale after a rollback
 };
 
 // A client-side record set: all rows in memory, a current row, a filter,
@@ -125,6 +127,17 @@ public:
     void cancelUpdate();  // drops the pending change
     void deleteCurrent(); // deletes the current row from the database at once
 
+    // The rows and position as they are now, and putting them back: a change
+    // written inside a transaction that is then rolled back must not stay in
+    // memory either. restore() drops a pending change; every record set that
+    // shares the rows shows them afresh.
+    struct Snapshot {
+        std::vector<RecordsetRows::Row> rows;
+        int position = 0;
+    };
+    Snapshot snapshot() const;
+    void restore(const Snapshot& snapshot);
+
     // Filter; the empty text shows every row. A malformed filter throws and
     // leaves the previous filter in place.
     QString filter() const { return m_filterText; }
@@ -163,6 +176,32 @@ private:
 };
 
 using RecordsetPtr = std::shared_ptr<Recordset>;
+
+// Several changes written as one. Record-set writes and statements made while
+// it is open join its transaction (one already open is joined instead, and
+// left to its owner); commit() ends it. Ended any other way, everything is
+// rolled back, and the record sets handed to keep() take back the rows and
+// position they had when handed over.
+class WriteTransaction {
+public:
+    explicit WriteTransaction(Connection& conn);
+    ~WriteTransaction();
+    WriteTransaction(const WriteTransaction&) = delete;
+    WriteTransaction& operator=(const WriteTransaction&) = delete;
+
+    void keep(Recordset& rs);
+    void commit(); // throws AppError; then nothing is kept
+
+private:
+    Connection& m_conn;
+    bool m_own;
+    bool m_done = false;
+    struct Kept {
+        QPointer<Recordset> set;
+        Recordset::Snapshot snapshot;
+    };
+    std::vector<Kept> m_kept;
+};
 
 // The record set behind a pointer that may not have been opened: a handler
 // that uses it then fails with a message instead of crashing.

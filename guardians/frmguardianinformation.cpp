@@ -17,6 +17,7 @@
 
 #include <QPushButton>
 #include <QShowEvent>
+#include <optional>
 
 namespace corvane {
 
@@ -188,66 +189,73 @@ void frmGuardianInformation::ClearFields()
 bool frmGuardianInformation::SaveRecord()
 {
     ErrorTrap trap(objectName(), QStringLiteral("SaveRecord"));
-    // Each step needs the one before it: boxes written into a row that was not
-    // started would overwrite the guardian saved last, and a photo or link for
-    // a row that was not written would land on some other guardian.
+    // The row, a newly chosen photo and the link to the student are one
+    // write: when any of them fails, none is stored, the window keeps what was
+    // typed and its state, and saving again tries the whole once more. Each
+    // step needs the one before it, so the steps after a failure do not run.
+    std::optional<WriteTransaction> write;
     bool creating = false;
-    const bool started = trap.stepAt(100, [&] {
+    bool linked = false;
+    QString id;
+    bool ok = trap.stepAt(100, [&] {
         Recordset& rows = require(GuardianRows);
+        write.emplace(*rows.rows()->connection);
+        write->keep(rows);
         if (!IsEdit) {
             rows.addNew();
             creating = true;
         }
     });
-    const bool filled = started && trap.stepAt(102, [&] {
+    ok = ok && trap.stepAt(102, [&] {
         Recordset& rows = require(GuardianRows);
         for (FlatEdit* box : FlatEdit1)
             rows.setValue(box->tag(), box->text());
     });
-    const bool written = filled && trap.stepAt(104, [&] { require(GuardianRows).update(); });
-    if (written) {
-        // The row exists now, whatever happens to its photo and link: saving
-        // again updates it instead of creating the guardian a second time.
-        IsEdit = true;
-        if (creating && !StudentID.isEmpty())
-            LinkPending = true;
-        trap.stepAt(106, [&] {
-            SelectedID = QString::number(GuardianRows->value(QStringLiteral("ID")).toLongLong());
-        });
-        trap.stepAt(108, [&] {
-            if (PhotoPath.isEmpty())
-                return;
-            StoreFileInField(QStringLiteral("Guardians"), idClause(SelectedID),
+    ok = ok && trap.stepAt(104, [&] { require(GuardianRows).update(); });
+    ok = ok && trap.stepAt(106, [&] {
+        id = QString::number(GuardianRows->value(QStringLiteral("ID")).toLongLong());
+    });
+    ok = ok && trap.stepAt(108, [&] {
+        if (!PhotoPath.isEmpty())
+            StoreFileInField(QStringLiteral("Guardians"), idClause(id),
                              QStringLiteral("Attachments"), PhotoPath, DbConnection);
-            PhotoPath.clear();
-            // The photo was written beside this record set; read the row again
-            // so that its next change is checked against what is stored now.
+    });
+    ok = ok && trap.stepAt(110, [&] {
+        if (creating && !StudentID.isEmpty())
+            linked = linkToStudent(id, StudentID);
+    });
+    ok = ok && trap.stepAt(112, [&] { write->commit(); });
+    write.reset(); // rolls everything back unless committed
+    if (!ok) {
+        if (GuardianRows)
+            GuardianRows->cancelUpdate();
+        return false;
+    }
+    IsEdit = true;
+    SelectedID = id;
+    if (!PhotoPath.isEmpty()) {
+        PhotoPath.clear();
+        // The photo was written beside this record set; read the row again
+        // so that its next change is checked against what is stored now.
+        trap.stepAt(114, [&] {
             GuardianRows =
                 SelectRecords(QStringLiteral("Guardians"), DbConnection, idClause(SelectedID),
                               QStringLiteral("*"), adUseClient, adOpenStatic, adLockOptimistic);
         });
-        trap.stepAt(110, [&] {
-            if (!LinkPending)
-                return;
-            AddGuardianToStudent(SelectedID, StudentID);
-            LinkPending = false;
-        });
     }
-    if (!trap.anyFailed())
-        return true;
-    if (GuardianRows)
-        GuardianRows->cancelUpdate();
-    return false;
+    if (linked && onGuardianLinked)
+        trap.stepAt(116, [&] { onGuardianLinked(); });
+    return !trap.anyFailed();
 }
 
-void frmGuardianInformation::AddGuardianToStudent(const QString& lGuardianID,
-                                                  const QString& lStudentID)
+bool frmGuardianInformation::linkToStudent(const QString& lGuardianID, const QString& lStudentID)
 {
     RecordsetPtr links =
         SelectRecords(QStringLiteral("[Students and Guardians]"), DbConnection,
                       QStringLiteral("WHERE StudentID = ") + checkedId(lStudentID) +
                           QStringLiteral(" AND GuardianID = ") + checkedId(lGuardianID),
                       QStringLiteral("*"), adUseClient, adOpenStatic, adLockOptimistic);
+    bool added = false;
     if (links->hasCurrent()) {
         showNotice(QStringLiteral("Guardian is already on the list"));
     } else {
@@ -255,10 +263,17 @@ void frmGuardianInformation::AddGuardianToStudent(const QString& lGuardianID,
         links->setValue(QStringLiteral("StudentID"), checkedId(lStudentID));
         links->setValue(QStringLiteral("GuardianID"), checkedId(lGuardianID));
         links->update();
-        if (onGuardianLinked)
-            onGuardianLinked();
+        added = true;
     }
     links->close();
+    return added;
+}
+
+void frmGuardianInformation::AddGuardianToStudent(const QString& lGuardianID,
+                                                  const QString& lStudentID)
+{
+    if (linkToStudent(lGuardianID, lStudentID) && onGuardianLinked)
+        onGuardianLinked();
 }
 
 void frmGuardianInformation::PushButton1_Click()

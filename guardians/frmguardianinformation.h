@@ -63,11 +63,12 @@ private:
     void Form_Load();
     void buildPanel();
 
+    // Links the guardian to the student unless they are linked already (then
+    // says so); true when it added the link.
+    bool linkToStudent(const QString& lGuardianID, const QString& lStudentID);
+
     QString PhotoPath;
     RecordsetPtr GuardianRows;
-    // A guardian this window created whose link to StudentID is still to be
-    // made (the link failed after the row was written); the next save makes it.
-    bool LinkPending = false;
 };
 
 } // namespace corvane

@@ -325,6 +325,11 @@ bool frmStudentInformation::SaveRecord()
 {
     try {
         Recordset& rows = require(StudentRows);
+        // The row and a newly chosen photo are one write: a failure, or the
+        // program ending, between them leaves neither. Until the commit the
+        // window stays as it was, so a failed save can simply be tried again.
+        WriteTransaction write(*rows.rows()->connection);
+        write.keep(rows);
         if (!IsEdit)
             rows.addNew();
         for (FlatEdit* box : FlatEdit1)
@@ -333,13 +338,17 @@ bool frmStudentInformation::SaveRecord()
         const QString level = DataCombo1->currentText();
         rows.setValue(QStringLiteral("Level"), level.isNull() ? QStringLiteral("") : level);
         rows.update();
-        SelectedID = QString::number(rows.value(QStringLiteral("ID")).toLongLong());
+        const QString id = QString::number(rows.value(QStringLiteral("ID")).toLongLong());
+        const bool withPhoto = !PhotoPath.isEmpty();
+        if (withPhoto)
+            StoreFileInField(QStringLiteral("Students"), QStringLiteral("WHERE ID = ") + id,
+                             QStringLiteral("Attachments"), PhotoPath, DbConnection);
+        write.commit();
+        SelectedID = id;
         LoadedID = SelectedID;
         LastSavedID = SelectedID;
         IsEdit = true;
-        if (!PhotoPath.isEmpty()) {
-            StoreFileInField(QStringLiteral("Students"), QStringLiteral("WHERE ID = ") + SelectedID,
-                             QStringLiteral("Attachments"), PhotoPath, DbConnection);
+        if (withPhoto) {
             PhotoPath.clear();
             // The photo was written beside this record set; read the row again so
             // its next change is checked against what is stored now.

@@ -60,9 +60,8 @@ private slots:
     void existingGuardian();
     void unreadablePhotoLeavesTheGuardianEditable();
     void saveAndNewKeepsLinkingToTheStudent();
-    void rowWrittenBeforeAFailureIsSavedAgainNotDuplicated_data();
-    void rowWrittenBeforeAFailureIsSavedAgainNotDuplicated();
-    void photoStoredBeforeAFailedLinkCanBeRemoved();
+    void failedPhotoOrLinkStoresNothing_data();
+    void failedPhotoOrLinkStoresNothing();
     void refusedRowTakesNoPhotoAndNoLink();
     void photo_data();
     void photo();
@@ -270,107 +269,86 @@ void TestGuardianInformation::saveAndNewKeepsLinkingToTheStudent()
              db.scalar("SELECT ID FROM Guardians WHERE [First Name] = 'Two'").toString());
 }
 
-// When the row is written but its photo or link then fails, the save reports
-// the failure and returns false; the row is from then on the guardian shown,
-// so saving again updates it and completes what failed.
-void TestGuardianInformation::rowWrittenBeforeAFailureIsSavedAgainNotDuplicated_data()
+// A guardian with its photo and its link is one write: when the photo or
+// the link fails, the save reports it and stores none of the three; the
+// window keeps what was typed and chosen, and saving again stores them all.
+void TestGuardianInformation::failedPhotoOrLinkStoresNothing_data()
 {
-    QTest::addColumn<bool>("photoFails");
-    QTest::newRow("photo file gone") << true;
-    QTest::newRow("link refused") << false;
+    QTest::addColumn<QString>("fault");
+    QTest::newRow("photo file gone") << "file";
+    QTest::newRow("photo refused by the database") << "photo";
+    QTest::newRow("link refused") << "link";
 }
 
-void TestGuardianInformation::rowWrittenBeforeAFailureIsSavedAgainNotDuplicated()
+void TestGuardianInformation::failedPhotoOrLinkStoresNothing()
 {
-    QFETCH(bool, photoFails);
+    QFETCH(QString, fault);
     TestDb db;
     ScriptedInteraction si;
     const qint64 s = db.addStudent({{"First Name", "Sam"}});
     const QString photo = writePicture(m_dir.path(), "gone.bmp", Qt::blue);
     const QByteArray photoBytes = fileBytes(photo);
-    if (!photoFails)
-        db.conn()->exec("CREATE TRIGGER refuse_links BEFORE INSERT ON [Students and Guardians] "
-                        "BEGIN SELECT RAISE(ABORT, 'link refused'); END");
+    si.fileAnswers.push_back(photo);
     QString expectedError;
-    if (photoFails) {
-        si.fileAnswers.push_back(photo);
+    if (fault == "file") {
         QFile missing(photo + ".moved");
         missing.open(QIODevice::ReadOnly);
         expectedError = formatErrorMessage(
             QString("The picture file '%1' cannot be read: %2").arg(photo, missing.errorString()),
             "frmGuardianInformation", "SaveRecord", 108);
+    } else if (fault == "photo") {
+        db.conn()->exec("CREATE TRIGGER refuse AFTER UPDATE OF Attachments ON Guardians "
+                        "BEGIN SELECT RAISE(ABORT, 'photo refused'); END");
+        expectedError =
+            formatErrorMessage("photo refused", "frmGuardianInformation", "SaveRecord", 108);
     } else {
+        db.conn()->exec("CREATE TRIGGER refuse BEFORE INSERT ON [Students and Guardians] "
+                        "BEGIN SELECT RAISE(ABORT, 'link refused'); END");
         expectedError =
             formatErrorMessage("link refused", "frmGuardianInformation", "SaveRecord", 110);
     }
     int refills = 0;
-    QString firstId;
     frmGuardianInformation window;
     window.StudentID = id(s);
     window.onGuardianLinked = [&] { ++refills; };
     si.modalHandlers.push_back(on<frmGuardianInformation>([&](frmGuardianInformation& g) {
         g.FlatEdit1[0]->setText("Ivy");
-        if (photoFails) {
-            g.PushButton3->click(); // Add Photo
+        g.PushButton3->click(); // Add Photo
+        if (fault == "file")
             QVERIFY(QFile::rename(photo, photo + ".moved"));
-        }
-        g.PushButton2->click(); // Save and Exit fails after the row was written
+        g.PushButton2->click(); // Save and Exit fails
         QCOMPARE(si.errors(), QStringList({expectedError}));
         QVERIFY(g.isVisible());
         QCOMPARE(g.FlatEdit1[0]->text(), QString("Ivy"));
-        QCOMPARE(db.count("Guardians"), 1);
-        QVERIFY(g.IsEdit);
-        firstId = g.SelectedID;
-        QCOMPARE(firstId, db.scalar("SELECT ID FROM Guardians").toString());
+        QCOMPARE(g.pendingPhotoPath(), photo);
+        QVERIFY(!g.IsEdit);
+        QCOMPARE(g.SelectedID, QString("0"));
+        QCOMPARE(db.count("Guardians"), 0);
+        QCOMPARE(db.count("Students and Guardians"), 0);
+        QCOMPARE(refills, 0);
 
         // The user mends the cause and saves again.
-        if (photoFails)
+        if (fault == "file")
             QVERIFY(QFile::rename(photo + ".moved", photo));
         else
-            db.conn()->exec("DROP TRIGGER refuse_links");
+            db.conn()->exec("DROP TRIGGER refuse");
         g.FlatEdit1[1]->setText("Ives");
         g.PushButton2->click();
         QVERIFY(!g.isVisible());
     }));
     interaction().showModal(&window, nullptr);
-    QCOMPARE(si.errors().size(), 1);
-    QCOMPARE(si.messages(), si.errors());
+    QCOMPARE(si.messages(), QStringList({expectedError}));
     QCOMPARE(db.count("Guardians"), 1);
-    QCOMPARE(window.SelectedID, firstId);
+    const QString stored = db.scalar("SELECT ID FROM Guardians").toString();
+    QCOMPARE(window.SelectedID, stored);
     QCOMPARE(db.scalar("SELECT [First Name] || ' ' || [Last Name] FROM Guardians").toString(),
              QString("Ivy Ives"));
     QCOMPARE(
-        db.count("Students and Guardians", "StudentID = " + id(s) + " AND GuardianID = " + firstId),
+        db.count("Students and Guardians", "StudentID = " + id(s) + " AND GuardianID = " + stored),
         1);
     QCOMPARE(db.count("Students and Guardians"), 1);
     QCOMPARE(refills, 1);
-    if (photoFails)
-        QCOMPARE(storedPhoto(db, firstId.toLongLong()).toByteArray(), photoBytes);
-}
-
-// The photo is written beside the window's record set; "-" afterwards must
-// still reach the stored row, not be refused or silently skipped.
-void TestGuardianInformation::photoStoredBeforeAFailedLinkCanBeRemoved()
-{
-    TestDb db;
-    ScriptedInteraction si;
-    const qint64 s = db.addStudent({{"First Name", "Sam"}});
-    db.conn()->exec("CREATE TRIGGER refuse_links BEFORE INSERT ON [Students and Guardians] "
-                    "BEGIN SELECT RAISE(ABORT, 'link refused'); END");
-    si.fileAnswers.push_back(writePicture(m_dir.path(), "kept.bmp", Qt::green));
-    withGuardian(si, QString(), id(s), [&](frmGuardianInformation& g) {
-        g.FlatEdit1[0]->setText("Jo");
-        g.PushButton3->click();
-        g.PushButton2->click();
-        QCOMPARE(si.errors().size(), 1);
-        const qint64 written = g.SelectedID.toLongLong();
-        QVERIFY(!storedPhoto(db, written).isNull());
-        g.PushButton4->click(); // "-"
-        QVERIFY(storedPhoto(db, written).isNull());
-        QVERIFY(!g.Image1->hasPicture());
-    });
-    QCOMPARE(si.errors().size(), 1);
-    QCOMPARE(db.count("Guardians"), 1);
+    QCOMPARE(storedPhoto(db, stored.toLongLong()).toByteArray(), photoBytes);
 }
 
 // A row the database refuses is reported once; its photo and link are not

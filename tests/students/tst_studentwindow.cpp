@@ -93,6 +93,8 @@ private slots:
     void pendingPhotoNeverReachesAnotherStudent();
     void unreadablePicturesAreReported();
     void badIdentifierIsReported();
+    void failedPhotoStoresNothing_data();
+    void failedPhotoStoresNothing();
     void refusedPictureKeepsTheWindow_data();
     void refusedPictureKeepsTheWindow();
     void storedPictureThatCannotBeShown_data();
@@ -372,6 +374,87 @@ void TestStudentWindow::badIdentifierIsReported()
         QCOMPARE(fx.ui.errors().size(), 1);
         QVERIFY(fx.ui.errors()[0].startsWith("'1 OR 1=1' is not a valid record number."));
     });
+}
+
+// A student and a newly chosen photo are one write. A failure while the
+// photo is stored leaves neither a new student nor a changed one; the window
+// keeps what was typed and the chosen photo, and saving again stores both.
+void TestStudentWindow::failedPhotoStoresNothing_data()
+{
+    QTest::addColumn<bool>("existing");
+    QTest::addColumn<QString>("fault");
+    QTest::newRow("new student, photo refused by the database") << false << "refused";
+    QTest::newRow("new student, file gone after choosing") << false << "gone";
+    QTest::newRow("new student, file no longer a picture") << false << "text";
+    QTest::newRow("stored student, photo refused by the database") << true << "refused";
+    QTest::newRow("stored student, file gone after choosing") << true << "gone";
+}
+
+void TestStudentWindow::failedPhotoStoresNothing()
+{
+    QFETCH(bool, existing);
+    QFETCH(QString, fault);
+    Fixture fx;
+    const QByteArray oldPhoto = encodedPicture("BMP", Qt::red);
+    const qint64 stored =
+        existing ? fx.db.addStudent({{"First Name", "Ann"}, {"Attachments", oldPhoto}}) : 0;
+    const QString blue = writePicture(fx.files, "blue.bmp", Qt::blue);
+    const QByteArray blueBytes = fileBytes(blue);
+    fx.ui.fileAnswers = {blue};
+    auto breakIt = [&] {
+        if (fault == "refused")
+            fx.db.conn()->exec("CREATE TRIGGER refuse AFTER UPDATE OF Attachments ON Students "
+                               "BEGIN SELECT RAISE(ABORT, 'photo refused'); END");
+        else if (fault == "gone")
+            QVERIFY(QFile::rename(blue, blue + ".moved"));
+        else
+            writeTestFile(fx.files.path(), "blue.bmp", "no longer a picture");
+    };
+    auto mendIt = [&] {
+        if (fault == "refused")
+            fx.db.conn()->exec("DROP TRIGGER refuse");
+        else if (fault == "gone")
+            QVERIFY(QFile::rename(blue + ".moved", blue));
+        else
+            writeTestFile(fx.files.path(), "blue.bmp", blueBytes);
+    };
+    const QString opened = existing ? QString::number(stored) : QString();
+    fx.open(opened, [&](frmStudentInformation& w) {
+        w.FlatEdit1[0]->setText("Bea");
+        w.FlatEdit1[11]->setText("S-9");
+        w.PushButton21->click(); // "Add Photo"
+        breakIt();
+        w.PushButton2->click(); // "Save and Exit" fails
+        QVERIFY(w.isVisible());
+        QCOMPARE(fx.ui.errors().size(), 1);
+        QVERIFY(fx.ui.errors()[0].contains(
+            "in Tessivar2021/08/31.frmStudentInformation.SaveRecord at line 110"));
+        QCOMPARE(w.FlatEdit1[0]->text(), QString("Bea"));
+        QCOMPARE(w.pendingPhotoPath(), blue);
+        QCOMPARE(w.IsEdit, existing);
+        QCOMPARE(w.SelectedID, existing ? opened : QString("0"));
+        QCOMPARE(fx.db.count("Students"), existing ? 1 : 0);
+        if (existing) {
+            QCOMPARE(fx.column(stored, "First Name").toString(), QString("Ann"));
+            QCOMPARE(fx.column(stored, "Student ID").toString(), QString(""));
+            QCOMPARE(fx.column(stored, "Attachments").toByteArray(), oldPhoto);
+        }
+        mendIt();
+        w.PushButton3->click(); // "Save"
+        QCOMPARE(fx.ui.errors().size(), 1);
+        QVERIFY(w.pendingPhotoPath().isEmpty());
+        // A later change of the same student goes through the lock unhindered.
+        w.FlatEdit1[12]->setText("Room 2");
+        w.PushButton2->click();
+        QVERIFY(!w.isVisible());
+    });
+    QCOMPARE(fx.ui.errors().size(), 1);
+    QCOMPARE(fx.db.count("Students"), 1);
+    const qint64 id = fx.window.SelectedID.toLongLong();
+    QVERIFY(!existing || id == stored);
+    QCOMPARE(fx.column(id, "First Name").toString(), QString("Bea"));
+    QCOMPARE(fx.column(id, "Room").toString(), QString("Room 2"));
+    QCOMPARE(fx.column(id, "Attachments").toByteArray(), blueBytes);
 }
 
 // "Add Photo" with a file that cannot be taken: a message that names the
