@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
+#include <limits>
 
 namespace corvane {
 
@@ -19,6 +20,9 @@ FlatEdit::FlatEdit(const QString& tag, bool multiLine, QWidget* parent)
         layout->addWidget(m_multi);
     } else {
         m_line = new QLineEdit(this);
+        // A text column has no length limit; the editor's own (32,767) would
+        // cut a longer text without a word.
+        m_line->setMaxLength(std::numeric_limits<int>::max());
         // A line edit keeps its own fixed height; the box's height is the layout's.
         m_line->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
         m_line->installEventFilter(this);
@@ -27,10 +31,19 @@ FlatEdit::FlatEdit(const QString& tag, bool multiLine, QWidget* parent)
     setFocusProxy(editor());
 }
 
+QString FlatEdit::editorText() const
+{
+    return m_multi ? m_multi->toPlainText() : m_line->text();
+}
+
 QString FlatEdit::text() const
 {
+    QString t = editorText();
+    if (t == m_shown)
+        t = m_given;
+    else if (m_multi && m_given.contains(QLatin1String("\r\n")))
+        t.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
     // Never a null QString: an empty box stores the empty text.
-    QString t = m_multi ? m_multi->toPlainText() : m_line->text();
     return t.isNull() ? QStringLiteral("") : t;
 }
 
@@ -43,6 +56,8 @@ void FlatEdit::setText(const QString& text)
         // setText leaves the cursor, and so the view, at the text's end.
         m_line->home(false);
     }
+    m_given = text;
+    m_shown = editorText();
 }
 
 bool FlatEdit::eventFilter(QObject* watched, QEvent* event)

@@ -10,7 +10,10 @@ namespace corvane {
 // An edit box of a record window, single- or multi-line, bound through its
 // tag to the column it shows. The editor fills the whole box. A one-line box
 // too narrow for its text shows the text's start whenever the user is not
-// typing in it.
+// typing in it. Text is never cut, and text given by setText() comes back from
+// text() exactly as given while the user has not changed it: the editors
+// would otherwise turn CR LF into LF and no-break spaces into spaces. A
+// changed text keeps CR LF line ends when the given text had them.
 class FlatEdit : public QWidget {
     Q_OBJECT
 public:
@@ -26,7 +29,11 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    QString editorText() const;
+
     QString m_tag;
+    QString m_given; // as setText() had it
+    QString m_shown; // as the editor showed it then
     QLineEdit* m_line = nullptr;
     QPlainTextEdit* m_multi = nullptr;
 };

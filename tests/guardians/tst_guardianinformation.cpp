@@ -66,6 +66,7 @@ private slots:
     void photo_data();
     void photo();
     void linkIsMadeOnce();
+    void unchangedSaveChangesNoByte();
     void labelsStartWithTheirDesignedCaptions();
     void renamedLabelIsStoredAndSurvivesReopening();
 
@@ -465,6 +466,26 @@ void TestGuardianInformation::photo()
             QCOMPARE(w.Image1->picture().pixelColor(0, 0),
                      QColor(stored == "old" ? Qt::red : Qt::yellow));
     });
+}
+
+// Opening a guardian and saving it without a change changes no byte of it:
+// line ends, no-break spaces and long names stay as they were stored.
+void TestGuardianInformation::unchangedSaveChangesNoByte()
+{
+    TestDb db;
+    ScriptedInteraction si;
+    const QVariantMap stored = {{"Notes", "Call after 5\r\nNot on Fridays\r\n"},
+                                {"Address", QString("2\u00a0Mill Lane\r\nUpper Floor")},
+                                {"Last Name", QString(33000, 'x')}};
+    const qint64 g = db.addGuardian(stored);
+    withGuardian(si, id(g), QString(), [](frmGuardianInformation& w) { w.PushButton2->click(); });
+    QCOMPARE(si.messages(), QStringList());
+    for (auto it = stored.begin(); it != stored.end(); ++it)
+        QCOMPARE(db.scalar("SELECT CAST(" + quoteIdentifier(it.key()) +
+                               " AS BLOB) FROM Guardians WHERE ID = ?",
+                           {g})
+                     .toByteArray(),
+                 it.value().toString().toUtf8());
 }
 
 void TestGuardianInformation::linkIsMadeOnce()

@@ -11,6 +11,7 @@
 #include "photoframe.h"
 #include "renamablelabels.h"
 #include "scriptedinteraction.h"
+#include "searchfilter.h"
 #include "testdb.h"
 #include "testpictures.h"
 #include "twips.h"
@@ -18,6 +19,8 @@
 #include <QBuffer>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSettings>
 #include <QTabWidget>
@@ -100,6 +103,12 @@ private slots:
     void storedPictureThatCannotBeShown_data();
     void storedPictureThatCannotBeShown();
     void largeStoredPictureIsShownScaled();
+    void unchangedSaveChangesNoByte_data();
+    void unchangedSaveChangesNoByte();
+    void editedTextKeepsItsLineEnds();
+    void longTextIsNeverCut();
+    void hostileTextIsStoredAndFoundLiterally_data();
+    void hostileTextIsStoredAndFoundLiterally();
     void labelsStartWithDefaults();
     void renamingStoresEveryLabel();
     void renameAnswers_data();
@@ -546,6 +555,146 @@ void TestStudentWindow::largeStoredPictureIsShownScaled()
         QVERIFY(w.Image1->hasPicture());
         QCOMPARE(w.Image1->picture().size(), w.Image1->fitSize());
     });
+}
+
+// Opening a record and saving it without a change changes no byte of it.
+void TestStudentWindow::unchangedSaveChangesNoByte_data()
+{
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("CR LF in Notes") << "Notes"
+                                    << "First line\r\nSecond line\r\n";
+    QTest::newRow("CR LF in Address") << "Address"
+                                      << "1 High Street\r\nFlat 2";
+    QTest::newRow("mixed line ends") << "Allergies"
+                                     << "a\r\nb\nc\rd";
+    QTest::newRow("no-break space") << "Medications" << QString("5\u00a0mg");
+    QTest::newRow("line separator") << "Notes" << QString("one\u2028two");
+    QTest::newRow("name of 40,000 characters") << "First Name" << QString(40000, 'n');
+    QTest::newRow("line break in a one-line box") << "Last Name"
+                                                  << "Smith\r\nJones";
+}
+
+void TestStudentWindow::unchangedSaveChangesNoByte()
+{
+    QFETCH(QString, column);
+    QFETCH(QString, text);
+    Fixture fx;
+    const qint64 id = fx.db.addStudent({{column, text}});
+    fx.open(QString::number(id), [](frmStudentInformation& w) { w.PushButton2->click(); });
+    QVERIFY(fx.ui.errors().isEmpty());
+    QCOMPARE(fx.db
+                 .scalar("SELECT CAST(" + quoteIdentifier(column) +
+                             " AS BLOB) FROM Students WHERE ID = ?",
+                         {id})
+                 .toByteArray(),
+             text.toUtf8());
+}
+
+// A changed text keeps the line ends it was stored with.
+void TestStudentWindow::editedTextKeepsItsLineEnds()
+{
+    Fixture fx;
+    const qint64 id = fx.db.addStudent({{"Notes", "First\r\nSecond"}, {"Allergies", "Nuts\nMilk"}});
+    fx.open(QString::number(id), [](frmStudentInformation& w) {
+        for (int box : {13, 18}) {
+            auto* editor = static_cast<QPlainTextEdit*>(w.FlatEdit1[size_t(box)]->editor());
+            editor->moveCursor(QTextCursor::End);
+            editor->insertPlainText("\nThird");
+        }
+        w.PushButton2->click();
+    });
+    QCOMPARE(fx.column(id, "Notes").toString(), QString("First\r\nSecond\r\nThird"));
+    QCOMPARE(fx.column(id, "Allergies").toString(), QString("Nuts\nMilk\nThird"));
+}
+
+// A long text typed or pasted into a one-line box is stored whole.
+void TestStudentWindow::longTextIsNeverCut()
+{
+    Fixture fx;
+    const QString pasted = QString(40000, 'p') + "end";
+    fx.open("", [&](frmStudentInformation& w) {
+        static_cast<QLineEdit*>(w.FlatEdit1[0]->editor())->insert(pasted);
+        w.PushButton2->click();
+    });
+    QCOMPARE(fx.column(fx.window.SelectedID.toLongLong(), "First Name").toString(), pasted);
+}
+
+// Hostile text typed into every box is stored as it is, byte for byte, and
+// the main list's search finds it literally: the wildcards and quotes of the
+// search and of SQL mean nothing in it.
+void TestStudentWindow::hostileTextIsStoredAndFoundLiterally_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("nearMiss"); // what a search that took the text as a pattern finds
+    QTest::newRow("apostrophes") << "O'Brien's ''quoted''"
+                                 << "OBriens quoted";
+    QTest::newRow("SQL") << "'); DROP TABLE Students;--"
+                         << "); DROP TABLE Students;--";
+    QTest::newRow("percent") << "100%"
+                             << "1000";
+    QTest::newRow("underscore") << "a_b"
+                                << "axb";
+    QTest::newRow("brackets") << "[Notes] Like '*x*'"
+                              << "N";
+    QTest::newRow("star and question mark") << "*?#"
+                                            << "abc1";
+    QTest::newRow("emoji") << QString("Zoë 🎓👩‍👩‍👧") << "Zoe";
+    QTest::newRow("right to left") << QString("مرحبا שלום abc") << "abc";
+    QTest::newRow("10,000 characters") << QString(10000, u'\u00e9') << QString(9999, u'\u00e9');
+}
+
+void TestStudentWindow::hostileTextIsStoredAndFoundLiterally()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, nearMiss);
+    Fixture fx;
+    fx.db.addStudent({{"First Name", nearMiss}, {"Notes", nearMiss}});
+    fx.open("", [&](frmStudentInformation& w) {
+        for (FlatEdit* box : w.FlatEdit1)
+            box->setText(text);
+        w.DataCombo1->setEditText(text);
+        w.PushButton2->click();
+        QVERIFY(!w.isVisible());
+    });
+    QVERIFY(fx.ui.errors().isEmpty());
+    const qint64 id = fx.window.SelectedID.toLongLong();
+    QStringList columns;
+    for (const char* c : {"First Name",
+                          "Last Name",
+                          "Web Page",
+                          "E-mail Address",
+                          "Home Phone",
+                          "Mobile Phone",
+                          "Address",
+                          "City",
+                          "State/Province",
+                          "ZIP/Postal Code",
+                          "Country/Region",
+                          "Student ID",
+                          "Room",
+                          "Notes",
+                          "Physician Name",
+                          "Physician Phone Number",
+                          "Insurance Carrier",
+                          "Insurance Number",
+                          "Allergies",
+                          "Medications",
+                          "Level"})
+        columns << c;
+    for (const QString& column : columns)
+        QVERIFY2(fx.db.scalar("SELECT CAST(" + quoteIdentifier(column) +
+                                  " AS BLOB) FROM Students WHERE ID = ?",
+                              {id})
+                         .toByteArray() == text.toUtf8(),
+                 qPrintable(column));
+    QCOMPARE(fx.db.count("Students"), 2);
+    // The main list's search over its 24 columns finds that student only.
+    auto list = SelectRecords("[Students Extended]", DbConnection, "", "*", 3, 3, 3);
+    list->setFilter(composeSearchFilter(text));
+    QCOMPARE(list->recordCount(), 1);
+    QCOMPARE(list->value("ID").toLongLong(), id);
+    QCOMPARE(list->value("Notes").toString(), text);
 }
 
 void TestStudentWindow::labelsStartWithDefaults()
