@@ -59,6 +59,8 @@ private slots:
     void listingReadsNoPicture_data();
     void listingReadsNoPicture();
     void longListStampsAPictureWhenItChangesIt();
+    void rolledBackWriteLeavesTheRecordSetAsItWas_data();
+    void rolledBackWriteLeavesTheRecordSetAsItWas();
 };
 
 void TestDatabase::studentNames_data()
@@ -765,6 +767,54 @@ void TestDatabase::longListStampsAPictureWhenItChangesIt()
     list->update();
     QCOMPARE(db.scalar("SELECT Attachments FROM Students WHERE ID = 3").toByteArray(),
              QByteArray("mine"));
+}
+
+// Changes written inside a transaction that is then rolled back must not
+// stay in the record set either: the next change would otherwise be checked
+// against values the file never held.
+void TestDatabase::rolledBackWriteLeavesTheRecordSetAsItWas_data()
+{
+    QTest::addColumn<bool>("adding");
+    QTest::newRow("a changed row") << false;
+    QTest::newRow("an added row") << true;
+}
+
+void TestDatabase::rolledBackWriteLeavesTheRecordSetAsItWas()
+{
+    QFETCH(bool, adding);
+    TestDb db;
+    const qint64 a = db.addStudent({{"First Name", "Ann"}});
+    auto rs =
+        SelectRecords("Students", db.conn(), "WHERE ID = " + QString::number(a), "*", 3, 3, 3);
+    {
+        WriteTransaction write(*db.conn());
+        write.keep(*rs);
+        if (adding)
+            rs->addNew();
+        rs->setValue("First Name", "Written");
+        rs->update();
+        QCOMPARE(rs->recordCount(), adding ? 2 : 1);
+    } // not committed
+    QVERIFY(!db.conn()->inTransaction());
+    QCOMPARE(db.count("Students"), 1);
+    QCOMPARE(db.scalar("SELECT [First Name] FROM Students").toString(), QString("Ann"));
+    QCOMPARE(rs->recordCount(), 1);
+    QVERIFY(rs->editMode() == Recordset::EditMode::None);
+    QCOMPARE(rs->value("First Name").toString(), QString("Ann"));
+    // The row is changed again without the lock taking it for someone else's work.
+    rs->setValue("First Name", "Anna");
+    rs->update();
+    QCOMPARE(db.scalar("SELECT [First Name] FROM Students").toString(), QString("Anna"));
+    // Committed, a change stays.
+    {
+        WriteTransaction write(*db.conn());
+        write.keep(*rs);
+        rs->setValue("Room", "9");
+        rs->update();
+        write.commit();
+    }
+    QCOMPARE(rs->value("Room").toString(), QString("9"));
+    QCOMPARE(db.scalar("SELECT Room FROM Students").toString(), QString("9"));
 }
 
 QTEST_MAIN(TestDatabase)
