@@ -9,6 +9,7 @@
 #include "instancelock.h"
 #include "moddatabase.h"
 #include "modutils.h"
+#include "programfixture.h"
 #include "safekeeping.h"
 #include "scriptedinteraction.h"
 
@@ -24,45 +25,16 @@ using namespace corvane::test;
 
 namespace {
 
-struct Fixture {
-    QTemporaryDir appData;
-    QTemporaryDir settings;
-    ScriptedInteraction ui;
+struct Fixture : ProgramFixture {
     Fixture()
     {
-        qputenv("CORVANE_APPDATA", appData.path().toUtf8());
-        qputenv("CORVANE_SETTINGS_FILE", (settings.path() + "/settings.ini").toUtf8());
-        resetApplicationEnded();
-        releaseCachedRows();
-        DbConnection.reset();
-        env::setRandomSource([](unsigned) { return 0.5; });
-        QDir().mkpath(folder());
-        createDatabaseFile(db());
+        createRegister();
         auto conn = Connection::open(db());
         for (const char* name : {"Ann", "Bob", "Cy"})
             conn->exec("INSERT INTO Students ([First Name], [Last Name]) VALUES (?, 'Smith')",
                        {QString::fromLatin1(name)});
     }
-    ~Fixture()
-    {
-        releaseCachedRows();
-        DbConnection.reset();
-        releaseInstanceLock();
-        safekeeping::setFreeSpaceSource(nullptr);
-        qunsetenv("CORVANE_APPDATA");
-    }
-    QString folder() const { return appData.path() + "/Brevant/Corvane"; }
-    QString db() const { return folder() + "/Database.mdb"; }
-    QStringList backups() const
-    {
-        return QDir(folder() + "/Backups").entryList(QDir::Files, QDir::Name);
-    }
 };
-
-int listed(Form1& form)
-{
-    return form.StudentRecord ? form.StudentRecord->recordCount() : -1;
-}
 
 QStringList rowOf(QTableWidget* table, int row)
 {

@@ -8,6 +8,8 @@
 #include "environment.h"
 #include "instancelock.h"
 #include "moddatabase.h"
+#include "outputcapture.h"
+#include "programfixture.h"
 #include "safekeeping.h"
 
 #include <QDir>
@@ -20,41 +22,9 @@
 
 using namespace corvane;
 using namespace corvane::reports::test;
+using namespace corvane::test;
 
 namespace {
-
-// What a file descriptor (standard output or error) received meanwhile.
-class Capture {
-public:
-    explicit Capture(int fd) : m_fd(fd)
-    {
-        std::fflush(nullptr);
-        m_saved = dup(fd);
-        m_file.open();
-        dup2(m_file.handle(), fd);
-    }
-    ~Capture() { restore(); }
-    QString text()
-    {
-        restore();
-        m_file.seek(0);
-        return QString::fromLocal8Bit(m_file.readAll());
-    }
-
-private:
-    void restore()
-    {
-        if (m_saved < 0)
-            return;
-        std::fflush(nullptr);
-        dup2(m_saved, m_fd);
-        close(m_saved);
-        m_saved = -1;
-    }
-    int m_fd;
-    QTemporaryFile m_file;
-    int m_saved = -1;
-};
 
 struct Run {
     int code = -1;
@@ -64,8 +34,8 @@ struct Run {
 
 Run command(const QStringList& args)
 {
-    Capture out(STDOUT_FILENO);
-    Capture errors(STDERR_FILENO);
+    OutputCapture out(STDOUT_FILENO);
+    OutputCapture errors(STDERR_FILENO);
     Run run;
     run.code = runCommand(args);
     run.out = out.text();
@@ -73,32 +43,15 @@ Run command(const QStringList& args)
     return run;
 }
 
-QByteArray readAll(const QString& path)
-{
-    QFile f(path);
-    f.open(QIODevice::ReadOnly);
-    return f.readAll();
-}
-
-void writeAll(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(bytes);
-}
-
 // A data folder of its own with a register of `students` students (none:
 // no register at all), and a folder for what the commands write.
-struct Fixture {
-    QTemporaryDir appData;
+struct Fixture : ProgramFixture {
     QTemporaryDir out;
     explicit Fixture(int students = 40)
     {
-        qputenv("CORVANE_APPDATA", appData.path().toUtf8());
         if (students < 0)
             return;
-        QDir().mkpath(folder());
-        createDatabaseFile(db());
+        createRegister();
         auto conn = Connection::open(db());
         conn->begin();
         for (int i = 0; i < students; ++i)
@@ -107,30 +60,9 @@ struct Fixture {
                         QString("Town %1").arg(i)});
         conn->commit();
     }
-    ~Fixture()
-    {
-        releaseCachedRows();
-        DbConnection.reset();
-        qunsetenv("CORVANE_APPDATA");
-    }
-    QString folder() const { return appData.path() + "/Brevant/Corvane"; }
-    QString db() const { return folder() + "/Database.mdb"; }
     QString file(const QString& name) const { return out.filePath(name); }
     int students(const QString& path) const { return int(safekeeping::countRows(path).students); }
-    QStringList backups() const { return QDir(folder() + "/Backups").entryList(QDir::Files); }
 };
-
-// Makes the register unreadable in one of the ways a disk does.
-void damage(const QString& path, const QString& kind)
-{
-    const QByteArray good = readAll(path);
-    if (kind == "zero bytes")
-        writeAll(path, QByteArray());
-    else if (kind == "truncated")
-        writeAll(path, good.left(good.size() / 2));
-    else
-        writeAll(path, QByteArray("not a register at all\n").repeated(300));
-}
 
 } // namespace
 

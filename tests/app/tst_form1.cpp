@@ -13,6 +13,7 @@
 #include "moddatabase.h"
 #include "modutils.h"
 #include "nameorder.h"
+#include "programfixture.h"
 #include "scriptedinteraction.h"
 #include "twips.h"
 
@@ -30,45 +31,17 @@ using namespace corvane::test;
 
 namespace {
 
-QByteArray readAll(const QString& path)
-{
-    QFile f(path);
-    f.open(QIODevice::ReadOnly);
-    return f.readAll();
-}
-
 QString templatePath()
 {
     return env::programFolder() + "/dbBlank.mdb";
 }
 
-// A data folder of its own for each case, and a clean program state.
-struct StartFixture {
-    QTemporaryDir appData;
-    QTemporaryDir settings;
-    ScriptedInteraction ui;
-    StartFixture()
-    {
-        qputenv("CORVANE_APPDATA", appData.path().toUtf8());
-        qputenv("CORVANE_SETTINGS_FILE", (settings.path() + "/settings.ini").toUtf8());
-        resetApplicationEnded();
-        DbConnection.reset();
-        // No home page in tests.
-        env::setRandomSource([](unsigned) { return 0.5; });
-    }
-    ~StartFixture()
-    {
-        DbConnection.reset();
-        releaseInstanceLock();
-        qunsetenv("CORVANE_APPDATA");
-    }
-    QString dbPath() const { return appData.path() + "/Brevant/Corvane/Database.mdb"; }
+struct StartFixture : ProgramFixture {
     // A database holding the given students, ready before start-up.
     void prepare(const QList<QVariantMap>& students)
     {
-        QDir().mkpath(appData.path() + "/Brevant/Corvane");
-        createDatabaseFile(dbPath());
-        auto conn = Connection::open(dbPath());
+        createRegister();
+        auto conn = Connection::open(db());
         for (const QVariantMap& s : students) {
             QStringList names, marks;
             QVector<QVariant> values;
@@ -83,15 +56,6 @@ struct StartFixture {
         }
     }
 };
-
-QStringList listedNames(Form1& form)
-{
-    QStringList names;
-    Recordset& rs = require(form.StudentRecord);
-    for (int p = 0; p < rs.recordCount(); ++p)
-        names << rs.valueAt(p, rs.fieldIndex("Student Name")).toString();
-    return names;
-}
 
 QString currentName(Form1& form)
 {
@@ -150,15 +114,15 @@ void TestForm1::firstStartCopiesTheTemplate()
     StartFixture fx;
     Form1 form;
     QVERIFY(form.Form_Load());
-    QVERIFY(QFile::exists(fx.dbPath()));
+    QVERIFY(QFile::exists(fx.db()));
     // The template's pages, byte for byte; only the 100-byte header differs,
     // where opening the register records its journal mode and a change count.
-    const QByteArray copied = readAll(fx.dbPath());
+    const QByteArray copied = readAll(fx.db());
     const QByteArray blank = readAll(templatePath());
     QCOMPARE(copied.size(), blank.size());
     QCOMPARE(copied.left(18), blank.left(18));
     QCOMPARE(copied.mid(100), blank.mid(100));
-    QVERIFY(!QFile::exists(fx.dbPath() + ".part"));
+    QVERIFY(!QFile::exists(fx.db() + ".part"));
     QCOMPARE(form.StudentRecord->recordCount(), 0);
     QCOMPARE(form.windowTitle(), QString("Corvane"));
     QCOMPARE(corvane::applicationTitle(), QString("Corvane"));
@@ -171,7 +135,7 @@ void TestForm1::laterStartUpgradesBeforeTheListIsFilled()
     StartFixture fx;
     fx.prepare(threeStudents());
     {
-        auto conn = Connection::open(fx.dbPath());
+        auto conn = Connection::open(fx.db());
         conn->exec("DROP VIEW [Students Extended]");
         conn->exec("CREATE VIEW [Students Extended] AS SELECT [Last Name] || ', ' || [First Name] "
                    "AS [File As], [First Name] || ' ' || [Last Name] AS [Student Name], * FROM "
@@ -203,9 +167,9 @@ void TestForm1::missingTemplateEndsTheProgram()
     QVERIFY2(messages[0].startsWith("File not found: "), qPrintable(messages[0]));
     QVERIFY(messages[0].contains("in Tessivar2021/08/31.Form1.Form_Load at line "));
     QCOMPARE(fx.ui.prompts[0].title, QString("Application Error"));
-    QCOMPARE(messages[1], QDir::toNativeSeparators(fx.dbPath()));
+    QCOMPARE(messages[1], QDir::toNativeSeparators(fx.db()));
     QCOMPARE(fx.ui.prompts[1].title, QString("Corvane"));
-    QVERIFY(!QFile::exists(fx.dbPath()));
+    QVERIFY(!QFile::exists(fx.db()));
 }
 
 void TestForm1::applicationTitle_data()
@@ -667,7 +631,7 @@ void TestForm1::openDataFolderOpensItsAddress()
     form.mnuFileOpenDataFolder->trigger();
     QCOMPARE(fx.ui.prompts.size(), 1);
     QVERIFY(fx.ui.prompts[0].kind == Prompt::Kind::Url);
-    QCOMPARE(QUrl(fx.ui.prompts[0].text).toLocalFile(), QFileInfo(fx.dbPath()).absolutePath());
+    QCOMPARE(QUrl(fx.ui.prompts[0].text).toLocalFile(), QFileInfo(fx.db()).absolutePath());
 }
 
 void TestForm1::aboutNamesVersionFilesEngineAndLicence()
@@ -682,8 +646,8 @@ void TestForm1::aboutNamesVersionFilesEngineAndLicence()
     QCOMPARE(about.title, QString("About Corvane"));
     QVERIFY(about.buttons == MsgButtons::Ok);
     for (const QString& part :
-         {"Corvane " + appinfo::version(), QDir::toNativeSeparators(fx.dbPath()),
-          QDir::toNativeSeparators(QFileInfo(fx.dbPath()).absolutePath() + "/Backups"),
+         {"Corvane " + appinfo::version(), QDir::toNativeSeparators(fx.db()),
+          QDir::toNativeSeparators(QFileInfo(fx.db()).absolutePath() + "/Backups"),
           "SQLite " + QString::fromLatin1(sqlite3_libversion()), QString("licen")})
         QVERIFY2(about.text.contains(part), qPrintable(part + " not in: " + about.text));
 }
@@ -711,7 +675,7 @@ void TestForm1::failedReloadIsReportedAndTheNextActionWorks()
     QVERIFY(form.Form_Load());
     form.DataGrid1->selectRow(1);
     sqlite3* other = nullptr;
-    QCOMPARE(sqlite3_open(fx.dbPath().toUtf8().constData(), &other), SQLITE_OK);
+    QCOMPARE(sqlite3_open(fx.db().toUtf8().constData(), &other), SQLITE_OK);
     const QString view = studentsExtendedSql();
     fx.ui.modalHandlers.push_back([&](QWidget* w) {
         auto* student = qobject_cast<frmStudentInformation*>(w);

@@ -9,6 +9,7 @@
 #include "instancelock.h"
 #include "moddatabase.h"
 #include "modutils.h"
+#include "programfixture.h"
 #include "runningprogram.h"
 #include "safekeeping.h"
 #include "scriptedinteraction.h"
@@ -24,52 +25,12 @@ using namespace corvane::test;
 
 namespace {
 
-QByteArray readAll(const QString& path)
-{
-    QFile f(path);
-    f.open(QIODevice::ReadOnly);
-    return f.readAll();
-}
-
-void writeAll(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(bytes);
-}
-
-// A data folder of its own for each case, and a clean program state.
-struct StartFixture {
-    QTemporaryDir appData;
-    QTemporaryDir settings;
-    ScriptedInteraction ui;
-    StartFixture()
-    {
-        qputenv("CORVANE_APPDATA", appData.path().toUtf8());
-        qputenv("CORVANE_SETTINGS_FILE", settingsFile().toUtf8());
-        resetApplicationEnded();
-        releaseCachedRows();
-        DbConnection.reset();
-        releaseInstanceLock();
-        env::setRandomSource([](unsigned) { return 0.5; });
-    }
-    ~StartFixture()
-    {
-        releaseCachedRows();
-        DbConnection.reset();
-        releaseInstanceLock();
-        safekeeping::setFreeSpaceSource(nullptr);
-        qunsetenv("CORVANE_APPDATA");
-    }
-    QString settingsFile() const { return settings.path() + "/settings.ini"; }
-    QString folder() const { return appData.path() + "/Brevant/Corvane"; }
-    QString dbPath() const { return folder() + "/Database.mdb"; }
+struct StartFixture : ProgramFixture {
     // A register of `count` students, each with a long note so the file spans many pages.
     void prepare(int count)
     {
-        QDir().mkpath(folder());
-        createDatabaseFile(dbPath());
-        auto conn = Connection::open(dbPath());
+        createRegister();
+        auto conn = Connection::open(db());
         conn->begin();
         for (int i = 0; i < count; ++i)
             conn->exec("INSERT INTO Students ([First Name], [Last Name], Notes) VALUES (?, ?, ?)",
@@ -79,71 +40,13 @@ struct StartFixture {
     }
     void addStudent(const QString& first)
     {
-        Connection::open(dbPath())->exec("INSERT INTO Students ([First Name]) VALUES (?)", {first});
+        Connection::open(db())->exec("INSERT INTO Students ([First Name]) VALUES (?)", {first});
     }
-    QStringList backups() const { return QDir(folder() + "/Backups").entryList(QDir::Files); }
     QStringList asideFiles() const
     {
         return QDir(folder()).entryList({"Database.damaged-*.mdb"}, QDir::Files);
     }
 };
-
-int listed(Form1& form)
-{
-    return form.StudentRecord ? form.StudentRecord->recordCount() : -1;
-}
-
-// Damages a register file in one of the ways a disk or a crash does.
-void damage(const QString& path, const QString& kind)
-{
-    const QByteArray good = readAll(path);
-    QFile::remove(path + "-wal");
-    QFile::remove(path + "-shm");
-    if (kind == "zero bytes") {
-        writeAll(path, QByteArray());
-    } else if (kind == "truncated") {
-        writeAll(path, good.left(good.size() / 2));
-    } else if (kind == "not a database") {
-        writeAll(path, QByteArray("Dear parents, the school trip is on Friday.\n").repeated(400));
-    } else if (kind == "garbage pages") {
-        // The header stays; pages in the middle are overwritten.
-        QByteArray bytes = good;
-        for (qsizetype i = 4096 * 2; i < qMin<qsizetype>(bytes.size(), 4096 * 6); ++i)
-            bytes[i] = char((i * 131) & 0xff);
-        writeAll(path, bytes);
-    } else if (kind == "integrity check failing") {
-        // Two indexes exchange their pages: every page is readable and the
-        // list reads well, but one index no longer holds its table's rows.
-        sqlite3* db = nullptr;
-        QCOMPARE(sqlite3_open(path.toUtf8().constData(), &db), SQLITE_OK);
-        const auto run = [db](const QByteArray& sql) {
-            char* error = nullptr;
-            const int rc = sqlite3_exec(db, sql.constData(), nullptr, nullptr, &error);
-            QVERIFY2(rc == SQLITE_OK, error);
-        };
-        run("INSERT INTO [Student Attendance] (Student, [Attendance Date], Status) "
-            "VALUES (1, '2024-01-01', 'Present'), (2, '2024-01-02', 'Present')");
-        sqlite3_stmt* st = nullptr;
-        sqlite3_prepare_v2(db,
-                           "SELECT rootpage FROM sqlite_schema WHERE name IN ('Student "
-                           "Attendance Student', 'Financial Student') ORDER BY name",
-                           -1, &st, nullptr);
-        QList<int> roots;
-        while (sqlite3_step(st) == SQLITE_ROW)
-            roots << sqlite3_column_int(st, 0);
-        sqlite3_finalize(st);
-        QCOMPARE(roots.size(), 2);
-        run("PRAGMA writable_schema = ON");
-        run(QString("UPDATE sqlite_schema SET rootpage = CASE name WHEN 'Financial Student' "
-                    "THEN %1 ELSE %2 END WHERE name IN ('Student Attendance Student', "
-                    "'Financial Student')")
-                .arg(roots[1])
-                .arg(roots[0])
-                .toUtf8());
-        run("PRAGMA writable_schema = OFF");
-        sqlite3_close(db);
-    }
-}
 
 } // namespace
 
@@ -170,8 +73,8 @@ void TestStartup::secondStartSaysSoAndTouchesNothing()
     fx.prepare(3);
     InstanceLock other(fx.folder());
     QVERIFY(other.tryLock() == InstanceLock::Outcome::Taken);
-    const QByteArray before = readAll(fx.dbPath());
-    const QDateTime changed = QFileInfo(fx.dbPath()).lastModified();
+    const QByteArray before = readAll(fx.db());
+    const QDateTime changed = QFileInfo(fx.db()).lastModified();
 
     Form1 form;
     QVERIFY(!form.Form_Load());
@@ -182,8 +85,8 @@ void TestStartup::secondStartSaysSoAndTouchesNothing()
     QVERIFY(fx.ui.prompts[0].buttons == MsgButtons::Ok);
     QVERIFY(DbConnection == nullptr);
     QVERIFY(!form.StudentRecord);
-    QCOMPARE(readAll(fx.dbPath()), before);
-    QCOMPARE(QFileInfo(fx.dbPath()).lastModified(), changed);
+    QCOMPARE(readAll(fx.db()), before);
+    QCOMPARE(QFileInfo(fx.db()).lastModified(), changed);
     QCOMPARE(QDir(fx.folder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
              QStringList({"Corvane.lock", "Database.mdb"}));
 }
@@ -257,16 +160,15 @@ void TestStartup::damagedFileAtStart()
         // backup that is itself damaged is passed over for the good one.
         const QDateTime now = QDateTime::currentDateTime();
         made =
-            safekeeping::makeBackup(fx.dbPath(), safekeeping::BackupKind::Manual, now.addDays(-3))
-                .made;
+            safekeeping::makeBackup(fx.db(), safekeeping::BackupKind::Manual, now.addDays(-3)).made;
         const safekeeping::BackupInfo newer =
-            safekeeping::makeBackup(fx.dbPath(), safekeeping::BackupKind::Manual,
+            safekeeping::makeBackup(fx.db(), safekeeping::BackupKind::Manual,
                                     firstOfTheDay ? now.addDays(-2) : now.addSecs(-60));
         damage(newer.path, "not a database");
     }
     fx.addStudent("After the backup");
-    damage(fx.dbPath(), kind);
-    const QByteArray damaged = readAll(fx.dbPath());
+    damage(fx.db(), kind);
+    const QByteArray damaged = readAll(fx.db());
 
     fx.ui.messageAnswers = {restore ? MsgResult::Yes : MsgResult::No};
     Form1 form;
@@ -274,7 +176,7 @@ void TestStartup::damagedFileAtStart()
     QVERIFY2(fx.ui.errors().isEmpty(), qPrintable(fx.ui.errors().join("\n")));
     QCOMPARE(fx.ui.messages().size(), 1);
     const Prompt& told = fx.ui.prompts[0];
-    QVERIFY2(told.text.startsWith("The register file " + QDir::toNativeSeparators(fx.dbPath()) +
+    QVERIFY2(told.text.startsWith("The register file " + QDir::toNativeSeparators(fx.db()) +
                                   " is damaged: "),
              qPrintable(told.text));
     QVERIFY(told.icon == MsgIcon::Warning);
@@ -297,7 +199,7 @@ void TestStartup::damagedFileAtStart()
         QVERIFY2(told.text.contains("There is no good backup"), qPrintable(told.text));
     }
     QCOMPARE(listed(form), restore ? 150 : 0);
-    QVERIFY(safekeeping::checkDatabase(fx.dbPath()).sound);
+    QVERIFY(safekeeping::checkDatabase(fx.db()).sound);
 }
 
 void TestStartup::databaseInUseAtStart_data()
@@ -316,7 +218,7 @@ void TestStartup::databaseInUseAtStart()
     StartFixture fx;
     fx.prepare(3);
     sqlite3* other = nullptr;
-    QCOMPARE(sqlite3_open(fx.dbPath().toUtf8().constData(), &other), SQLITE_OK);
+    QCOMPARE(sqlite3_open(fx.db().toUtf8().constData(), &other), SQLITE_OK);
     QCOMPARE(sqlite3_exec(other,
                           "PRAGMA locking_mode = EXCLUSIVE; BEGIN EXCLUSIVE; "
                           "UPDATE Students SET City = City; COMMIT;",

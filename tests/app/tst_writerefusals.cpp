@@ -13,6 +13,7 @@
 #include "instancelock.h"
 #include "moddatabase.h"
 #include "modutils.h"
+#include "programfixture.h"
 #include "readonlyregister.h"
 #include "safekeeping.h"
 #include "scriptedinteraction.h"
@@ -27,20 +28,10 @@ using namespace corvane::test;
 
 namespace {
 
-struct Fixture {
-    QTemporaryDir appData;
-    QTemporaryDir settings;
-    ScriptedInteraction ui;
+struct Fixture : ProgramFixture {
     Fixture()
     {
-        qputenv("CORVANE_APPDATA", appData.path().toUtf8());
-        qputenv("CORVANE_SETTINGS_FILE", (settings.path() + "/settings.ini").toUtf8());
-        resetApplicationEnded();
-        releaseCachedRows();
-        DbConnection.reset();
-        env::setRandomSource([](unsigned) { return 0.5; });
-        QDir().mkpath(folder());
-        createDatabaseFile(db());
+        createRegister();
         auto conn = Connection::open(db());
         for (const char* name : {"Ann", "Bob", "Cy"})
             conn->exec("INSERT INTO Students ([First Name], [Last Name], Level) "
@@ -48,26 +39,7 @@ struct Fixture {
                        {QString::fromLatin1(name)});
         conn->exec("INSERT INTO Levels (Title) VALUES ('Grade 1')");
     }
-    ~Fixture()
-    {
-        releaseCachedRows();
-        DbConnection.reset();
-        releaseInstanceLock();
-        setRegisterReadOnly(false);
-        qunsetenv("CORVANE_APPDATA");
-    }
-    QString folder() const { return appData.path() + "/Brevant/Corvane"; }
-    QString db() const { return folder() + "/Database.mdb"; }
 };
-
-QStringList listedNames(Form1& form)
-{
-    QStringList names;
-    Recordset& rs = require(form.StudentRecord);
-    for (int p = 0; p < rs.recordCount(); ++p)
-        names << rs.valueAt(p, rs.fieldIndex("Student Name")).toString();
-    return names;
-}
 
 } // namespace
 

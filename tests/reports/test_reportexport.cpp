@@ -9,6 +9,7 @@
 #include "connection.h"
 #include "environment.h"
 #include "moddatabase.h"
+#include "outputcapture.h"
 #include "reportcatalogue.h"
 #include "searchfilter.h"
 
@@ -22,40 +23,9 @@
 
 using namespace corvane;
 using namespace corvane::reports::test;
+using corvane::test::OutputCapture;
 
 namespace {
-
-// What the command wrote to standard error while it ran.
-class StderrCapture {
-public:
-    StderrCapture()
-    {
-        std::fflush(stderr);
-        m_saved = dup(STDERR_FILENO);
-        m_file.open();
-        dup2(m_file.handle(), STDERR_FILENO);
-    }
-    ~StderrCapture() { restore(); }
-    QString text()
-    {
-        restore();
-        m_file.seek(0);
-        return QString::fromLocal8Bit(m_file.readAll());
-    }
-
-private:
-    void restore()
-    {
-        if (m_saved < 0)
-            return;
-        std::fflush(stderr);
-        dup2(m_saved, STDERR_FILENO);
-        close(m_saved);
-        m_saved = -1;
-    }
-    QTemporaryFile m_file;
-    int m_saved = -1;
-};
 
 struct Run {
     int code = -1;
@@ -64,7 +34,7 @@ struct Run {
 
 Run exportReport(const QStringList& args)
 {
-    StderrCapture capture;
+    OutputCapture capture(STDERR_FILENO);
     Run run;
     run.code = runCommand(args);
     run.errors = capture.text();
