@@ -39,18 +39,14 @@ double childrenCpuMs()
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    int students = 100000;
-    int repeat = 5;
-    QString shell = QStringLiteral("sqlite3");
-    const QStringList args = app.arguments();
-    for (int i = 1; i + 1 < args.size(); i += 2) {
-        if (args[i] == QLatin1String("--students"))
-            students = args[i + 1].toInt();
-        else if (args[i] == QLatin1String("--repeat"))
-            repeat = std::max(1, args[i + 1].toInt());
-        else if (args[i] == QLatin1String("--sqlite3"))
-            shell = args[i + 1];
-    }
+    const Options options(argc, argv,
+                          {{"--students", "100000"}, {"--repeat", "5"}, {"--sqlite3", "sqlite3"}},
+                          "bench_backup [--students N] [--repeat R] [--sqlite3 PROGRAM]");
+    if (!options.ok())
+        return 2;
+    const int students = int(options.number("--students", 0));
+    const int repeat = int(options.number("--repeat"));
+    const QString shell = options.text("--sqlite3");
     const QString shellProgram = QStandardPaths::findExecutable(shell);
 
     QTemporaryDir dir;

@@ -104,17 +104,14 @@ int main(int argc, char** argv)
     if (argc >= 3 && QByteArray(argv[1]) == "--probe-list")
         return probeList(QString::fromLocal8Bit(argv[2]));
 
-    int students = 500;
-    int photoKb = 200;
-    int repeat = 5;
-    for (int i = 1; i + 1 < argc; ++i) {
-        if (QByteArray(argv[i]) == "--students")
-            students = QByteArray(argv[i + 1]).toInt();
-        if (QByteArray(argv[i]) == "--photo-kb")
-            photoKb = QByteArray(argv[i + 1]).toInt();
-        if (QByteArray(argv[i]) == "--repeat")
-            repeat = QByteArray(argv[i + 1]).toInt();
-    }
+    const Options options(argc, argv,
+                          {{"--students", "500"}, {"--photo-kb", "200"}, {"--repeat", "5"}},
+                          "bench_photos [--students N] [--photo-kb K] [--repeat R]");
+    if (!options.ok())
+        return 2;
+    const int students = int(options.number("--students"));
+    const int photoKb = int(options.number("--photo-kb"));
+    const int repeat = int(options.number("--repeat"));
     QCoreApplication core(argc, argv);
     std::printf("%d students, photos of about %d KB; median of %d fresh processes, 2 cores\n\n",
                 students, photoKb, repeat);

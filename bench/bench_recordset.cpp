@@ -139,42 +139,26 @@ void row(const QString& what, const Paired& p, const QString& rows)
                 qPrintable(ratio(p.ratio.wall)), qPrintable(ratio(p.ratio.cpu)), qPrintable(rows));
 }
 
-int usage()
-{
-    std::fprintf(stderr, "usage: bench_recordset [--students N] [--seed S] [--repeat R] "
-                         "[--db FILE] [--sqlite3 PROGRAM]\n");
-    return 2;
-}
-
 } // namespace
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    int students = 100000;
-    std::uint32_t seed = 1;
-    int repeat = 5;
-    QString dbPath;
-    QString shell = QStringLiteral("sqlite3");
-    const QStringList args = app.arguments();
-    for (int i = 1; i < args.size(); ++i) {
-        const QString& a = args[i];
-        if (i + 1 >= args.size())
-            return usage();
-        const QString v = args[++i];
-        if (a == QLatin1String("--students"))
-            students = v.toInt();
-        else if (a == QLatin1String("--seed"))
-            seed = v.toUInt();
-        else if (a == QLatin1String("--repeat"))
-            repeat = std::max(1, v.toInt());
-        else if (a == QLatin1String("--db"))
-            dbPath = v;
-        else if (a == QLatin1String("--sqlite3"))
-            shell = v;
-        else
-            return usage();
-    }
+    const Options options(argc, argv,
+                          {{"--students", "100000"},
+                           {"--seed", "1"},
+                           {"--repeat", "5"},
+                           {"--db", ""},
+                           {"--sqlite3", "sqlite3"}},
+                          "bench_recordset [--students N] [--seed S] [--repeat R] [--db FILE] "
+                          "[--sqlite3 PROGRAM]");
+    if (!options.ok())
+        return 2;
+    int students = int(options.number("--students", 0));
+    const auto seed = std::uint32_t(options.text("--seed").toUInt());
+    const int repeat = int(options.number("--repeat"));
+    QString dbPath = options.text("--db");
+    const QString shell = options.text("--sqlite3");
 
     QTemporaryDir dir;
     if (dbPath.isEmpty()) {

@@ -117,12 +117,6 @@ void drawFloor(const Floor& floor, const QPageLayout& layout, const QString& pat
     }
 }
 
-int usage()
-{
-    std::fprintf(stderr, "usage: bench_reports [--students N] [--seed S] [--repeat R]\n");
-    return 2;
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -130,24 +124,13 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    int students = 10000;
-    std::uint32_t seed = 1;
-    int repeat = 5;
-    const QStringList args = app.arguments();
-    for (int i = 1; i < args.size(); ++i) {
-        const QString& a = args[i];
-        if (i + 1 >= args.size())
-            return usage();
-        const QString v = args[++i];
-        if (a == QLatin1String("--students"))
-            students = v.toInt();
-        else if (a == QLatin1String("--seed"))
-            seed = v.toUInt();
-        else if (a == QLatin1String("--repeat"))
-            repeat = std::max(1, v.toInt());
-        else
-            return usage();
-    }
+    const Options options(argc, argv, {{"--students", "10000"}, {"--seed", "1"}, {"--repeat", "5"}},
+                          "bench_reports [--students N] [--seed S] [--repeat R]");
+    if (!options.ok())
+        return 2;
+    const int students = int(options.number("--students", 0));
+    const auto seed = std::uint32_t(options.text("--seed").toUInt());
+    const int repeat = int(options.number("--repeat"));
 
     QTemporaryDir dir;
     const QString dbPath = dir.filePath(QStringLiteral("bench.mdb"));

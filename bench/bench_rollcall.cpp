@@ -89,13 +89,6 @@ qint64 topUpAttendance(Connection& conn, int students, qint64 target, const QStr
     return count - before;
 }
 
-int usage()
-{
-    std::fprintf(stderr, "usage: bench_rollcall [--students N] [--entries M] [--class K] "
-                         "[--repeat R] [--seed S]\n");
-    return 2;
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -103,30 +96,21 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    int students = 100000;
-    qint64 entries = 250000;
-    int classSize = 40;
-    int repeat = 9;
-    std::uint32_t seed = 1;
-    const QStringList args = app.arguments();
-    for (int i = 1; i < args.size(); ++i) {
-        const QString& a = args[i];
-        if (i + 1 >= args.size())
-            return usage();
-        const QString v = args[++i];
-        if (a == QLatin1String("--students"))
-            students = std::max(1, v.toInt());
-        else if (a == QLatin1String("--entries"))
-            entries = v.toLongLong();
-        else if (a == QLatin1String("--class"))
-            classSize = std::max(1, v.toInt());
-        else if (a == QLatin1String("--repeat"))
-            repeat = std::max(1, v.toInt());
-        else if (a == QLatin1String("--seed"))
-            seed = v.toUInt();
-        else
-            return usage();
-    }
+    const Options options(argc, argv,
+                          {{"--students", "100000"},
+                           {"--entries", "250000"},
+                           {"--class", "40"},
+                           {"--repeat", "9"},
+                           {"--seed", "1"}},
+                          "bench_rollcall [--students N] [--entries M] [--class K] [--repeat R] "
+                          "[--seed S]");
+    if (!options.ok())
+        return 2;
+    const int students = int(options.number("--students"));
+    const qint64 entries = options.number("--entries", 0);
+    int classSize = int(options.number("--class"));
+    const int repeat = int(options.number("--repeat"));
+    const auto seed = std::uint32_t(options.text("--seed").toUInt());
     classSize = std::min(classSize, students);
     QuietInteraction quiet;
     setInteraction(&quiet);

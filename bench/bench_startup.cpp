@@ -26,6 +26,7 @@
 #include <vector>
 
 using namespace corvane;
+using namespace corvane::bench;
 
 namespace {
 
@@ -120,14 +121,12 @@ int main(int argc, char** argv)
         return probe(QString::fromLocal8Bit(argv[2]),
                      !(argc >= 4 && QByteArray(argv[3]) == "--without-safeguards"), argc, argv);
 
-    int students = 100000;
-    int repeat = 5;
-    for (int i = 1; i + 1 < argc; ++i) {
-        if (QByteArray(argv[i]) == "--students")
-            students = QByteArray(argv[i + 1]).toInt();
-        if (QByteArray(argv[i]) == "--repeat")
-            repeat = QByteArray(argv[i + 1]).toInt();
-    }
+    const Options options(argc, argv, {{"--students", "100000"}, {"--repeat", "5"}},
+                          "bench_startup [--students N] [--repeat R]");
+    if (!options.ok())
+        return 2;
+    const int students = int(options.number("--students", 0));
+    const int repeat = int(options.number("--repeat"));
     QCoreApplication core(argc, argv);
     std::printf("start-up to the main window shown (fresh process each run, offscreen, no "
                 "backup due), median of %d runs, 2 cores\n\n",

@@ -4,9 +4,14 @@
 
 #include <QByteArray>
 #include <QFile>
+#include <QHash>
+#include <QStringList>
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <ctime>
+#include <initializer_list>
+#include <utility>
 #include <vector>
 
 namespace corvane::bench {
@@ -70,5 +75,35 @@ inline double mb(long long kb)
 {
     return kb / 1024.0;
 }
+
+// A benchmark's "--name value" options over their defaults. An unknown name
+// or a missing value prints the usage and leaves ok() false: exit 2 then.
+class Options {
+public:
+    Options(int argc, char** argv,
+            std::initializer_list<std::pair<const char*, const char*>> defaults, const char* usage)
+    {
+        for (const auto& [name, value] : defaults)
+            m_values.insert(QString::fromLatin1(name), QString::fromLocal8Bit(value));
+        for (int i = 1; i < argc && m_ok; i += 2) {
+            const QString name = QString::fromLocal8Bit(argv[i]);
+            m_ok = i + 1 < argc && m_values.contains(name);
+            if (m_ok)
+                m_values[name] = QString::fromLocal8Bit(argv[i + 1]);
+        }
+        if (!m_ok)
+            std::fprintf(stderr, "usage: %s\n", usage);
+    }
+    bool ok() const { return m_ok; }
+    QString text(const char* name) const { return m_values.value(QString::fromLatin1(name)); }
+    long long number(const char* name, long long least = 1) const
+    {
+        return std::max(least, text(name).toLongLong());
+    }
+
+private:
+    QHash<QString, QString> m_values;
+    bool m_ok = true;
+};
 
 } // namespace corvane::bench
