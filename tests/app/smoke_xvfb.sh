@@ -14,14 +14,10 @@ unset QT_QPA_PLATFORM
 cat > "$work/inner.sh" <<'INNER'
 #!/usr/bin/env bash
 set -u
+source "$2"
 "$1" &
 pid=$!
-win=""
-for _ in $(seq 1 100); do
-  win=$(xdotool search --name '^Corvane$' 2>/dev/null | head -n 1)
-  [ -n "$win" ] && break
-  sleep 0.1
-done
+win=$(main_window "$pid")
 if [ -z "$win" ]; then
   echo "the main window did not appear"; kill "$pid"; exit 1
 fi
@@ -41,4 +37,5 @@ fi
 wait "$pid"
 INNER
 chmod +x "$work/inner.sh"
-xvfb-run -a -s "-screen 0 1280x800x24" "$work/inner.sh" "$exe"
+xvfb-run -a -s "-screen 0 1280x800x24" "$work/inner.sh" "$exe" \
+  "$(dirname "$0")/../common/mainwindow.sh"

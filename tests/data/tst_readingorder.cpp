@@ -41,6 +41,25 @@ std::vector<RecordsetRows::Row> generated(int count, quint32 seed)
     return rows;
 }
 
+// Compares two rows term by term (a null before any text in an ascending
+// column), each text pair by `compareText`.
+template <typename CompareText>
+int compareByTerms(const RecordsetRows::Row& a, const RecordsetRows::Row& b,
+                   const OrderTerms& terms, const QStringList& columns, CompareText compareText)
+{
+    for (const OrderTerm& term : terms) {
+        const int c = int(columns.indexOf(term.column));
+        const QVariant& va = a.values[c];
+        const QVariant& vb = b.values[c];
+        int r = int(va.isValid()) - int(vb.isValid());
+        if (r == 0 && va.isValid())
+            r = compareText(va.toString(), vb.toString());
+        if (r != 0)
+            return term.descending ? -r : r;
+    }
+    return 0;
+}
+
 // The order expected: column by column by a collator that ignores case (a
 // null first in an ascending column), then by one that does not, then as
 // they came.
@@ -54,17 +73,9 @@ std::vector<RecordsetRows::Row> expectedOrder(std::vector<RecordsetRows::Row> ro
     cased.setNumericMode(true);
     auto byTerms = [&](const QCollator& collator, const RecordsetRows::Row& a,
                        const RecordsetRows::Row& b) {
-        for (const OrderTerm& term : terms) {
-            const int c = int(columns.indexOf(term.column));
-            const QVariant& va = a.values[c];
-            const QVariant& vb = b.values[c];
-            int r = int(va.isValid()) - int(vb.isValid());
-            if (r == 0 && va.isValid())
-                r = collator.compare(va.toString(), vb.toString());
-            if (r != 0)
-                return term.descending ? -r : r;
-        }
-        return 0;
+        return compareByTerms(a, b, terms, columns, [&](const QString& x, const QString& y) {
+            return collator.compare(x, y);
+        });
     };
     std::stable_sort(rows.begin(), rows.end(), [&](const auto& a, const auto& b) {
         const int r = byTerms(blind, a, b);
@@ -117,17 +128,9 @@ void TestReadingOrder::matchesAPlainSortByCollator()
     // collation's; the others are far from it.
     if (arrival == "code points") {
         std::stable_sort(rows.begin(), rows.end(), [&](const auto& a, const auto& b) {
-            for (const OrderTerm& term : terms) {
-                const int c = int(columns.indexOf(term.column));
-                const QVariant& va = a.values[c];
-                const QVariant& vb = b.values[c];
-                int r = int(va.isValid()) - int(vb.isValid());
-                if (r == 0 && va.isValid())
-                    r = va.toString().compare(vb.toString(), Qt::CaseInsensitive);
-                if (r != 0)
-                    return term.descending ? r > 0 : r < 0;
-            }
-            return false;
+            return compareByTerms(a, b, terms, columns, [](const QString& x, const QString& y) {
+                       return x.compare(y, Qt::CaseInsensitive);
+                   }) < 0;
         });
     } else if (arrival == "reversed") {
         rows = expected;

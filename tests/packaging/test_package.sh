@@ -118,15 +118,10 @@ grep -q "Qt 6\..*SQLite 3\." <<<"$version_text" || fail "--version names no Qt o
 cat >"$work/first-start.sh" <<'INNER'
 #!/usr/bin/env bash
 set -u
+source "$2"
 "$1" &
 pid=$!
-win=""
-for _ in $(seq 1 150); do
-  win=$(xdotool search --name '^Corvane$' 2>/dev/null | head -n 1)
-  [ -n "$win" ] && break
-  kill -0 "$pid" 2>/dev/null || break
-  sleep 0.1
-done
+win=$(main_window "$pid")
 status=0
 if [ -z "$win" ]; then
   echo "the main window did not appear"
@@ -146,7 +141,8 @@ wait "$pid" 2>/dev/null
 exit $status
 INNER
 chmod +x "$work/first-start.sh"
-LC_ALL=C.UTF-8 xvfb-run -a -s "-screen 0 1280x800x24" "$work/first-start.sh" "$corvane" ||
+LC_ALL=C.UTF-8 xvfb-run -a -s "-screen 0 1280x800x24" "$work/first-start.sh" "$corvane" \
+  "$source_dir/tests/common/mainwindow.sh" ||
   fail "the unpacked program did not start"
 if [ "$(head -c 15 "$database" 2>/dev/null)" != "SQLite format 3" ]; then
   fail "the first start did not make Database.mdb from the installed template"

@@ -112,13 +112,7 @@ void TestReportPainter::itemsAreDrawnInTheirBoxes()
 
     const double dpi = 144; // a tenth of a pixel per twip
     const double scale = deviceUnitsPerTwip(dpi);
-    QImage image(qRound(page.paperSize.width() * scale), qRound(page.paperSize.height() * scale),
-                 QImage::Format_RGB32);
-    image.fill(Qt::white);
-    {
-        QPainter painter(&image);
-        ReportPainter().paint(painter, page, dpi, dpi);
-    }
+    const QImage image = drawn(page, dpi);
     const auto toPixels = [scale](const QRect& r) {
         return QRect(qRound(r.left() * scale), qRound(r.top() * scale), qRound(r.width() * scale),
                      qRound(r.height() * scale));
@@ -195,13 +189,7 @@ void TestReportPainter::textWiderThanItsBoxIsCut()
 
     const double dpi = 288; // a fifth of a pixel per twip
     const double scale = deviceUnitsPerTwip(dpi);
-    QImage image(qRound(page.paperSize.width() * scale), qRound(page.paperSize.height() * scale),
-                 QImage::Format_RGB32);
-    image.fill(Qt::white);
-    {
-        QPainter painter(&image);
-        ReportPainter().paint(painter, page, dpi, dpi);
-    }
+    const QImage image = drawn(page, dpi);
     const QRect ink = inkIn(image, image.rect());
     QVERIFY(!ink.isEmpty());
     const double boxRight = (item.rect.left() + item.rect.width()) * scale;
