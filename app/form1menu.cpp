@@ -7,6 +7,7 @@
 #include "backuptext.h"
 #include "datagrid.h"
 #include "environment.h"
+#include "frmabout.h"
 #include "frmrestorebackup.h"
 #include "frmstudentinformation.h"
 #include "interaction.h"
@@ -125,7 +126,7 @@ void Form1::mnuHelpAbout_Click()
     ErrorTrap trap(objectName(), QStringLiteral("mnuHelpAbout_Click"));
     trap.step([&] {
         const QString P = env::databasePath();
-        interaction().messageBox(
+        frmAbout about(
             QStringLiteral("%1 %2\nA register of students, their guardians, attendance and "
                            "finances.\n\nThe register: %3\nBackups: %4\n\nDatabase engine: "
                            "SQLite %5\nWindows: Qt %6\n\n%7")
@@ -133,7 +134,8 @@ void Form1::mnuHelpAbout_Click()
                      QDir::toNativeSeparators(safekeeping::backupFolder(P)),
                      QString::fromLatin1(sqlite3_libversion()), QString::fromLatin1(qVersion()),
                      appinfo::licence()),
-            QStringLiteral("About Corvane"), MsgButtons::Ok, MsgIcon::None);
+            env::dataFolder(), this);
+        interaction().showModal(&about, this);
     });
 }
 

@@ -7,6 +7,7 @@
 #include "environment.h"
 #include "flatedit.h"
 #include "form1.h"
+#include "frmabout.h"
 #include "frmstudentinformation.h"
 #include "frmstudentlevels.h"
 #include "instancelock.h"
@@ -20,6 +21,7 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTableView>
@@ -640,16 +642,28 @@ void TestForm1::aboutNamesVersionFilesEngineAndLicence()
     Form1 form;
     QVERIFY(form.Form_Load());
     fx.ui.prompts.clear();
+    QString text;
+    fx.ui.modalHandlers.push_back([&](QWidget* window) {
+        auto* about = qobject_cast<frmAbout*>(window);
+        QVERIFY(about);
+        text = about->Label1->text();
+        QTest::mouseClick(about->OpenFolderButton, Qt::LeftButton);
+        QTest::mouseClick(about->OKButton, Qt::LeftButton);
+        QVERIFY(!about->isVisible());
+    });
     form.mnuHelpAbout->trigger();
-    QCOMPARE(fx.ui.prompts.size(), 1);
-    const Prompt& about = fx.ui.prompts[0];
-    QCOMPARE(about.title, QString("About Corvane"));
-    QVERIFY(about.buttons == MsgButtons::Ok);
+    QCOMPARE(fx.ui.prompts.size(), 2);
+    QVERIFY(fx.ui.prompts[0].kind == Prompt::Kind::Modal);
+    QCOMPARE(fx.ui.prompts[0].text, QString("corvane::frmAbout"));
+    QCOMPARE(fx.ui.prompts[0].title, QString("About Corvane"));
     for (const QString& part :
          {"Corvane " + appinfo::version(), QDir::toNativeSeparators(fx.db()),
           QDir::toNativeSeparators(QFileInfo(fx.db()).absolutePath() + "/Backups"),
           "SQLite " + QString::fromLatin1(sqlite3_libversion()), QString("licen")})
-        QVERIFY2(about.text.contains(part), qPrintable(part + " not in: " + about.text));
+        QVERIFY2(text.contains(part), qPrintable(part + " not in: " + text));
+    // The button opens the folder that holds the register.
+    QVERIFY(fx.ui.prompts[1].kind == Prompt::Kind::Url);
+    QCOMPARE(QUrl(fx.ui.prompts[1].text).toLocalFile(), fx.folder());
 }
 
 QTEST_MAIN(TestForm1)
