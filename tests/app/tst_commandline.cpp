@@ -4,6 +4,7 @@
 #include "../reports/pdfpages.h"
 #include "appinfo.h"
 #include "commandline.h"
+#include "commandrun.h"
 #include "connection.h"
 #include "environment.h"
 #include "instancelock.h"
@@ -22,56 +23,6 @@ using namespace corvane;
 using namespace corvane::reports::test;
 
 namespace {
-
-// What a file descriptor (standard output or error) received meanwhile.
-class Capture {
-public:
-    explicit Capture(int fd) : m_fd(fd)
-    {
-        std::fflush(nullptr);
-        m_saved = dup(fd);
-        m_file.open();
-        dup2(m_file.handle(), fd);
-    }
-    ~Capture() { restore(); }
-    QString text()
-    {
-        restore();
-        m_file.seek(0);
-        return QString::fromLocal8Bit(m_file.readAll());
-    }
-
-private:
-    void restore()
-    {
-        if (m_saved < 0)
-            return;
-        std::fflush(nullptr);
-        dup2(m_saved, m_fd);
-        close(m_saved);
-        m_saved = -1;
-    }
-    int m_fd;
-    QTemporaryFile m_file;
-    int m_saved = -1;
-};
-
-struct Run {
-    int code = -1;
-    QString out;
-    QString errors;
-};
-
-Run command(const QStringList& args)
-{
-    Capture out(STDOUT_FILENO);
-    Capture errors(STDERR_FILENO);
-    Run run;
-    run.code = runCommand(args);
-    run.out = out.text();
-    run.errors = errors.text();
-    return run;
-}
 
 QByteArray readAll(const QString& path)
 {
@@ -171,16 +122,16 @@ void TestCommandLine::mistakes_data()
     QTest::newRow("check with a word")
         << QStringList{"--check", "now"} << "unexpected argument \"now\"";
     QTest::newRow("two commands") << QStringList{"--check", "--backup", "copy.mdb"}
-                                  << "give only one of --export-pdf, --backup, --restore and "
-                                     "--check at a time";
+                                  << "give only one of --export-pdf, --export, --import, "
+                                     "--backup, --restore and --check at a time";
     QTest::newRow("backup without a file")
         << QStringList{"--backup"} << "Missing value after '--backup'";
     QTest::newRow("backup to an empty name")
         << QStringList{"--backup", ""} << "--backup needs a file";
     QTest::newRow("restore to an empty name")
         << QStringList{"--restore", ""} << "--restore needs a file";
-    QTest::newRow("search without export")
-        << QStringList{"--check", "--search", "smith"} << "--search goes with --export-pdf only";
+    QTest::newRow("search without export") << QStringList{"--check", "--search", "smith"}
+                                           << "--search goes with --export-pdf or --export only";
     QTest::newRow("export with two files")
         << QStringList{"--export-pdf", "1", "a.pdf", "b.pdf"} << "unexpected argument \"b.pdf\"";
     QTest::newRow("search twice") << QStringList{"--export-pdf", "1", "a.pdf", "--search", "a",
