@@ -15,7 +15,7 @@
 #include "readonlyregister.h"
 #include "renamablelabels.h"
 #include "safekeeping.h"
-#include "sheetfile.h"
+#include "sheetexportprompt.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -111,23 +111,11 @@ void Form1::importFrom(ImportKind kind, const QString& procedure)
 void Form1::mnuFileExportList_Click()
 {
     ErrorTrap trap(objectName(), QStringLiteral("mnuFileExportList_Click"));
-    QString file;
-    trap.step([&] {
-        file = interaction().saveFileName(
-            QStringLiteral("Export List"),
-            QStringLiteral("Excel workbook|*.xlsx|CSV file (UTF-8)|*.csv"),
-            QStringLiteral("Students.xlsx"));
-    });
-    if (file.isEmpty())
-        return;
-    if (!sheetFormatFor(file))
-        file += QStringLiteral(".xlsx");
     trap.step([&] {
         // The list as it stands: the active search, in the list's order.
         const Sheet sheet =
             sheetFromRecordset(require(StudentRecord), exportColumns(ImportKind::Students));
-        ProgressDialog progress(this);
-        writeSheetFile(sheet, file, progress);
+        exportSheetAs(sheet, QStringLiteral("Export List"), QStringLiteral("Students"), this);
     });
 }
 

@@ -5,6 +5,7 @@
 #include "datagrid.h"
 #include "environment.h"
 #include "form1.h"
+#include "frmguardianselect.h"
 #include "frmimport.h"
 #include "instancelock.h"
 #include "moddatabase.h"
@@ -93,6 +94,7 @@ private slots:
     void importWithAChangedMappingAndAnAnsweredDate();
     void importWithRejectionsOffersNoImport();
     void unreadableFileIsExplained();
+    void guardianListExports();
 };
 
 void TestSheetMenu::exportListKeepsTheSearch()
@@ -191,6 +193,36 @@ void TestSheetMenu::unreadableFileIsExplained()
     fx.ui.prompts.clear();
     form.mnuFileImportGuardians->trigger();
     QCOMPARE(fx.ui.messages(), QStringList{"empty.csv cannot be imported: the file is empty"});
+}
+
+void TestSheetMenu::guardianListExports()
+{
+    Fixture fx;
+    Form1 form;
+    QVERIFY(form.Form_Load());
+    DbConnection->exec(R"(INSERT INTO Guardians ([Last Name], [First Name], Notes)
+                          VALUES ('Roy', 'Lise', 'calls "after 5", please'))");
+    frmGuardianSelect window;
+    window.BindToGrid();
+    // In the button row, the size of its neighbours.
+    QCOMPARE(window.cmdExport->size(), window.PushButton5->size());
+    QCOMPARE(window.cmdExport->y(), window.PushButton5->y());
+    QVERIFY(window.cmdExport->x() > window.PushButton3->geometry().right());
+    QVERIFY(window.cmdExport->geometry().right() < window.PushButton4->x());
+    const QString file = fx.out.filePath("guardians"); // no ending: a workbook
+    fx.ui.fileAnswers.push_back(file);
+    window.cmdExport->click();
+    QVERIFY2(fx.ui.errors().isEmpty(), qPrintable(fx.ui.errors().join("\n")));
+    QVERIFY(QFile::exists(file + ".xlsx"));
+    fx.ui.fileAnswers.push_back(file + ".csv");
+    window.cmdExport->click();
+    QFile written(file + ".csv");
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    const QStringList lines =
+        QString::fromUtf8(written.readAll()).split("\r\n", Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 2);
+    QVERIFY2(lines[1].startsWith("Roy,Lise,"), qPrintable(lines[1]));
+    QVERIFY(lines[1].contains(",\"calls \"\"after 5\"\", please\""));
 }
 
 QTEST_MAIN(TestSheetMenu)
