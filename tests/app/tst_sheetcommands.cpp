@@ -73,6 +73,7 @@ private slots:
     void mistakes();
     void exportWritesTheListAsItStands_data();
     void exportWritesTheListAsItStands();
+    void reportRowsGiveALinePerGuardian();
     void importAddsAndUpdates();
     void dryRunChangesNothing();
     void aRejectedLineImportsNothing();
@@ -144,6 +145,30 @@ void TestSheetCommands::exportWritesTheListAsItStands()
     QCOMPARE(written.size(), lines.size());
     for (int i = 0; i < lines.size(); ++i)
         QVERIFY2(written[i].contains(lines[i]), qPrintable(written[i]));
+}
+
+void TestSheetCommands::reportRowsGiveALinePerGuardian()
+{
+    Fixture fx;
+    {
+        auto conn = Connection::open(fx.db());
+        conn->exec(R"(INSERT INTO Guardians ([Last Name], [First Name], [Home Phone])
+                      VALUES ('Dupont', 'Paul', '555'), ('Dupont', 'Marie', '556'))");
+        conn->exec(
+            R"(INSERT INTO [Students and Guardians] VALUES (1, 1, 'Father'), (1, 2, 'Mother'))");
+    }
+    const QString file = fx.file("contacts.csv");
+    const Run run = command({"--export", "3", file});
+    QCOMPARE(run.errors, QString());
+    QCOMPARE(run.code, 0);
+    const QStringList lines = QString::fromUtf8(readAll(file)).split("\r\n", Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 4);
+    QVERIFY2(lines[0].contains("Student Name,") &&
+                 lines[0].contains(",Guardian Name,Relationship,"),
+             qPrintable(lines[0]));
+    QVERIFY(lines[1].startsWith("Émile Dupont,") && lines[1].contains(",Paul Dupont,Father,"));
+    QVERIFY(lines[2].startsWith("Émile Dupont,") && lines[2].contains(",Marie Dupont,Mother,"));
+    QVERIFY(lines[3].startsWith("Ann Roy,") && !lines[3].contains("Dupont"));
 }
 
 void TestSheetCommands::importAddsAndUpdates()
