@@ -7,6 +7,7 @@
 #include "instancelock.h"
 #include "reportexport.h"
 #include "safekeeping.h"
+#include "sheetcommands.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -26,6 +27,9 @@ constexpr int kMistake = 2;
 const char* const kUsage =
     "usage: corvane --export-pdf <index 1-9> <output.pdf> [--search <text>]\n"
     "                                        [--from YYYY-MM-DD --to YYYY-MM-DD]\n"
+    "       corvane --export <students|guardians|index 1-9> <file.xlsx|file.csv>\n"
+    "                                        [--search <text>]\n"
+    "       corvane --import <students|guardians> <file.csv> [--dry-run]\n"
     "       corvane --backup <file>\n"
     "       corvane --restore <file>\n"
     "       corvane --check\n"
@@ -42,6 +46,16 @@ const char* const kHelp =
     "  --search <text>   narrow the report as a search in the main list would\n"
     "  --from <day> --to <day>\n"
     "        the days of report 6, both included (YYYY-MM-DD)\n"
+    "  --export <what> <file>\n"
+    "        write the student list (narrowed by --search as the main list's search\n"
+    "        would), the guardian list, or the rows of report 1-9 to a spreadsheet:\n"
+    "        an Excel workbook (.xlsx) or a CSV file (.csv, UTF-8)\n"
+    "  --import <students|guardians> <file.csv>\n"
+    "        read students, or guardians linked to students by a Student ID column,\n"
+    "        from a CSV file; students are matched on Student ID. Prints what was\n"
+    "        added, updated and rejected. A file with any rejected line imports\n"
+    "        nothing; the register is backed up first.\n"
+    "  --dry-run         with --import: print what would happen, change nothing\n"
     "  --backup <file>   write a complete, verified copy of the register to <file>\n"
     "  --restore <file>  replace the register with the backup <file>; the register as it\n"
     "        is now is backed up first. Refused while Corvane is running.\n"
@@ -50,7 +64,7 @@ const char* const kHelp =
     "  --version         the version\n"
     "\n"
     "Exit status: 0 done, 1 the work failed (the register is missing or damaged, a file\n"
-    "cannot be written), 2 a mistake on the command line.\n";
+    "cannot be written, nothing imported), 2 a mistake on the command line.\n";
 
 int mistake(const QString& text)
 {
@@ -164,14 +178,20 @@ int runCommand(const QStringList& args)
     const QCommandLineOption backup(QStringLiteral("backup"), QString(), QStringLiteral("file"));
     const QCommandLineOption restoreFrom(QStringLiteral("restore"), QString(),
                                          QStringLiteral("file"));
+    const QCommandLineOption exportSheet(QStringLiteral("export"), QString(),
+                                         QStringLiteral("what"));
+    const QCommandLineOption importSheet(QStringLiteral("import"), QString(),
+                                         QStringLiteral("what"));
+    const QCommandLineOption dryRun(QStringLiteral("dry-run"), QString());
     const QCommandLineOption checkOnly(QStringLiteral("check"), QString());
     const QCommandLineOption help(QStringList{QStringLiteral("help"), QStringLiteral("h")},
                                   QString());
     const QCommandLineOption version(QStringList{QStringLiteral("version"), QStringLiteral("v")},
                                      QString());
-    const QList<QCommandLineOption> valued{exportPdf, search, from, to, backup, restoreFrom};
+    const QList<QCommandLineOption> valued{exportPdf, exportSheet, importSheet, search,
+                                           from,      to,          backup,      restoreFrom};
     parser.addOptions(valued);
-    parser.addOptions({checkOnly, help, version});
+    parser.addOptions({checkOnly, dryRun, help, version});
 
     if (!parser.parse(QStringList{QStringLiteral("corvane")} + args))
         return mistake(parser.errorText());
@@ -193,22 +213,28 @@ int runCommand(const QStringList& args)
             return mistake(
                 QStringLiteral("--%1 is given more than once").arg(option.names().first()));
 
+    if (!parser.isSet(exportPdf) && !parser.isSet(exportSheet) && parser.isSet(search))
+        return mistake(QStringLiteral("--search goes with --export-pdf or --export only"));
+    if (!parser.isSet(importSheet) && parser.isSet(dryRun))
+        return mistake(QStringLiteral("--dry-run goes with --import only"));
     if (!parser.isSet(exportPdf))
-        for (const QCommandLineOption& option : {search, from, to})
+        for (const QCommandLineOption& option : {from, to})
             if (parser.isSet(option))
                 return mistake(
                     QStringLiteral("--%1 goes with --export-pdf only").arg(option.names().first()));
     const QStringList positional = parser.positionalArguments();
-    const int commands = int(parser.isSet(exportPdf)) + int(parser.isSet(backup)) +
+    const int commands = int(parser.isSet(exportPdf)) + int(parser.isSet(exportSheet)) +
+                         int(parser.isSet(importSheet)) + int(parser.isSet(backup)) +
                          int(parser.isSet(restoreFrom)) + int(parser.isSet(checkOnly));
     if (commands > 1)
-        return mistake(QStringLiteral("give only one of --export-pdf, --backup, --restore and "
-                                      "--check at a time"));
+        return mistake(QStringLiteral("give only one of --export-pdf, --export, --import, "
+                                      "--backup, --restore and --check at a time"));
     if (commands == 0 && !positional.isEmpty())
         return mistake(QStringLiteral("unexpected argument \"%1\"").arg(positional.first()));
     if (commands == 0)
-        return mistake(QStringLiteral("nothing to do: give --export-pdf, --backup, --restore or "
-                                      "--check, or nothing at all to open the register"));
+        return mistake(QStringLiteral("nothing to do: give --export-pdf, --export, --import, "
+                                      "--backup, --restore or --check, or nothing at all to "
+                                      "open the register"));
 
     if (parser.isSet(exportPdf)) {
         if (positional.isEmpty())
@@ -225,6 +251,20 @@ int runCommand(const QStringList& args)
         if (parser.isSet(to))
             request.to = parser.value(to);
         return runExport(request, mistake);
+    }
+    if (parser.isSet(exportSheet) || parser.isSet(importSheet)) {
+        const bool exporting = parser.isSet(exportSheet);
+        const QString name = exporting ? QStringLiteral("--export") : QStringLiteral("--import");
+        if (positional.isEmpty())
+            return mistake(QStringLiteral("%1 needs a file").arg(name));
+        if (positional.size() > 1)
+            return mistake(QStringLiteral("unexpected argument \"%1\"").arg(positional[1]));
+        if (exporting)
+            return runSheetExport(
+                parser.value(exportSheet), positional.first(),
+                parser.isSet(search) ? std::optional(parser.value(search)) : std::nullopt, mistake);
+        return runSheetImport(parser.value(importSheet), positional.first(), parser.isSet(dryRun),
+                              mistake);
     }
     if (!positional.isEmpty())
         return mistake(QStringLiteral("unexpected argument \"%1\"").arg(positional.first()));

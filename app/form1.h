@@ -15,6 +15,7 @@ namespace corvane {
 
 class DataGrid;
 class frmStudentInformation;
+enum class ImportKind;
 
 // The main window: the list of all students with its search, and the door to
 // everything else. Start-up runs in Form_Load; closing the window ends the program.
@@ -53,10 +54,13 @@ public:
     QMenuBar* MenuBar;
     QWidget* ClientArea; // below the menu bar: the buttons and the list
     QMenu* mnuFile;
-    QAction* mnuFileBackUp;         // "Back Up Now…"
-    QAction* mnuFileRestore;        // "Restore from Backup…"
-    QAction* mnuFileOpenDataFolder; // "Open Data Folder"
-    QAction* mnuFileExit;           // "Exit"
+    QAction* mnuFileBackUp;          // "Back Up Now…"
+    QAction* mnuFileRestore;         // "Restore from Backup…"
+    QAction* mnuFileImportStudents;  // "Import Students…"
+    QAction* mnuFileImportGuardians; // "Import Guardians…"
+    QAction* mnuFileExportList;      // "Export List…"
+    QAction* mnuFileOpenDataFolder;  // "Open Data Folder"
+    QAction* mnuFileExit;            // "Exit"
     QMenu* mnuTools;
     QMenu* mnuHelp;
     QAction* mnuHelpAbout; // "About Corvane"
@@ -73,6 +77,9 @@ public:
 
     void mnuFileBackUp_Click();
     void mnuFileRestore_Click();
+    void mnuFileImportStudents_Click();
+    void mnuFileImportGuardians_Click();
+    void mnuFileExportList_Click();
     void mnuFileOpenDataFolder_Click();
     void mnuFileExit_Click();
     void mnuHelpAbout_Click();
@@ -91,6 +98,7 @@ private:
     void Form_Resize();
     void endSearch();
     void hideListColumns();
+    void importFrom(ImportKind kind, const QString& procedure);
 
     std::unique_ptr<frmStudentInformation> m_studentWindow;
 };

@@ -42,6 +42,13 @@ void Form1::createMenuBar()
     mnuFileRestore = entry(mnuFile, QStringLiteral("&Restore from Backup…"), QKeySequence(),
                            &Form1::mnuFileRestore_Click);
     mnuFile->addSeparator();
+    mnuFileImportStudents = entry(mnuFile, QStringLiteral("&Import Students…"), QKeySequence(),
+                                  &Form1::mnuFileImportStudents_Click);
+    mnuFileImportGuardians = entry(mnuFile, QStringLiteral("Import &Guardians…"), QKeySequence(),
+                                   &Form1::mnuFileImportGuardians_Click);
+    mnuFileExportList = entry(mnuFile, QStringLiteral("&Export List…"), QKeySequence(),
+                              &Form1::mnuFileExportList_Click);
+    mnuFile->addSeparator();
     mnuFileOpenDataFolder = entry(mnuFile, QStringLiteral("&Open Data Folder"), QKeySequence(),
                                   &Form1::mnuFileOpenDataFolder_Click);
     mnuFile->addSeparator();

@@ -5,8 +5,10 @@
 #include "frmguardianinformation.h"
 #include "handcursor.h"
 #include "interaction.h"
+#include "listsheets.h"
 #include "moddatabase.h"
 #include "pushbutton.h"
+#include "sheetexportprompt.h"
 #include "twips.h"
 #include "windowfit.h"
 #include "windowsetup.h"
@@ -23,7 +25,7 @@ frmGuardianSelect::frmGuardianSelect(QWidget* parent) : QDialog(parent)
                      11880, 7590);
 
     auto button = [this](const char* caption, int left) {
-        auto* b = new PushButton(QString::fromLatin1(caption), this);
+        auto* b = new PushButton(QString::fromUtf8(caption), this);
         twips::place(b, left, 120, 1800, 405);
         return b;
     };
@@ -32,6 +34,7 @@ frmGuardianSelect::frmGuardianSelect(QWidget* parent) : QDialog(parent)
     PushButton3 = button("Delete", 3960);
     PushButton4 = button("Select", 8040);
     PushButton5 = button("Close", 9960);
+    cmdExport = button("Export…", 5880);
 
     DataGrid1 = new DataGrid(this);
     DataGrid1->setCaption(QStringLiteral("Guardian List"));
@@ -44,6 +47,7 @@ frmGuardianSelect::frmGuardianSelect(QWidget* parent) : QDialog(parent)
     connect(PushButton3, &QPushButton::clicked, this, &frmGuardianSelect::PushButton3_Click);
     connect(PushButton4, &QPushButton::clicked, this, &frmGuardianSelect::PushButton4_Click);
     connect(PushButton5, &QPushButton::clicked, this, &frmGuardianSelect::PushButton5_Click);
+    connect(cmdExport, &QPushButton::clicked, this, &frmGuardianSelect::cmdExport_Click);
 }
 
 frmGuardianSelect::~frmGuardianSelect() = default;
@@ -141,6 +145,16 @@ void frmGuardianSelect::PushButton5_Click()
     trap.step([&] {
         Result = 0;
         close();
+    });
+}
+
+void frmGuardianSelect::cmdExport_Click()
+{
+    ErrorTrap trap(objectName(), QStringLiteral("cmdExport_Click"));
+    trap.step([&] {
+        exportSheetAs(
+            sheetFromRecordset(require(GuardianRows), exportColumns(ImportKind::Guardians)),
+            QStringLiteral("Export Guardians"), QStringLiteral("Guardians"), this);
     });
 }
 

@@ -31,6 +31,7 @@ public:
     QPushButton* PushButton3; // "Delete"
     QPushButton* PushButton4; // "Select"
     QPushButton* PushButton5; // "Close"
+    QPushButton* cmdExport;   // "Export…": the list to a spreadsheet
     DataGrid* DataGrid1;      // "Guardian List"
 
     RecordsetPtr guardianRows() const { return GuardianRows; }
@@ -40,6 +41,7 @@ public:
     void PushButton3_Click();
     void PushButton4_Click();
     void PushButton5_Click();
+    void cmdExport_Click();
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -7,6 +7,7 @@
 #include "pushbutton.h"
 #include "reportcatalogue.h"
 #include "reportpreview.h"
+#include "reportsheet.h"
 #include "shortdate.h"
 #include "twips.h"
 
@@ -102,6 +103,7 @@ void frmAttendanceByDate::PushButton1_Click()
     const PreparedReport report = prepareAttendanceReport(days, trapSteps(trap));
     trap.step([&] {
         auto* preview = new reports::ReportPreview(report.title, report.layOut(), this);
+        preview->setRows(reportSheet(report));
         interaction().showModal(preview, this);
     });
 }

@@ -7,6 +7,7 @@
 #include "reportdata.h"
 #include "reportengine.h"
 #include "reportpreview.h"
+#include "reportsheet.h"
 #include "searchfilter.h"
 
 #include <QPointer>
@@ -279,6 +280,7 @@ void showReportFromMenu(int index, const QString& searchFilter, const QString& s
         } else {
             preview = new reports::ReportPreview(report.title, std::move(pages), owner);
         }
+        preview->setRows(reportSheet(report));
         interaction().showModeless(preview);
     });
 }

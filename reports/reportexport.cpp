@@ -41,58 +41,6 @@ std::optional<QDate> isoDay(const QString& text)
     return day;
 }
 
-// The database is the program's own and stays as it is: an export must never
-// leave an empty register behind, nor touch a damaged one.
-std::shared_ptr<Connection> openDatabase(QString& error)
-{
-    const QString path = env::databasePath();
-    if (!QFileInfo(path).isFile()) {
-        error = QStringLiteral("there is no database at %1; start Corvane once to create it")
-                    .arg(shownPath(path));
-        return nullptr;
-    }
-    try {
-        const safekeeping::Verdict verdict = safekeeping::checkDatabase(path);
-        if (!verdict.sound) {
-            error = QStringLiteral("the database %1 is damaged: %2")
-                        .arg(shownPath(path), verdict.problem);
-            return nullptr;
-        }
-        // The program brings an older database up to date as it starts; the
-        // search needs the columns that adds. One that can only be read is
-        // exported as it is.
-        ConnectionPtr conn = Connection::open(path);
-        if (conn->isReadOnly())
-            useCurrentSavedQueries(*conn);
-        else
-            UpgradeDatabase(path);
-        return conn;
-    } catch (const std::exception& e) {
-        error =
-            QStringLiteral("the database %1 cannot be read: %2").arg(shownPath(path), describe(e));
-        return nullptr;
-    }
-}
-
-// The shared connection and the rows kept for it are the export's only while it runs.
-class ConnectionSwap {
-public:
-    explicit ConnectionSwap(ConnectionPtr conn) : m_previous(DbConnection)
-    {
-        DbConnection = std::move(conn);
-    }
-    ~ConnectionSwap()
-    {
-        releaseCachedRows();
-        DbConnection = m_previous;
-    }
-    ConnectionSwap(const ConnectionSwap&) = delete;
-    ConnectionSwap& operator=(const ConnectionSwap&) = delete;
-
-private:
-    ConnectionPtr m_previous;
-};
-
 // True when the file's last bytes are the PDF end marker.
 bool endsWithEofMarker(const QString& path)
 {
@@ -142,6 +90,50 @@ void writeVerifiedPdf(const PreparedReport& report, const std::vector<reports::P
 
 } // namespace
 
+// The database is the program's own and stays as it is: an export must never
+// leave an empty register behind, nor touch a damaged one.
+std::shared_ptr<Connection> openRegisterForReading(QString& error)
+{
+    const QString path = env::databasePath();
+    if (!QFileInfo(path).isFile()) {
+        error = QStringLiteral("there is no database at %1; start Corvane once to create it")
+                    .arg(shownPath(path));
+        return nullptr;
+    }
+    try {
+        const safekeeping::Verdict verdict = safekeeping::checkDatabase(path);
+        if (!verdict.sound) {
+            error = QStringLiteral("the database %1 is damaged: %2")
+                        .arg(shownPath(path), verdict.problem);
+            return nullptr;
+        }
+        // The program brings an older database up to date as it starts; the
+        // search needs the columns that adds. One that can only be read is
+        // exported as it is.
+        ConnectionPtr conn = Connection::open(path);
+        if (conn->isReadOnly())
+            useCurrentSavedQueries(*conn);
+        else
+            UpgradeDatabase(path);
+        return conn;
+    } catch (const std::exception& e) {
+        error =
+            QStringLiteral("the database %1 cannot be read: %2").arg(shownPath(path), describe(e));
+        return nullptr;
+    }
+}
+
+ConnectionSwap::ConnectionSwap(ConnectionPtr conn) : m_previous(DbConnection)
+{
+    DbConnection = std::move(conn);
+}
+
+ConnectionSwap::~ConnectionSwap()
+{
+    releaseCachedRows();
+    DbConnection = m_previous;
+}
+
 int runExport(const ExportRequest& request, const CommandMistake& mistake)
 {
     bool isNumber = false;
@@ -181,7 +173,7 @@ int runExport(const ExportRequest& request, const CommandMistake& mistake)
     }
 
     QString error;
-    ConnectionPtr conn = openDatabase(error);
+    ConnectionPtr conn = openRegisterForReading(error);
     if (!conn) {
         printCommandError(error);
         return kFailed;

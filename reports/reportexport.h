@@ -2,9 +2,30 @@
 
 #include <QString>
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace corvane {
+
+class Connection;
+
+// The program's own database opened for a command that reads it: never
+// created or changed (an older one is brought up to date as the program
+// would), never a damaged one. Null, with the reason in `error`, when it
+// cannot be read.
+std::shared_ptr<Connection> openRegisterForReading(QString& error);
+
+// Makes a connection the shared one while it lives, then puts the earlier back.
+class ConnectionSwap {
+public:
+    explicit ConnectionSwap(std::shared_ptr<Connection> conn);
+    ~ConnectionSwap();
+    ConnectionSwap(const ConnectionSwap&) = delete;
+    ConnectionSwap& operator=(const ConnectionSwap&) = delete;
+
+private:
+    std::shared_ptr<Connection> m_previous;
+};
 
 // What `corvane --export-pdf <index 1-9> <output.pdf> [--search <text>]
 // [--from YYYY-MM-DD --to YYYY-MM-DD]` asked for, as typed. The program's

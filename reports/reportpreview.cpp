@@ -3,6 +3,7 @@
 #include "apperror.h"
 #include "interaction.h"
 #include "previewplacement.h"
+#include "sheetexportprompt.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -169,6 +170,8 @@ void ReportPreview::buildToolbar(QVBoxLayout* layout)
     m_print = bar->addAction(tr("Print…"), this, [this] { printReport(); });
     m_print->setShortcut(QKeySequence::Print);
     m_export = bar->addAction(tr("Export PDF…"), this, [this] { exportPdf(); });
+    m_exportRows = bar->addAction(tr("Export Rows…"), this, [this] { exportRows(); });
+    m_exportRows->setVisible(false);
     bar->addSeparator();
     bar->addAction(tr("Close"), this, [this] { close(); });
 }
@@ -304,6 +307,22 @@ void ReportPreview::exportPdf()
         if (QFileInfo(path).suffix().isEmpty())
             path += QStringLiteral(".pdf");
         reports::exportPdf(m_pages, orientation(), path, windowTitle());
+    });
+}
+
+void ReportPreview::setRows(Sheet rows)
+{
+    m_rows = std::move(rows);
+    m_exportRows->setVisible(!m_rows.columns.isEmpty());
+}
+
+void ReportPreview::exportRows()
+{
+    ErrorTrap trap(QStringLiteral("ReportPreview"), QStringLiteral("ExportRows_Click"));
+    trap.step([this] {
+        static const QRegularExpression unsafe(QStringLiteral(R"([\\/:*?"<>|])"));
+        exportSheetAs(m_rows, tr("Export Rows"),
+                      windowTitle().replace(unsafe, QStringLiteral(" ")).trimmed(), this);
     });
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "sheet.h"
+
 #include "pagemodel.h"
 #include "reportpainter.h"
 
@@ -43,9 +45,14 @@ public:
     // The toolbar's commands.
     void printReport(); // asks for a printer, then prints the chosen pages
     void exportPdf();   // asks for a file, then writes every page to it
+    // The report's rows, for "Export Rows…" (a spreadsheet); without them the
+    // command is hidden.
+    void setRows(Sheet rows);
+    void exportRows(); // asks for a file, then writes the rows to it
 
     QAction* printAction() const { return m_print; }
     QAction* exportAction() const { return m_export; }
+    QAction* exportRowsAction() const { return m_exportRows; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -74,6 +81,8 @@ private:
     QAction* m_last = nullptr;
     QAction* m_print = nullptr;
     QAction* m_export = nullptr;
+    QAction* m_exportRows = nullptr;
+    Sheet m_rows;
 };
 
 } // namespace corvane::reports

@@ -4,11 +4,11 @@
 #include "../reports/pdfpages.h"
 #include "appinfo.h"
 #include "commandline.h"
+#include "commandrun.h"
 #include "connection.h"
 #include "environment.h"
 #include "instancelock.h"
 #include "moddatabase.h"
-#include "outputcapture.h"
 #include "programfixture.h"
 #include "safekeeping.h"
 
@@ -25,23 +25,6 @@ using namespace corvane::reports::test;
 using namespace corvane::test;
 
 namespace {
-
-struct Run {
-    int code = -1;
-    QString out;
-    QString errors;
-};
-
-Run command(const QStringList& args)
-{
-    OutputCapture out(STDOUT_FILENO);
-    OutputCapture errors(STDERR_FILENO);
-    Run run;
-    run.code = runCommand(args);
-    run.out = out.text();
-    run.errors = errors.text();
-    return run;
-}
 
 // A data folder of its own with a register of `students` students (none:
 // no register at all), and a folder for what the commands write.
@@ -103,16 +86,16 @@ void TestCommandLine::mistakes_data()
     QTest::newRow("check with a word")
         << QStringList{"--check", "now"} << "unexpected argument \"now\"";
     QTest::newRow("two commands") << QStringList{"--check", "--backup", "copy.mdb"}
-                                  << "give only one of --export-pdf, --backup, --restore and "
-                                     "--check at a time";
+                                  << "give only one of --export-pdf, --export, --import, "
+                                     "--backup, --restore and --check at a time";
     QTest::newRow("backup without a file")
         << QStringList{"--backup"} << "Missing value after '--backup'";
     QTest::newRow("backup to an empty name")
         << QStringList{"--backup", ""} << "--backup needs a file";
     QTest::newRow("restore to an empty name")
         << QStringList{"--restore", ""} << "--restore needs a file";
-    QTest::newRow("search without export")
-        << QStringList{"--check", "--search", "smith"} << "--search goes with --export-pdf only";
+    QTest::newRow("search without export") << QStringList{"--check", "--search", "smith"}
+                                           << "--search goes with --export-pdf or --export only";
     QTest::newRow("export with two files")
         << QStringList{"--export-pdf", "1", "a.pdf", "b.pdf"} << "unexpected argument \"b.pdf\"";
     QTest::newRow("search twice") << QStringList{"--export-pdf", "1", "a.pdf", "--search", "a",

@@ -556,7 +556,8 @@ void TestForm1::menuBarHoldsTheEntriesWithTheirKeys()
     QCOMPARE(captionsOf(form.MenuBar->actions()), QStringList({"File", "Tools", "Help"}));
     QCOMPARE(
         captionsOf(form.mnuFile->actions()),
-        QStringList({"Back Up Now…", "Restore from Backup…", "Open Data Folder", "Exit [Ctrl+Q]"}));
+        QStringList({"Back Up Now…", "Restore from Backup…", "Import Students…",
+                     "Import Guardians…", "Export List…", "Open Data Folder", "Exit [Ctrl+Q]"}));
     QCOMPARE(captionsOf(form.mnuTools->actions()), QStringList({"Take Attendance… [Ctrl+T]"}));
     QCOMPARE(captionsOf(form.mnuHelp->actions()), QStringList({"About Corvane"}));
     QCOMPARE(form.mnuFile->title(), QString("&File"));

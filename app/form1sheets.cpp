@@ -1,0 +1,122 @@
+// The main window's spreadsheet entries: importing students and guardians
+// from CSV files, and exporting the list as it stands.
+#include "form1.h"
+
+#include "apperror.h"
+#include "csvreader.h"
+#include "datagrid.h"
+#include "environment.h"
+#include "frmimport.h"
+#include "importplan.h"
+#include "interaction.h"
+#include "listsheets.h"
+#include "moddatabase.h"
+#include "progressdialog.h"
+#include "readonlyregister.h"
+#include "renamablelabels.h"
+#include "safekeeping.h"
+#include "sheetexportprompt.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSettings>
+
+namespace corvane {
+
+namespace {
+
+// Asked when no date of the file tells whether the day or the month comes first.
+DateOrder askDateOrder()
+{
+    const QString question = QStringLiteral(
+        "The dates in this file could be read either way: 03/04/2015 could be 3 April or "
+        "March 4.\n\nDo they give the day first (03/04/2015 is 3 April)?");
+    return interaction().messageBox(question, QStringLiteral("Import"), MsgButtons::YesNo,
+                                    MsgIcon::None) == MsgResult::Yes
+               ? DateOrder::DayFirst
+               : DateOrder::MonthFirst;
+}
+
+} // namespace
+
+void Form1::mnuFileImportStudents_Click()
+{
+    importFrom(ImportKind::Students, QStringLiteral("mnuFileImportStudents_Click"));
+}
+
+void Form1::mnuFileImportGuardians_Click()
+{
+    importFrom(ImportKind::Guardians, QStringLiteral("mnuFileImportGuardians_Click"));
+}
+
+void Form1::importFrom(ImportKind kind, const QString& procedure)
+{
+    ErrorTrap trap(objectName(), procedure);
+    if (refuseChangeWhenReadOnly())
+        return;
+    const QString title = kind == ImportKind::Students ? QStringLiteral("Import Students")
+                                                       : QStringLiteral("Import Guardians");
+    QString file;
+    trap.step([&] {
+        file =
+            interaction().openFileName(title, QStringLiteral("CSV files|*.csv;*.txt|All files|*"));
+    });
+    if (file.isEmpty())
+        return;
+    CsvTable table;
+    try {
+        QFile in(file);
+        if (!in.open(QIODevice::ReadOnly))
+            throw AppError(in.errorString());
+        table = readCsv(in.readAll());
+    } catch (const std::exception& e) {
+        interaction().messageBox(QStringLiteral("%1 cannot be imported: %2")
+                                     .arg(QFileInfo(file).fileName(), describe(e)),
+                                 title, MsgButtons::Ok, MsgIcon::Warning);
+        return;
+    }
+    QVector<int> mapping;
+    trap.step([&] {
+        const QString labels = settingsStore()->value(labelSettingsKey(kind)).toString();
+        mapping = matchHeaders(kind, table.header, renamedLabels(kind, labels));
+    });
+    ImportPlan plan;
+    bool accepted = false;
+    trap.step([&] {
+        if (!DbConnection)
+            throw AppError(QStringLiteral("The register is not open."));
+        frmImport window(*DbConnection, kind, table, QFileInfo(file).fileName(), mapping,
+                         askDateOrder, this);
+        interaction().showModal(&window, this);
+        accepted = window.Accepted;
+        plan = window.plan();
+    });
+    if (!accepted)
+        return;
+    // A verified copy first: an import that went wrong is undone by restoring it.
+    if (!trap.step(
+            [&] { safekeeping::makeBackup(env::databasePath(), safekeeping::BackupKind::Manual); }))
+        return;
+    bool done = false;
+    trap.step([&] {
+        ProgressDialog progress(this);
+        done = applyImport(*DbConnection, plan, progress);
+    });
+    if (!done)
+        return;
+    trap.step([&] { BindToGrid(SearchText); });
+    trap.step([&] { showNotice(importSummary(plan, true)); });
+}
+
+void Form1::mnuFileExportList_Click()
+{
+    ErrorTrap trap(objectName(), QStringLiteral("mnuFileExportList_Click"));
+    trap.step([&] {
+        // The list as it stands: the active search, in the list's order.
+        const Sheet sheet =
+            sheetFromRecordset(require(StudentRecord), exportColumns(ImportKind::Students));
+        exportSheetAs(sheet, QStringLiteral("Export List"), QStringLiteral("Students"), this);
+    });
+}
+
+} // namespace corvane

@@ -1,0 +1,171 @@
+#include "sheetcommands.h"
+
+#include "apperror.h"
+#include "commandoutput.h"
+#include "connection.h"
+#include "environment.h"
+#include "importplan.h"
+#include "listsheets.h"
+#include "moddatabase.h"
+#include "progress.h"
+#include "renamablelabels.h"
+#include "reportsheet.h"
+#include "safekeeping.h"
+#include "searchfilter.h"
+#include "sheetfile.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSettings>
+#include <cstdio>
+
+namespace corvane {
+
+namespace {
+
+constexpr int kDone = 0;
+constexpr int kFailed = 1;
+
+std::optional<ImportKind> listKind(const QString& what)
+{
+    if (what == QLatin1String("students"))
+        return ImportKind::Students;
+    if (what == QLatin1String("guardians"))
+        return ImportKind::Guardians;
+    return std::nullopt;
+}
+
+Sheet reportRows(int index, const QString& searchText, QStringList& failures)
+{
+    const ReportStep collect = [&failures](const std::function<void()>& body) {
+        try {
+            body();
+            return true;
+        } catch (const std::exception& e) {
+            failures << describe(e);
+            return false;
+        }
+    };
+    const QString searchFilter = searchText.isEmpty() ? QString() : composeSearchFilter(searchText);
+    const PreparedReport report = index == 6
+                                      ? prepareAttendanceReport(std::nullopt, collect)
+                                      : prepareMenuReport(index, searchFilter, searchText, collect);
+    return reportSheet(report);
+}
+
+} // namespace
+
+int runSheetExport(const QString& what, const QString& file, const std::optional<QString>& search,
+                   const CommandMistake& mistake)
+{
+    const auto kind = listKind(what);
+    bool isNumber = false;
+    const int index = what.toInt(&isNumber);
+    if (!kind && (!isNumber || !reportEntry(index)))
+        return mistake(QStringLiteral("--export takes students, guardians or a report index "
+                                      "1-9, not \"%1\"")
+                           .arg(what));
+    if (file.isEmpty())
+        return mistake(QStringLiteral("--export needs a file"));
+    if (!sheetFormatFor(file))
+        return mistake(QStringLiteral("the file must end in .xlsx or .csv: %1").arg(file));
+    if (search && kind == ImportKind::Guardians)
+        return mistake(QStringLiteral("the guardian list has no search"));
+    if (search && index == 6)
+        return mistake(QStringLiteral("report 6 has no search"));
+    if (const QString reason = outputProblem(file); !reason.isEmpty()) {
+        printCommandError(reason);
+        return kFailed;
+    }
+    QString error;
+    ConnectionPtr conn = openRegisterForReading(error);
+    if (!conn) {
+        printCommandError(error);
+        return kFailed;
+    }
+    ConnectionSwap swap(conn);
+    try {
+        Sheet sheet;
+        const QString searchText = search.value_or(QString());
+        if (kind == ImportKind::Students) {
+            sheet = studentListSheet(conn, searchText);
+        } else if (kind == ImportKind::Guardians) {
+            sheet = guardianListSheet(conn);
+        } else {
+            QStringList failures;
+            sheet = reportRows(index, searchText, failures);
+            if (!failures.isEmpty())
+                throw AppError(failures.first());
+        }
+        writeSheetFile(sheet, file, noProgress());
+    } catch (const std::exception& e) {
+        printCommandError(describe(e));
+        return kFailed;
+    }
+    return kDone;
+}
+
+int runSheetImport(const QString& what, const QString& file, bool dryRun,
+                   const CommandMistake& mistake)
+{
+    const auto kind = listKind(what);
+    if (!kind)
+        return mistake(
+            QStringLiteral("--import takes students or guardians, not \"%1\"").arg(what));
+    if (file.isEmpty())
+        return mistake(QStringLiteral("--import needs a file"));
+    if (!QFileInfo(file).isFile())
+        return mistake(QStringLiteral("there is no file %1").arg(file));
+
+    const QString database = env::databasePath();
+    if (!QFileInfo(database).isFile()) {
+        printCommandError(QStringLiteral("there is no database at %1; start Corvane once to "
+                                         "create it")
+                              .arg(shownPath(database)));
+        return kFailed;
+    }
+    try {
+        QFile in(file);
+        if (!in.open(QIODevice::ReadOnly))
+            throw AppError(
+                QStringLiteral("%1 cannot be read: %2").arg(shownPath(file), in.errorString()));
+        const CsvTable table = readCsv(in.readAll());
+        const QString labels = settingsStore()->value(labelSettingsKey(*kind)).toString();
+        const QVector<int> mapping =
+            matchHeaders(*kind, table.header, renamedLabels(*kind, labels));
+        if (!mapping.contains(importFieldIndex(*kind, QStringLiteral("Last Name"))) &&
+            !mapping.contains(importFieldIndex(*kind, QStringLiteral("Student ID"))))
+            throw AppError(QStringLiteral("no column of %1 names a field (its first line is "
+                                          "\"%2\")")
+                               .arg(shownPath(file), table.header.join(table.delimiter)));
+        DateOrder order = shortDateOrder();
+        if (const auto decided = dateOrderOfFile(table, *kind, mapping))
+            order = *decided;
+        else if (datesAreAmbiguous(table, *kind, mapping))
+            printCommandError(QStringLiteral("the dates could be day or month first; they are "
+                                             "read as the short date form has them (%1 first)")
+                                  .arg(order == DateOrder::DayFirst ? QStringLiteral("day")
+                                                                    : QStringLiteral("month")));
+        auto conn = Connection::open(database);
+        ImportPlan plan = planImport(*conn, table, *kind, mapping, order);
+        const bool importable = plan.nothingRejected();
+        bool done = false;
+        if (importable && !dryRun) {
+            safekeeping::makeBackup(database, safekeeping::BackupKind::Manual);
+            done = applyImport(*conn, plan, noProgress());
+        }
+        std::printf("%s\n", importSummary(plan, done).toLocal8Bit().constData());
+        std::fflush(stdout);
+        if (!importable) {
+            printCommandError(QStringLiteral("nothing was imported: correct the rejected lines "
+                                             "and import the file again"));
+            return kFailed;
+        }
+    } catch (const std::exception& e) {
+        printCommandError(QStringLiteral("nothing was imported: %1").arg(describe(e)));
+        return kFailed;
+    }
+    return kDone;
+}
+
+} // namespace corvane

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "reportexport.h"
+
+#include <QString>
+
+namespace corvane {
+
+// `corvane --export <students|guardians|1-9> <file.xlsx|file.csv> [--search <text>]`:
+// the main list (narrowed as its search would), the guardian list, or the
+// rows of a report of the menu, written under a temporary name and put in
+// place when complete. 0 written, 1 failed; a mistake goes through `mistake`.
+int runSheetExport(const QString& what, const QString& file, const std::optional<QString>& search,
+                   const CommandMistake& mistake);
+
+// `corvane --import <students|guardians> <file.csv> [--dry-run]`: prints the
+// summary (what was, or would be, added, updated and rejected, with each
+// rejected line and its reason). A file with a rejected line imports nothing.
+// A backup of the register is made first. 0 when everything was imported (or
+// would be), 1 when nothing was; a mistake goes through `mistake`.
+int runSheetImport(const QString& what, const QString& file, bool dryRun,
+                   const CommandMistake& mistake);
+
+} // namespace corvane

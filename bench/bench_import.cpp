@@ -1,0 +1,121 @@
+// Spreadsheets in and out at size: the export of a large student list to
+// CSV and to an Excel workbook, and the import of that CSV file into an
+// empty register (every student added) and into the same register again
+// (every student updated), with the backup an import makes first. Prints
+// figures only.
+//
+//   bench_import [--students N] [--repeat R]
+#include "benchutil.h"
+#include "connection.h"
+#include "csvreader.h"
+#include "importplan.h"
+#include "listsheets.h"
+#include "moddatabase.h"
+#include "progress.h"
+#include "safekeeping.h"
+#include "sampledata.h"
+#include "sheetfile.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <cstdio>
+
+using namespace corvane;
+using namespace corvane::bench;
+
+namespace {
+
+struct Figures {
+    std::vector<double> wall;
+    std::vector<double> cpu;
+    void add(const Timing& t)
+    {
+        wall.push_back(t.wall);
+        cpu.push_back(t.cpu);
+    }
+    void print(const char* what) const
+    {
+        std::printf("  %-44s %9.1f ms wall  %9.1f ms cpu (median)\n", what, median(wall),
+                    median(cpu));
+    }
+};
+
+QByteArray readAll(const QString& path)
+{
+    QFile f(path);
+    f.open(QIODevice::ReadOnly);
+    return f.readAll();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    int students = 10000;
+    int repeat = 3;
+    const QStringList args = app.arguments();
+    for (int i = 1; i + 1 < args.size(); ++i) {
+        if (args[i] == "--students")
+            students = args[i + 1].toInt();
+        else if (args[i] == "--repeat")
+            repeat = args[i + 1].toInt();
+    }
+    QTemporaryDir dir;
+    const QString source = dir.filePath("Source.mdb");
+    createDatabaseFile(source);
+    fillSampleData(source, students);
+    const QString csv = dir.filePath("students.csv");
+    const QString xlsx = dir.filePath("students.xlsx");
+
+    Figures exportCsv, exportXlsx, readPlan, backup, addAll, updateAll, whole;
+    for (int r = 0; r < repeat; ++r) {
+        {
+            auto conn = Connection::open(source);
+            Sheet sheet;
+            exportCsv.add(timed([&] {
+                sheet = studentListSheet(conn, QString());
+                writeSheetFile(sheet, csv, noProgress());
+            }));
+            exportXlsx.add(timed([&] { writeSheetFile(sheet, xlsx, noProgress()); }));
+            releaseCachedRows();
+        }
+        const QString target = dir.filePath(QStringLiteral("Target%1.mdb").arg(r));
+        createDatabaseFile(target);
+        auto conn = Connection::open(target);
+        ImportPlan plan;
+        const Timing all = timed([&] {
+            readPlan.add(timed([&] {
+                const CsvTable table = readCsv(readAll(csv));
+                plan =
+                    planImport(*conn, table, ImportKind::Students,
+                               matchHeaders(ImportKind::Students, table.header), shortDateOrder());
+            }));
+            backup.add(
+                timed([&] { safekeeping::makeBackup(target, safekeeping::BackupKind::Manual); }));
+            addAll.add(timed([&] { applyImport(*conn, plan, noProgress()); }));
+        });
+        whole.add(all);
+        const CsvTable table = readCsv(readAll(csv));
+        const ImportPlan again =
+            planImport(*conn, table, ImportKind::Students,
+                       matchHeaders(ImportKind::Students, table.header), shortDateOrder());
+        updateAll.add(timed([&] { applyImport(*conn, again, noProgress()); }));
+        if (r == 0)
+            std::printf("%d students\n  first import:  %s\n  second import: %s\n", students,
+                        qPrintable(importSummary(plan, true)),
+                        qPrintable(importSummary(again, true)));
+    }
+    std::printf("CSV %.1f MB, workbook %.1f MB\n", QFileInfo(csv).size() / 1048576.0,
+                QFileInfo(xlsx).size() / 1048576.0);
+    exportCsv.print("export to CSV (list read and written)");
+    exportXlsx.print("export to an Excel workbook");
+    readPlan.print("import: read the file and dry run");
+    backup.print("import: verified backup first");
+    addAll.print("import: every student added, one transaction");
+    whole.print("import of the whole file (dry run, backup, add)");
+    updateAll.print("second import: every student updated");
+    return 0;
+}

@@ -1,0 +1,66 @@
+#include "progressdialog.h"
+#include <limits>
+
+#include <QCoreApplication>
+#include <QProgressDialog>
+
+namespace corvane {
+
+namespace {
+
+constexpr qint64 kShowAfterMs = 500;
+// How often the dialog takes the user's clicks while the work runs.
+constexpr qint64 kEventsEveryMs = 50;
+
+} // namespace
+
+ProgressDialog::ProgressDialog(QWidget* owner) : m_owner(owner) {}
+
+ProgressDialog::~ProgressDialog()
+{
+    end();
+}
+
+void ProgressDialog::begin(const QString& text, qint64 total)
+{
+    end();
+    m_total = total;
+    m_dialog = new QProgressDialog(text, QStringLiteral("Cancel"), 0, int(qMax<qint64>(total, 1)),
+                                   m_owner);
+    m_dialog->setWindowModality(Qt::WindowModal);
+    m_dialog->setAutoClose(false);
+    m_dialog->setAutoReset(false);
+    // Shown by step() when the time has come, not by Qt's own estimate.
+    m_dialog->setMinimumDuration(std::numeric_limits<int>::max());
+    m_dialog->hide();
+    m_started.start();
+    m_lastEvents = 0;
+}
+
+bool ProgressDialog::step(qint64 done)
+{
+    if (!m_dialog)
+        return true;
+    const qint64 elapsed = m_started.elapsed();
+    if (elapsed < kShowAfterMs)
+        return true;
+    if (!m_dialog->isVisible())
+        m_dialog->show();
+    m_dialog->setValue(int(qMin(done, m_total)));
+    if (elapsed - m_lastEvents >= kEventsEveryMs) {
+        m_lastEvents = elapsed;
+        QCoreApplication::processEvents();
+    }
+    return !m_dialog->wasCanceled();
+}
+
+void ProgressDialog::end()
+{
+    if (m_dialog) {
+        m_dialog->hide();
+        m_dialog->deleteLater();
+        m_dialog = nullptr;
+    }
+}
+
+} // namespace corvane

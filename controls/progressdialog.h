@@ -1,0 +1,32 @@
+#pragma once
+
+#include "progress.h"
+
+#include <QElapsedTimer>
+#include <QPointer>
+
+class QProgressDialog;
+class QWidget;
+
+namespace corvane {
+
+// Progress shown as a dialog with Cancel over `owner`, once the work has run
+// for half a second (shorter work shows nothing).
+class ProgressDialog final : public Progress {
+public:
+    explicit ProgressDialog(QWidget* owner);
+    ~ProgressDialog() override;
+
+    void begin(const QString& text, qint64 total) override;
+    bool step(qint64 done) override;
+    void end() override;
+
+private:
+    QWidget* m_owner;
+    QPointer<QProgressDialog> m_dialog;
+    QElapsedTimer m_started;
+    qint64 m_lastEvents = 0;
+    qint64 m_total = 0;
+};
+
+} // namespace corvane

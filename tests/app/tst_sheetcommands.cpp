@@ -1,0 +1,218 @@
+// Spreadsheets from the command line: exports of the lists and of a
+// report's rows, and imports that either take a whole file or none of it.
+#include "commandrun.h"
+#include "connection.h"
+#include "moddatabase.h"
+#include "safekeeping.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace corvane;
+
+namespace {
+
+struct Fixture {
+    QTemporaryDir appData;
+    QTemporaryDir out;
+    Fixture()
+    {
+        qputenv("CORVANE_APPDATA", appData.path().toUtf8());
+        qputenv("CORVANE_SETTINGS_FILE", (appData.path() + "/settings.ini").toUtf8());
+        QDir().mkpath(folder());
+        createDatabaseFile(db());
+        auto conn = Connection::open(db());
+        conn->exec(R"(INSERT INTO Students ([Student ID], [Last Name], [First Name], City,
+                      [Date of Birth]) VALUES ('S1', 'Dupont', 'Émile', 'Lyon', '2015-03-04'),
+                      ('S2', 'Roy', 'Ann', 'Paris', NULL))");
+    }
+    ~Fixture()
+    {
+        releaseCachedRows();
+        DbConnection.reset();
+        qunsetenv("CORVANE_APPDATA");
+        qunsetenv("CORVANE_SETTINGS_FILE");
+    }
+    QString folder() const { return appData.path() + "/Brevant/Corvane"; }
+    QString db() const { return folder() + "/Database.mdb"; }
+    QString file(const QString& name) const { return out.filePath(name); }
+    QString write(const QString& name, const QByteArray& bytes) const
+    {
+        QFile f(file(name));
+        f.open(QIODevice::WriteOnly);
+        f.write(bytes);
+        return f.fileName();
+    }
+    QStringList students() const
+    {
+        auto conn = Connection::open(db());
+        Statement read(*conn, R"(SELECT [Student ID], [Last Name] FROM Students ORDER BY ID)");
+        QStringList rows;
+        while (read.step())
+            rows << read.column(0).toString() + "|" + read.column(1).toString();
+        return rows;
+    }
+    int backups() const { return int(QDir(folder() + "/Backups").entryList(QDir::Files).size()); }
+};
+
+QByteArray readAll(const QString& path)
+{
+    QFile f(path);
+    f.open(QIODevice::ReadOnly);
+    return f.readAll();
+}
+
+} // namespace
+
+class TestSheetCommands : public QObject {
+    Q_OBJECT
+private slots:
+    void mistakes_data();
+    void mistakes();
+    void exportWritesTheListAsItStands_data();
+    void exportWritesTheListAsItStands();
+    void reportRowsGiveALinePerGuardian();
+    void importAddsAndUpdates();
+    void dryRunChangesNothing();
+    void aRejectedLineImportsNothing();
+};
+
+void TestSheetCommands::mistakes_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("unknown list") << QStringList{"--export", "teachers", "a.csv"}
+                                  << "corvane: --export takes students, guardians or a report "
+                                     "index 1-9, not \"teachers\"\n";
+    QTest::newRow("report index out of range")
+        << QStringList{"--export", "10", "a.csv"}
+        << "corvane: --export takes students, guardians or a report index 1-9, not \"10\"\n";
+    QTest::newRow("no file") << QStringList{"--export", "students"}
+                             << "corvane: --export needs a file\n";
+    QTest::newRow("unknown ending") << QStringList{"--export", "students", "a.ods"}
+                                    << "corvane: the file must end in .xlsx or .csv: a.ods\n";
+    QTest::newRow("dry run without import")
+        << QStringList{"--dry-run"} << "corvane: --dry-run goes with --import only\n";
+    QTest::newRow("import of levels") << QStringList{"--import", "levels", "a.csv"}
+                                      << "corvane: --import takes students or guardians, not "
+                                         "\"levels\"\n";
+    QTest::newRow("import of a missing file")
+        << QStringList{"--import", "students", "/nonexistent/a.csv"}
+        << "corvane: there is no file /nonexistent/a.csv\n";
+    QTest::newRow("two commands") << QStringList{"--import", "students", "--check", "a.csv"}
+                                  << "corvane: give only one of --export-pdf, --export, --import, "
+                                     "--backup, --restore and --check at a time\n";
+}
+
+void TestSheetCommands::mistakes()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QString, message);
+    Fixture fx;
+    const Run run = command(args);
+    QCOMPARE(run.code, 2);
+    QVERIFY2(run.errors.startsWith(message), qPrintable(run.errors));
+    QVERIFY(run.errors.contains("usage: corvane"));
+    QCOMPARE(fx.students().size(), 2);
+}
+
+void TestSheetCommands::exportWritesTheListAsItStands_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QStringList>("lines"); // after the header
+    QTest::newRow("every student")
+        << QStringList{"--export", "students"} << QStringList{"Dupont", "Roy"};
+    QTest::newRow("the search") << QStringList{"--export", "students", "--search", "pari"}
+                                << QStringList{"Roy"};
+    QTest::newRow("a report's rows, searched")
+        << QStringList{"--export", "7", "--search", "lyon"} << QStringList{"Dupont"};
+}
+
+void TestSheetCommands::exportWritesTheListAsItStands()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QStringList, lines);
+    Fixture fx;
+    const QString file = fx.file("list.csv");
+    const Run run = command(args << file);
+    QCOMPARE(run.errors, QString());
+    QCOMPARE(run.code, 0);
+    QVERIFY(!QFile::exists(file + ".part"));
+    const QStringList written =
+        QString::fromUtf8(readAll(file)).split("\r\n", Qt::SkipEmptyParts).mid(1);
+    QCOMPARE(written.size(), lines.size());
+    for (int i = 0; i < lines.size(); ++i)
+        QVERIFY2(written[i].contains(lines[i]), qPrintable(written[i]));
+}
+
+void TestSheetCommands::reportRowsGiveALinePerGuardian()
+{
+    Fixture fx;
+    {
+        auto conn = Connection::open(fx.db());
+        conn->exec(R"(INSERT INTO Guardians ([Last Name], [First Name], [Home Phone])
+                      VALUES ('Dupont', 'Paul', '555'), ('Dupont', 'Marie', '556'))");
+        conn->exec(
+            R"(INSERT INTO [Students and Guardians] VALUES (1, 1, 'Father'), (1, 2, 'Mother'))");
+    }
+    const QString file = fx.file("contacts.csv");
+    const Run run = command({"--export", "3", file});
+    QCOMPARE(run.errors, QString());
+    QCOMPARE(run.code, 0);
+    const QStringList lines = QString::fromUtf8(readAll(file)).split("\r\n", Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 4);
+    QVERIFY2(lines[0].contains("Student Name,") &&
+                 lines[0].contains(",Guardian Name,Relationship,"),
+             qPrintable(lines[0]));
+    QVERIFY(lines[1].startsWith("Émile Dupont,") && lines[1].contains(",Paul Dupont,Father,"));
+    QVERIFY(lines[2].startsWith("Émile Dupont,") && lines[2].contains(",Marie Dupont,Mother,"));
+    QVERIFY(lines[3].startsWith("Ann Roy,") && !lines[3].contains("Dupont"));
+}
+
+void TestSheetCommands::importAddsAndUpdates()
+{
+    Fixture fx;
+    const QString file = fx.write("in.csv", "Student ID;Last Name\r\nS2;Roy-Martin\r\nS3;Kim\r\n");
+    const Run run = command({"--import", "students", file});
+    QCOMPARE(run.errors, QString());
+    QCOMPARE(run.out, QString("1 student added, 1 updated, 0 rejected.\n"));
+    QCOMPARE(run.code, 0);
+    QCOMPARE(fx.students(), (QStringList{"S1|Dupont", "S2|Roy-Martin", "S3|Kim"}));
+    QCOMPARE(fx.backups(), 1);
+}
+
+void TestSheetCommands::dryRunChangesNothing()
+{
+    Fixture fx;
+    const QString file = fx.write("in.csv", "Student ID,Last Name\nS2,Roy-Martin\nS3,Kim\n");
+    const Run run = command({"--import", "students", file, "--dry-run"});
+    QCOMPARE(run.out, QString("1 student would be added, 1 updated, 0 rejected.\n"));
+    QCOMPARE(run.code, 0);
+    QCOMPARE(fx.students(), (QStringList{"S1|Dupont", "S2|Roy"}));
+    QCOMPARE(fx.backups(), 0);
+}
+
+void TestSheetCommands::aRejectedLineImportsNothing()
+{
+    Fixture fx;
+    const QString file =
+        fx.write("in.csv", "Student ID,Last Name,Date of Birth\nS3,Kim,\nS4,Lee,31/31/2015\n");
+    const Run run = command({"--import", "students", file});
+    QCOMPARE(run.out, QString("1 student would be added, 0 updated, 1 rejected.\n"
+                              "line 3: \"31/31/2015\" is not a date (Date of Birth)\n"));
+    QCOMPARE(run.errors, QString("corvane: nothing was imported: correct the rejected lines and "
+                                 "import the file again\n"));
+    QCOMPARE(run.code, 1);
+    QCOMPARE(fx.students(), (QStringList{"S1|Dupont", "S2|Roy"}));
+
+    const Run binary =
+        command({"--import", "students", fx.write("b.csv", QByteArray("\0\1\2\3", 4))});
+    QCOMPARE(binary.code, 1);
+    QCOMPARE(binary.errors,
+             QString("corvane: nothing was imported: the file is not a text file (CSV)\n"));
+}
+
+QTEST_MAIN(TestSheetCommands)
+#include "tst_sheetcommands.moc"

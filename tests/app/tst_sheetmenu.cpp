@@ -1,0 +1,229 @@
+// The main window's spreadsheet entries: Export List… writes the list as it
+// stands, Import Students… previews the file, lets the user map its
+// columns, asks once about ambiguous dates, and imports all or nothing.
+#include "connection.h"
+#include "datagrid.h"
+#include "environment.h"
+#include "form1.h"
+#include "frmguardianselect.h"
+#include "frmimport.h"
+#include "instancelock.h"
+#include "moddatabase.h"
+#include "modutils.h"
+#include "safekeeping.h"
+#include "scriptedinteraction.h"
+#include "searchfilter.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDir>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QtTest>
+
+using namespace corvane;
+using namespace corvane::test;
+
+namespace {
+
+struct Fixture {
+    QTemporaryDir appData;
+    QTemporaryDir settings;
+    QTemporaryDir out;
+    ScriptedInteraction ui;
+    Fixture()
+    {
+        qputenv("CORVANE_APPDATA", appData.path().toUtf8());
+        qputenv("CORVANE_SETTINGS_FILE", (settings.path() + "/settings.ini").toUtf8());
+        resetApplicationEnded();
+        releaseCachedRows();
+        DbConnection.reset();
+        env::setRandomSource([](unsigned) { return 0.5; });
+        QDir().mkpath(folder());
+        createDatabaseFile(db());
+        auto conn = Connection::open(db());
+        conn->exec(R"(INSERT INTO Students ([Student ID], [Last Name], [First Name], City)
+                      VALUES ('S1', 'Dupont', 'Ann', 'Lyon'), ('S2', 'Roy', 'Bob', 'Paris'))");
+    }
+    ~Fixture()
+    {
+        releaseCachedRows();
+        DbConnection.reset();
+        releaseInstanceLock();
+        qunsetenv("CORVANE_APPDATA");
+        qunsetenv("CORVANE_SETTINGS_FILE");
+    }
+    QString folder() const { return appData.path() + "/Brevant/Corvane"; }
+    QString db() const { return folder() + "/Database.mdb"; }
+    QString write(const QString& name, const QByteArray& bytes) const
+    {
+        QFile f(out.filePath(name));
+        f.open(QIODevice::WriteOnly);
+        f.write(bytes);
+        return f.fileName();
+    }
+    QStringList students() const
+    {
+        auto conn = Connection::open(db());
+        Statement read(*conn, R"(SELECT [Student ID], [Last Name], Room, [Date of Birth]
+                                 FROM Students ORDER BY ID)");
+        QStringList rows;
+        while (read.step())
+            rows << QStringList{read.column(0).toString(), read.column(1).toString(),
+                                read.column(2).toString(), read.column(3).toString()}
+                        .join('|');
+        return rows;
+    }
+    // The copies made by hand or before an import (the rotation may let a
+    // day's automatic one go once a newer one exists).
+    int backups() const
+    {
+        int manual = 0;
+        for (const safekeeping::BackupInfo& b : safekeeping::listBackups(db()))
+            manual += b.kind == safekeeping::BackupKind::Manual;
+        return manual;
+    }
+};
+
+} // namespace
+
+class TestSheetMenu : public QObject {
+    Q_OBJECT
+private slots:
+    void exportListKeepsTheSearch();
+    void importWithAChangedMappingAndAnAnsweredDate();
+    void importWithRejectionsOffersNoImport();
+    void unreadableFileIsExplained();
+    void guardianListExports();
+};
+
+void TestSheetMenu::exportListKeepsTheSearch()
+{
+    Fixture fx;
+    Form1 form;
+    QVERIFY(form.Form_Load());
+    form.SearchText = "paris";
+    form.SearchFilter = composeSearchFilter(form.SearchText);
+    form.BindToGrid(form.SearchText);
+    const QString file = fx.out.filePath("list.csv");
+    fx.ui.fileAnswers.push_back(file);
+    fx.ui.prompts.clear();
+    form.mnuFileExportList->trigger();
+    QVERIFY2(fx.ui.errors().isEmpty(), qPrintable(fx.ui.errors().join("\n")));
+    QFile written(file);
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    const QStringList lines =
+        QString::fromUtf8(written.readAll()).split("\r\n", Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 2);
+    QVERIFY(lines[0].startsWith("\uFEFFLast Name,First Name,Student ID,"));
+    QVERIFY(lines[1].startsWith("Roy,Bob,S2,"));
+}
+
+void TestSheetMenu::importWithAChangedMappingAndAnAnsweredDate()
+{
+    Fixture fx;
+    Form1 form;
+    QVERIFY(form.Form_Load());
+    const QString file = fx.write("in.csv", "Student ID;Surname;Classe;Born\n"
+                                            "S2;Roy;12B;03/04/2015\n"
+                                            "S3;Kim;7A;05/06/2016\n");
+    fx.ui.fileAnswers.push_back(file);
+    fx.ui.messageAnswers.push_back(MsgResult::Yes); // the day comes first
+    QString before;
+    QString after;
+    fx.ui.modalHandlers.push_back([&](QWidget* w) {
+        auto* window = qobject_cast<frmImport*>(w);
+        QVERIFY(window);
+        before = window->txtSummary->toPlainText();
+        // "Classe" named no field; the user makes it the room, and "Born" the birthday.
+        window->cboField[2]->setCurrentText("Room");
+        window->cboField[3]->setCurrentText("Date of Birth");
+        after = window->txtSummary->toPlainText();
+        QVERIFY(window->cmdImport->isEnabled());
+        window->cmdImport->click();
+    });
+    fx.ui.prompts.clear();
+    const int backups = fx.backups();
+    form.mnuFileImportStudents->trigger();
+    QVERIFY2(fx.ui.errors().isEmpty(), qPrintable(fx.ui.errors().join("\n")));
+    QCOMPARE(before, QString("1 student would be added, 1 updated, 0 rejected."));
+    QCOMPARE(after, before);
+    QCOMPARE(fx.students(),
+             (QStringList{"S1|Dupont||", "S2|Roy|12B|2015-04-03", "S3|Kim|7A|2016-06-05"}));
+    QCOMPARE(fx.ui.messages().size(), 2);
+    QVERIFY(fx.ui.messages()[0].contains("3 April"));
+    QCOMPARE(fx.ui.messages()[1], QString("1 student added, 1 updated, 0 rejected."));
+    QCOMPARE(fx.backups(), backups + 1);
+    QCOMPARE(form.StudentRecord->recordCount(), 3);
+}
+
+void TestSheetMenu::importWithRejectionsOffersNoImport()
+{
+    Fixture fx;
+    Form1 form;
+    QVERIFY(form.Form_Load());
+    const QString file = fx.write("in.csv", "Student ID,Last Name\nS3,Kim\nS3,Lee\n");
+    fx.ui.fileAnswers.push_back(file);
+    fx.ui.modalHandlers.push_back([&](QWidget* w) {
+        auto* window = qobject_cast<frmImport*>(w);
+        QVERIFY(window);
+        QCOMPARE(window->txtSummary->toPlainText(),
+                 QString("1 student would be added, 0 updated, 1 rejected.\n"
+                         "line 3: Student ID S3 is already on line 2"));
+        QVERIFY(!window->cmdImport->isEnabled());
+        // Leaving the Student ID out: no duplicate is left, and both are added.
+        window->cboField[0]->setCurrentIndex(0);
+        QCOMPARE(window->txtSummary->toPlainText(),
+                 QString("2 students would be added, 0 updated, 0 rejected."));
+        window->cmdCancel->click();
+    });
+    const int backups = fx.backups();
+    form.mnuFileImportStudents->trigger();
+    QVERIFY2(fx.ui.errors().isEmpty(), qPrintable(fx.ui.errors().join("\n")));
+    QCOMPARE(fx.students().size(), 2);
+    QCOMPARE(fx.backups(), backups);
+}
+
+void TestSheetMenu::unreadableFileIsExplained()
+{
+    Fixture fx;
+    Form1 form;
+    QVERIFY(form.Form_Load());
+    fx.ui.fileAnswers.push_back(fx.write("empty.csv", QByteArray()));
+    fx.ui.prompts.clear();
+    form.mnuFileImportGuardians->trigger();
+    QCOMPARE(fx.ui.messages(), QStringList{"empty.csv cannot be imported: the file is empty"});
+}
+
+void TestSheetMenu::guardianListExports()
+{
+    Fixture fx;
+    Form1 form;
+    QVERIFY(form.Form_Load());
+    DbConnection->exec(R"(INSERT INTO Guardians ([Last Name], [First Name], Notes)
+                          VALUES ('Roy', 'Lise', 'calls "after 5", please'))");
+    frmGuardianSelect window;
+    window.BindToGrid();
+    // In the button row, the size of its neighbours.
+    QCOMPARE(window.cmdExport->size(), window.PushButton5->size());
+    QCOMPARE(window.cmdExport->y(), window.PushButton5->y());
+    QVERIFY(window.cmdExport->x() > window.PushButton3->geometry().right());
+    QVERIFY(window.cmdExport->geometry().right() < window.PushButton4->x());
+    const QString file = fx.out.filePath("guardians"); // no ending: a workbook
+    fx.ui.fileAnswers.push_back(file);
+    window.cmdExport->click();
+    QVERIFY2(fx.ui.errors().isEmpty(), qPrintable(fx.ui.errors().join("\n")));
+    QVERIFY(QFile::exists(file + ".xlsx"));
+    fx.ui.fileAnswers.push_back(file + ".csv");
+    window.cmdExport->click();
+    QFile written(file + ".csv");
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    const QStringList lines =
+        QString::fromUtf8(written.readAll()).split("\r\n", Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 2);
+    QVERIFY2(lines[1].startsWith("Roy,Lise,"), qPrintable(lines[1]));
+    QVERIFY(lines[1].contains(",\"calls \"\"after 5\"\", please\""));
+}
+
+QTEST_MAIN(TestSheetMenu)
+#include "tst_sheetmenu.moc"

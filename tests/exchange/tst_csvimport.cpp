@@ -1,0 +1,319 @@
+// Reading students and guardians from CSV files as offices make them: the
+// encoding, the delimiter, headers named loosely, dates in either order, and
+// a dry run that finds every line that cannot be taken before anything is.
+#include "apperror.h"
+#include "connection.h"
+#include "csvreader.h"
+#include "importfields.h"
+#include "importplan.h"
+#include "progress.h"
+#include "testdb.h"
+
+#include <QtTest>
+
+using namespace corvane;
+using corvane::test::TestDb;
+
+namespace {
+
+// The students of the register, one "Student ID|Last|First|Date of Birth|Notes" each, by ID.
+QStringList studentRows(Connection& conn)
+{
+    QStringList rows;
+    Statement read(conn, R"(SELECT "Student ID", "Last Name", "First Name", "Date of Birth",
+                                   "Notes" FROM "Students" ORDER BY "ID")");
+    while (read.step()) {
+        QStringList cells;
+        for (int i = 0; i < 5; ++i)
+            cells << read.column(i).toString();
+        rows << cells.join('|');
+    }
+    return rows;
+}
+
+QByteArray utf16le(const QString& text)
+{
+    QByteArray bytes("\xFF\xFE", 2);
+    bytes.append(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+    return bytes;
+}
+
+// Reads, plans and (when nothing is rejected) imports; the summary, or the
+// reason the file cannot be read.
+QString importFile(Connection& conn, const QByteArray& bytes, DateOrder answer,
+                   bool* asked = nullptr)
+{
+    try {
+        const CsvTable table = readCsv(bytes);
+        const QVector<int> mapping = matchHeaders(ImportKind::Students, table.header);
+        if (asked)
+            *asked = datesAreAmbiguous(table, ImportKind::Students, mapping);
+        const DateOrder order =
+            dateOrderOfFile(table, ImportKind::Students, mapping).value_or(answer);
+        const ImportPlan plan = planImport(conn, table, ImportKind::Students, mapping, order);
+        if (plan.nothingRejected())
+            applyImport(conn, plan, noProgress());
+        return importSummary(plan, false);
+    } catch (const AppError& e) {
+        return e.description();
+    }
+}
+
+// Says yes to everything until it has been asked `allowed` times.
+class CancellingProgress : public Progress {
+public:
+    explicit CancellingProgress(int allowed) : m_allowed(allowed) {}
+    void begin(const QString&, qint64) override {}
+    bool step(qint64) override { return m_allowed-- > 0; }
+    void end() override {}
+
+private:
+    int m_allowed;
+};
+
+} // namespace
+
+class TestCsvImport : public QObject {
+    Q_OBJECT
+private slots:
+    void awkwardFiles_data();
+    void awkwardFiles();
+    void headersMatchLoosely_data();
+    void headersMatchLoosely();
+    void renamedLabelsNameFields();
+    void guardiansAreLinkedByStudentId();
+    void cancelledImportLeavesNothing();
+};
+
+void TestCsvImport::awkwardFiles_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<int>("answer"); // the order the user gives when asked
+    QTest::addColumn<bool>("asked");
+    QTest::addColumn<QString>("summary");
+    QTest::addColumn<QStringList>("added"); // the rows after S1
+
+    const int dayFirst = int(DateOrder::DayFirst);
+    const int monthFirst = int(DateOrder::MonthFirst);
+    QTest::newRow("plain UTF-8")
+        << QByteArray(
+               "Student ID,Last Name,First Name,Date of Birth\nS2,Dupont,\xC3\x89mile,2015-03-04\n")
+        << dayFirst << false << "1 student would be added, 0 updated, 0 rejected."
+        << QStringList{"S2|Dupont|Émile|2015-03-04|"};
+    QTest::newRow("BOM, CRLF, and an update")
+        << QByteArray("\xEF\xBB\xBFStudent ID,Last Name,First "
+                      "Name\r\nS1,M\xC3\xBCller,J\xC3\xB6rg\r\nS2,Roy,Ann\r\n")
+        << dayFirst << false << "1 student would be added, 1 updated, 0 rejected."
+        << QStringList{"S1|Müller|Jörg|2010-01-02|Kept", "S2|Roy|Ann||"};
+    QTest::newRow("semicolons") << QByteArray(
+                                       "Student ID;Last Name;First Name\nS3;Smith, Jr.;Anna\n")
+                                << dayFirst << false
+                                << "1 student would be added, 0 updated, 0 rejected."
+                                << QStringList{"S3|Smith, Jr.|Anna||"};
+    QTest::newRow("tabs") << QByteArray("Student ID\tLast Name\tFirst Name\nS3\tSmith; Jr.\tAnna\n")
+                          << dayFirst << false << "1 student would be added, 0 updated, 0 rejected."
+                          << QStringList{"S3|Smith; Jr.|Anna||"};
+    QTest::newRow("quoted line breaks and quotes")
+        << QByteArray("Student ID,Last Name,Notes\r\nS4,\"O'Neil, "
+                      "\"\"Jo\"\"\",\"two\r\nlines\"\r\nS5,Kim,x\r\n")
+        << dayFirst << false << "2 students would be added, 0 updated, 0 rejected."
+        << QStringList{"S4|O'Neil, \"Jo\"|||two\nlines", "S5|Kim|||x"};
+    QTest::newRow("Windows-1252 accents, accented header")
+        << QByteArray("Last Name;F\xCErst N\xE2me;Student ID\nBr\xFBl\xE9;Ren\xE9\x65 \x80;S6\n")
+        << dayFirst << false << "1 student would be added, 0 updated, 0 rejected."
+        << QStringList{"S6|Brûlé|Renée €||"};
+    QTest::newRow("UTF-16 with BOM")
+        << utf16le("Student ID,Last Name,First Name\r\nS7,Nguy\u1EC5n,Th\u1ECB\r\n") << dayFirst
+        << false << "1 student would be added, 0 updated, 0 rejected."
+        << QStringList{"S7|Nguyễn|Thị||"};
+    QTest::newRow("ambiguous dates, day first")
+        << QByteArray("Student ID,Last Name,Date of Birth\nS8,A,03/04/2015\nS9,B,05.06.2016\n")
+        << dayFirst << true << "2 students would be added, 0 updated, 0 rejected."
+        << QStringList{"S8|A||2015-04-03|", "S9|B||2016-06-05|"};
+    QTest::newRow("ambiguous dates, month first")
+        << QByteArray("Student ID,Last Name,Date of Birth\nS8,A,03/04/2015\nS9,B,05/06/2016\n")
+        << monthFirst << true << "2 students would be added, 0 updated, 0 rejected."
+        << QStringList{"S8|A||2015-03-04|", "S9|B||2016-05-06|"};
+    QTest::newRow("one date decides the order for the file")
+        << QByteArray("Student ID,Last Name,Date of Birth\nS8,A,03/04/2015\nS9,B,25/06/2016\n")
+        << monthFirst << false << "2 students would be added, 0 updated, 0 rejected."
+        << QStringList{"S8|A||2015-04-03|", "S9|B||2016-06-25|"};
+    QTest::newRow("unreadable date")
+        << QByteArray("Student ID,Last Name,DOB\nS8,A,2015-02-30\nS9,B,soon\n") << dayFirst << false
+        << "0 students would be added, 0 updated, 2 rejected.\n"
+           "line 2: \"2015-02-30\" is not a date (Date of Birth)\n"
+           "line 3: \"soon\" is not a date (Date of Birth)"
+        << QStringList{};
+    QTest::newRow("duplicate IDs, counted from the physical line")
+        << QByteArray("Student ID,Last Name,Notes\nS4,Lee,\"two\nlines\"\nS5,Kim,\nS4,Lee again,\n")
+        << dayFirst << false
+        << "2 students would be added, 0 updated, 1 rejected.\n"
+           "line 5: Student ID S4 is already on line 2"
+        << QStringList{};
+    QTest::newRow("field longer than its column")
+        << (QByteArray("Student ID,Last Name,Notes\nS4,") + QByteArray(256, 'x') + "," +
+            QByteArray(5000, 'n') + "\n")
+        << dayFirst << false
+        << "0 students would be added, 0 updated, 1 rejected.\n"
+           "line 2: Last Name is longer than 255 characters"
+        << QStringList{};
+    QTest::newRow("quote never closed")
+        << QByteArray("Student ID,Last Name\nS4,\"Lee\nS5,Kim\n") << dayFirst << false
+        << "0 students would be added, 0 updated, 1 rejected.\n"
+           "line 2: a quoted field is never closed"
+        << QStringList{};
+    QTest::newRow("header only") << QByteArray("Student ID,Last Name\r\n") << dayFirst << false
+                                 << "0 students would be added, 0 updated, 0 rejected."
+                                 << QStringList{};
+    QTest::newRow("empty file") << QByteArray() << dayFirst << false << "the file is empty"
+                                << QStringList{};
+    QTest::newRow("blank lines only")
+        << QByteArray("\r\n\r\n  \n") << dayFirst << false << "the file is empty" << QStringList{};
+    QTest::newRow("a picture named .csv")
+        << QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x10\0\0\0\x10\x08\x06\0\0\0", 33)
+        << dayFirst << false << "the file is not a text file (CSV)" << QStringList{};
+    QTest::newRow("a workbook named .csv")
+        << QByteArray("PK\x03\x04\x14\0\x06\0\x08\0\0\0!\0b\xee\x9dh^\x01\0\0\x90\x04\0\0\x13\0",
+                      30)
+        << dayFirst << false << "the file is not a text file (CSV)" << QStringList{};
+}
+
+void TestCsvImport::awkwardFiles()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(int, answer);
+    QFETCH(bool, asked);
+    QFETCH(QString, summary);
+    QFETCH(QStringList, added);
+
+    TestDb db;
+    db.addStudent({{"Student ID", "S1"},
+                   {"Last Name", "Old"},
+                   {"First Name", "Name"},
+                   {"Date of Birth", "2010-01-02"},
+                   {"Notes", "Kept"}});
+    bool wasAsked = false;
+    QCOMPARE(importFile(*db.conn(), file, DateOrder(answer), &wasAsked), summary);
+    QCOMPARE(wasAsked, asked);
+    QStringList expected = added;
+    if (expected.isEmpty() || !expected.first().startsWith("S1|"))
+        expected.prepend("S1|Old|Name|2010-01-02|Kept");
+    QCOMPARE(studentRows(*db.conn()), expected);
+}
+
+void TestCsvImport::headersMatchLoosely_data()
+{
+    QTest::addColumn<QString>("header");
+    QTest::addColumn<QString>("field");
+    QTest::newRow("case and blanks") << "  STUDENT   id "
+                                     << "Student ID";
+    QTest::newRow("accents") << "Dáte of Bírth"
+                             << "Date of Birth";
+    QTest::newRow("punctuation") << "email_address"
+                                 << "E-mail Address";
+    QTest::newRow("the window's caption") << "Zip/Postal Code"
+                                          << "ZIP/Postal Code";
+    QTest::newRow("the street box") << "Street"
+                                    << "Address";
+    QTest::newRow("a common other name") << "Surname"
+                                         << "Last Name";
+    QTest::newRow("unknown") << "Shoe size"
+                             << "";
+}
+
+void TestCsvImport::headersMatchLoosely()
+{
+    QFETCH(QString, header);
+    QFETCH(QString, field);
+    const QVector<int> mapping = matchHeaders(ImportKind::Students, {header});
+    QCOMPARE(mapping.size(), 1);
+    QCOMPARE(mapping[0] < 0 ? QString() : importFields(ImportKind::Students)[mapping[0]].name,
+             field);
+}
+
+void TestCsvImport::renamedLabelsNameFields()
+{
+    // The user renamed "Room" (label 15) to "Classroom" and "Notes" (17) to "Remarques".
+    const QString sep = "***---***";
+    const QString end = "\\\\\\\\\\------/////";
+    const QString stored = "First Name" + sep + "0" + end + "Classroom" + sep + "15" + end +
+                           "Remarques" + sep + "17" + end;
+    const QMap<QString, QString> labels = renamedLabels(ImportKind::Students, stored);
+    QCOMPARE(labels.value("Room"), QString("Classroom"));
+    const auto& fields = importFields(ImportKind::Students);
+    const QVector<int> mapping =
+        matchHeaders(ImportKind::Students, {"classroom", "REMARQUES"}, labels);
+    QCOMPARE(mapping.size(), 2);
+    QVERIFY(mapping[0] >= 0 && mapping[1] >= 0);
+    QCOMPARE(fields[mapping[0]].name, QString("Room"));
+    QCOMPARE(fields[mapping[1]].name, QString("Notes"));
+    // The field's own name wins over the caption: the column named by the
+    // caption is then left out.
+    const QVector<int> both = matchHeaders(ImportKind::Students, {"Classroom", "Room"}, labels);
+    QCOMPARE(both[0], -1);
+    QCOMPARE(both[1], importFieldIndex(ImportKind::Students, "Room"));
+}
+
+void TestCsvImport::guardiansAreLinkedByStudentId()
+{
+    TestDb db;
+    const qint64 ann = db.addStudent({{"Student ID", "S1"}, {"Last Name", "Roy"}});
+    const qint64 ben = db.addStudent({{"Student ID", "S2"}, {"Last Name", "Roy"}});
+    const qint64 kept = db.addGuardian(
+        {{"Last Name", "Roy"}, {"First Name", "Lise"}, {"E-mail Address", "lise@roy.test"}});
+    const CsvTable table =
+        readCsv("Last Name,First Name,Email,Mobile Phone,Student ID,Relationship\n"
+                "Roy,Paul,,555-1,S1,Father\n"
+                "Roy,Paul,,555-1,S2,Father\n"
+                "roy,LISE,lise@roy.test,555-2,S1,Mother\n"
+                "Roy,Zoé,,,S9,Aunt\n"
+                "Roy,Paul,,,S1,Uncle\n");
+    const QVector<int> mapping = matchHeaders(ImportKind::Guardians, table.header);
+    QVERIFY(!mapping.contains(-1));
+    ImportPlan plan =
+        planImport(*db.conn(), table, ImportKind::Guardians, mapping, DateOrder::DayFirst);
+    QCOMPARE(importSummary(plan, false),
+             QString("1 guardian would be added, 1 updated, 2 rejected.\n"
+                     "line 5: no student has the Student ID S9\n"
+                     "line 6: this guardian is already linked to Student ID S1 on line 2"));
+    QVERIFY_THROWS_EXCEPTION(AppError, applyImport(*db.conn(), plan, noProgress()));
+    QCOMPARE(db.count("Students and Guardians"), 0);
+
+    plan.rejected.clear();
+    QVERIFY(applyImport(*db.conn(), plan, noProgress()));
+    QCOMPARE(db.count("Guardians"), 2);
+    QCOMPARE(db.scalar(R"(SELECT "Mobile Phone" FROM "Guardians" WHERE "ID" = ?)", {kept}),
+             QVariant("555-2"));
+    const QVariant paul = db.scalar(R"(SELECT "ID" FROM "Guardians" WHERE "First Name" = 'Paul')");
+    QCOMPARE(
+        db.count(
+            "Students and Guardians",
+            QString(R"("GuardianID" = %1 AND "Relationship" = 'Father')").arg(paul.toLongLong())),
+        2);
+    QCOMPARE(db.scalar(R"(SELECT "Relationship" FROM "Students and Guardians"
+                          WHERE "StudentID" = ? AND "GuardianID" = ?)",
+                       {ann, kept}),
+             QVariant("Mother"));
+    QCOMPARE(db.count("Students and Guardians", QString(R"("StudentID" = %1)").arg(ben)), 1);
+}
+
+void TestCsvImport::cancelledImportLeavesNothing()
+{
+    TestDb db;
+    db.addStudent({{"Student ID", "S1"}, {"Last Name", "Old"}});
+    QByteArray file = "Student ID,Last Name\nS1,New\n";
+    for (int i = 2; i < 400; ++i)
+        file += "S" + QByteArray::number(i) + ",Name\n";
+    const CsvTable table = readCsv(file);
+    const ImportPlan plan =
+        planImport(*db.conn(), table, ImportKind::Students,
+                   matchHeaders(ImportKind::Students, table.header), DateOrder::DayFirst);
+    CancellingProgress cancelSoon(1);
+    QVERIFY(!applyImport(*db.conn(), plan, cancelSoon));
+    QCOMPARE(db.count("Students"), 1);
+    QCOMPARE(db.scalar(R"(SELECT "Last Name" FROM "Students")"), QVariant("Old"));
+    QVERIFY(!db.conn()->inTransaction());
+}
+
+QTEST_GUILESS_MAIN(TestCsvImport)
+#include "tst_csvimport.moc"
