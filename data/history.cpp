@@ -11,9 +11,11 @@ namespace corvane::history {
 
 namespace {
 
-QStringList& origins()
+// Windows may close out of order (a modeless one), so each scope removes its
+// own entry rather than the last.
+QList<QPair<const Origin*, QString>>& origins()
 {
-    static QStringList stack;
+    static QList<QPair<const Origin*, QString>> stack;
     return stack;
 }
 
@@ -83,17 +85,22 @@ END;
 
 Origin::Origin(const QString& what)
 {
-    origins().push_back(what);
+    origins().push_back(qMakePair(this, what));
 }
 
 Origin::~Origin()
 {
-    origins().pop_back();
+    auto& stack = origins();
+    for (qsizetype i = stack.size() - 1; i >= 0; --i)
+        if (stack[i].first == this) {
+            stack.removeAt(i);
+            break;
+        }
 }
 
 QString Origin::current()
 {
-    return origins().isEmpty() ? QStringLiteral("Corvane") : origins().constLast();
+    return origins().isEmpty() ? QStringLiteral("Corvane") : origins().constLast().second;
 }
 
 bool isKept(Connection& conn)

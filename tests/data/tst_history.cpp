@@ -158,9 +158,10 @@ void TestHistory::unchangedFieldsAreNotRecorded()
     TestDb db;
     const qint64 s = db.addStudent({{"First Name", "Ann"}, {"Last Name", "Lee"}});
     const int before = db.count("History");
-    // The student window writes every field back; only a changed one counts.
+    // The student window writes every field back, an empty box as the empty
+    // text over a null; only a changed one counts.
     db.conn()->exec("UPDATE Students SET [First Name] = 'Ann', [Last Name] = 'Lee', "
-                    "Notes = NULL WHERE ID = ?",
+                    "Notes = '', City = NULL WHERE ID = ?",
                     {s});
     QCOMPARE(db.count("History"), before);
     db.conn()->exec("UPDATE Students SET [First Name] = 'Anne', [Last Name] = 'Lee' WHERE ID = ?",
