@@ -8,6 +8,7 @@
 #include "frmstudentinformation.h"
 #include "frmstudentlevels.h"
 #include "handcursor.h"
+#include "historyorigin.h"
 #include "interaction.h"
 #include "moddatabase.h"
 #include "modutils.h"
@@ -15,6 +16,7 @@
 #include "readonlyregister.h"
 #include "reportcatalogue.h"
 #include "searchfilter.h"
+#include "searchhighlight.h"
 #include "startup.h"
 #include "twips.h"
 
@@ -22,9 +24,14 @@
 #include <QCursor>
 #include <QDir>
 #include <QFile>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QSignalBlocker>
+#include <QTableView>
 #include <QVBoxLayout>
 
 namespace corvane {
@@ -44,6 +51,7 @@ const char* const reportCaptions[10] = {nullptr,
 
 Form1::Form1(QWidget* parent) : QWidget(parent)
 {
+    nameInHistoryWhileShown(this, QStringLiteral("main list"));
     setObjectName(QStringLiteral("Form1"));
     QFont windowFont(QStringLiteral("Arial"), 9);
     windowFont.setBold(true);
@@ -75,6 +83,20 @@ Form1::Form1(QWidget* parent) : QWidget(parent)
     PushButton5 = button("Exit", 11640, 2040);
 
     DataGrid1 = new DataGrid(ClientArea);
+    Highlight = new SearchHighlight(DataGrid1);
+    DataGrid1->view()->setItemDelegate(Highlight);
+    // No dialog at start-up: an empty register says inside its list how to begin.
+    EmptyHint = new QLabel(
+        QStringLiteral("This register has no students yet.\n\nTo add one, click \"New\".\n"
+                       "To bring in a list from a spreadsheet, choose File \u25B8 Import "
+                       "Students\u2026"),
+        DataGrid1->view()->viewport());
+    EmptyHint->setObjectName(QStringLiteral("EmptyHint"));
+    EmptyHint->setAlignment(Qt::AlignCenter);
+    EmptyHint->setWordWrap(true);
+    EmptyHint->setAttribute(Qt::WA_TransparentForMouseEvents);
+    EmptyHint->hide();
+    DataGrid1->view()->viewport()->installEventFilter(this);
     DataGrid1->setCaption(QStringLiteral("Master List"));
     DataGrid1->setOwnerName(objectName());
     twips::place(DataGrid1, 120, 660, 13575, 6795);
@@ -202,6 +224,11 @@ void Form1::BindToGrid(const QString& FilterBy)
             StudentRecord->moveFirst();
     });
     trap.step([&] { hideListColumns(); });
+    trap.step([&] {
+        Highlight->setSearchText(FilterBy.trimmed().isEmpty() ? QString() : SearchText);
+        DataGrid1->view()->viewport()->update();
+        updateEmptyHint();
+    });
 }
 
 void Form1::hideListColumns()
@@ -225,6 +252,36 @@ void Form1::endSearch()
     SearchText.clear();
     SearchFilter.clear();
     BindToGrid(QString());
+    const QSignalBlocker quiet(SearchBox);
+    SearchBox->clear();
+}
+
+void Form1::applySearch(const QString& text)
+{
+    if (text.isEmpty()) {
+        endSearch();
+        PushButton7->setText(QStringLiteral("Search/Filter"));
+        return;
+    }
+    SearchText = text;
+    SearchFilter = composeSearchFilter(text);
+    BindToGrid(SearchText);
+    PushButton7->setText(QStringLiteral("Show All"));
+    if (SearchBox->text() != text) {
+        const QSignalBlocker quiet(SearchBox);
+        SearchBox->setText(text);
+    }
+}
+
+void Form1::updateEmptyHint()
+{
+    const bool empty = SearchText.isEmpty() && StudentRecord && StudentRecord->isOpen() &&
+                       StudentRecord->recordCount() == 0;
+    if (empty) {
+        QWidget* area = DataGrid1->view()->viewport();
+        EmptyHint->setGeometry(area->rect().adjusted(12, 12, -12, -12));
+    }
+    EmptyHint->setVisible(empty);
 }
 
 void Form1::PushButton1_Click()
@@ -324,9 +381,7 @@ void Form1::PushButton7_Click()
         });
         if (SearchText.isEmpty())
             return;
-        trap.step([&] { SearchFilter = composeSearchFilter(SearchText); });
-        trap.step([&] { BindToGrid(SearchText); });
-        trap.step([&] { PushButton7->setText(QStringLiteral("Show All")); });
+        trap.step([&] { applySearch(SearchText); });
     } else {
         trap.step([&] { endSearch(); });
         trap.step([&] { PushButton7->setText(QStringLiteral("Search/Filter")); });
@@ -351,6 +406,13 @@ bool Form1::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == ClientArea && event->type() == QEvent::Resize)
         Form_Resize();
+    if (EmptyHint && watched == EmptyHint->parentWidget() && event->type() == QEvent::Resize)
+        updateEmptyHint();
+    if (watched == SearchBox && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape && !SearchBox->text().isEmpty()) {
+        SearchBox->clear();
+        return true;
+    }
     return QWidget::eventFilter(watched, event);
 }
 

@@ -7,13 +7,17 @@
 #include <memory>
 
 class QAction;
+class QLabel;
+class QLineEdit;
 class QMenu;
+class QTimer;
 class QMenuBar;
 class QPushButton;
 
 namespace corvane {
 
 class DataGrid;
+class SearchHighlight;
 class frmStudentInformation;
 enum class ImportKind;
 
@@ -61,9 +65,16 @@ public:
     QAction* mnuFileExportList;      // "Export List…"
     QAction* mnuFileOpenDataFolder;  // "Open Data Folder"
     QAction* mnuFileExit;            // "Exit"
+    QMenu* mnuEdit;
+    QAction* mnuEditRecentlyDeleted; // "Recently Deleted…"
     QMenu* mnuTools;
     QMenu* mnuHelp;
     QAction* mnuHelpAbout; // "About Corvane"
+    // Search as you type, at the right of the menu bar (Ctrl+F; Esc clears).
+    QLineEdit* SearchBox = nullptr;
+    SearchHighlight* Highlight = nullptr;
+    // Shown inside the empty list of an empty register: how to begin.
+    QLabel* EmptyHint = nullptr;
 
     void PushButton1_Click();
     void PushButton2_Click();
@@ -83,6 +94,9 @@ public:
     void mnuFileOpenDataFolder_Click();
     void mnuFileExit_Click();
     void mnuHelpAbout_Click();
+    void mnuEditRecentlyDeleted_Click();
+    // Runs the search typed in SearchBox, on its latest text only.
+    void SearchBox_Search();
 
     // Replaces the register with a backup: the shared connection is closed,
     // the file replaced (the current one backed up first), and the list
@@ -97,6 +111,11 @@ private:
     void createMenuBar();
     void Form_Resize();
     void endSearch();
+    // Narrows the list to `text` (all of it when empty), for the button and
+    // the box alike, and shows the same text in both.
+    void applySearch(const QString& text);
+    void updateEmptyHint();
+    QTimer* m_searchTimer = nullptr;
     void hideListColumns();
     void importFrom(ImportKind kind, const QString& procedure);
 

@@ -1,5 +1,5 @@
 // The main window's menu bar: keeping the register safe (back up, restore),
-// its folder, Exit, and About.
+// its folder, Exit, Recently Deleted, About, and the search box at its right.
 #include "form1.h"
 
 #include "apperror.h"
@@ -8,17 +8,24 @@
 #include "datagrid.h"
 #include "environment.h"
 #include "frmabout.h"
+#include "frmrecentlydeleted.h"
 #include "frmrestorebackup.h"
 #include "frmstudentinformation.h"
+#include "history.h"
 #include "interaction.h"
 #include "moddatabase.h"
+#include "readonlyregister.h"
 #include "safekeeping.h"
 #include "startup.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QLineEdit>
+#include <QLocale>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QShortcut>
+#include <QTimer>
 #include <QUrl>
 #include <sqlite3.h>
 
@@ -55,12 +62,59 @@ void Form1::createMenuBar()
     // Ctrl+Q everywhere: the platform's own Quit key is empty on some systems.
     mnuFileExit = entry(mnuFile, QStringLiteral("E&xit"), QKeySequence(Qt::CTRL | Qt::Key_Q),
                         &Form1::mnuFileExit_Click);
+    mnuEdit = MenuBar->addMenu(QStringLiteral("&Edit"));
+    mnuEditRecentlyDeleted = entry(mnuEdit, QStringLiteral("Recently &Deleted…"), QKeySequence(),
+                                   &Form1::mnuEditRecentlyDeleted_Click);
     mnuTools = MenuBar->addMenu(QStringLiteral("&Tools"));
     mnuTakeAttendance = entry(mnuTools, QStringLiteral("&Take Attendance…"),
                               QKeySequence(Qt::CTRL | Qt::Key_T), &Form1::mnuTakeAttendance_Click);
     mnuHelp = MenuBar->addMenu(QStringLiteral("&Help"));
     mnuHelpAbout = entry(mnuHelp, QStringLiteral("&About Corvane"), QKeySequence(),
                          &Form1::mnuHelpAbout_Click);
+
+    SearchBox = new QLineEdit(MenuBar);
+    SearchBox->setObjectName(QStringLiteral("SearchBox"));
+    SearchBox->setPlaceholderText(QStringLiteral("Search (Ctrl+F)"));
+    SearchBox->setClearButtonEnabled(true);
+    SearchBox->setMinimumWidth(220);
+    MenuBar->setCornerWidget(SearchBox, Qt::TopRightCorner);
+    auto* find = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F), this);
+    connect(find, &QShortcut::activated, this, [this] {
+        SearchBox->setFocus(Qt::ShortcutFocusReason);
+        SearchBox->selectAll();
+    });
+    SearchBox->installEventFilter(this); // Esc clears it
+    // Keystrokes that arrive while the list is being narrowed restart the
+    // wait: the search runs once, on the text as it is when they stop.
+    m_searchTimer = new QTimer(this);
+    m_searchTimer->setSingleShot(true);
+    m_searchTimer->setInterval(0);
+    connect(m_searchTimer, &QTimer::timeout, this, &Form1::SearchBox_Search);
+    connect(SearchBox, &QLineEdit::textChanged, m_searchTimer, qOverload<>(&QTimer::start));
+}
+
+void Form1::SearchBox_Search()
+{
+    ErrorTrap trap(objectName(), QStringLiteral("SearchBox_Search"));
+    const QString text = SearchBox->text();
+    if (text == SearchText)
+        return;
+    trap.step([&] { applySearch(text); });
+}
+
+void Form1::mnuEditRecentlyDeleted_Click()
+{
+    ErrorTrap trap(objectName(), QStringLiteral("mnuEditRecentlyDeleted_Click"));
+    if (refuseChangeWhenReadOnly())
+        return;
+    int restored = 0;
+    trap.step([&] {
+        frmRecentlyDeleted window(DbConnection, this);
+        interaction().showModal(&window, this);
+        restored = window.restored();
+    });
+    if (restored > 0)
+        trap.step([&] { BindToGrid(SearchText); });
 }
 
 void Form1::mnuFileBackUp_Click()
@@ -133,14 +187,22 @@ void Form1::mnuHelpAbout_Click()
     ErrorTrap trap(objectName(), QStringLiteral("mnuHelpAbout_Click"));
     trap.step([&] {
         const QString P = env::databasePath();
+        history::Size kept;
+        if (DbConnection)
+            kept = history::sizeOf(*DbConnection);
+        const QString historyLine =
+            QStringLiteral("History of changes: %1 %2, %3")
+                .arg(QLocale().toString(kept.entries),
+                     kept.entries == 1 ? QStringLiteral("entry") : QStringLiteral("entries"),
+                     QLocale().formattedDataSize(kept.bytes));
         frmAbout about(
             QStringLiteral("%1 %2\nA register of students, their guardians, attendance and "
-                           "finances.\n\nThe register: %3\nBackups: %4\n\nDatabase engine: "
+                           "finances.\n\nThe register: %3\nBackups: %4\n%8\n\nDatabase engine: "
                            "SQLite %5\nWindows: Qt %6\n\n%7")
                 .arg(appinfo::productName(), appinfo::version(), QDir::toNativeSeparators(P),
                      QDir::toNativeSeparators(safekeeping::backupFolder(P)),
                      QString::fromLatin1(sqlite3_libversion()), QString::fromLatin1(qVersion()),
-                     appinfo::licence()),
+                     appinfo::licence(), historyLine),
             env::dataFolder(), this);
         interaction().showModal(&about, this);
     });

@@ -3,6 +3,7 @@
 #include "apperror.h"
 #include "environment.h"
 #include "handcursor.h"
+#include "historyorigin.h"
 #include "interaction.h"
 #include "moddatabase.h"
 #include "pushbutton.h"
@@ -39,6 +40,7 @@ QVariant classData(RollGroup::Kind kind, const QString& name)
 
 frmRollCall::frmRollCall(const Recordset* mainList, QWidget* parent) : QDialog(parent)
 {
+    nameInHistoryWhileShown(this, QStringLiteral("roll call"));
     setObjectName(QStringLiteral("frmRollCall"));
     setWindowTitle(QStringLiteral("Take Attendance"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |

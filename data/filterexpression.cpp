@@ -8,6 +8,7 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <vector>
 
 namespace corvane {
@@ -15,10 +16,13 @@ namespace corvane {
 namespace {
 
 // ---------------------------------------------------------------------------
-// Case folding. Needles are folded once when the filter is parsed; row text is
-// folded one code unit at a time while it is scanned, so a row never costs an
-// allocation. Simple (one-to-one) case folding keeps the folded text exactly
-// as long as the original, which the matchers rely on.
+// Case and accent folding. Needles are folded once when the filter is parsed;
+// row text is folded one code unit at a time while it is scanned, so a row
+// never costs an allocation. Simple (one-to-one) case folding, and dropping
+// the accents of a letter that decomposes into a base letter and marks, keep
+// the folded text exactly as long as the original, which the matchers rely
+// on. So a person who types "emile" or "MULLER" finds "Émile" and "Müller",
+// as the reading order puts them among the plain letters.
 
 constexpr std::array<char16_t, 128> makeAsciiFold()
 {
@@ -32,11 +36,37 @@ constexpr std::array<char16_t, 128> asciiFold = makeAsciiFold();
 // The folded code unit at `i`. A low surrogate is folded together with the
 // high surrogate before it (the cased scripts outside the BMP fold within the
 // same high-surrogate block, so the high surrogate folds to itself).
+// Every code unit of the basic plane folded: made once, on first use.
+const char16_t* basicPlaneFold()
+{
+    static const std::unique_ptr<char16_t[]> table = [] {
+        std::unique_ptr<char16_t[]> t(new char16_t[0x10000]);
+        for (char32_t c = 0; c < 0x10000; ++c) {
+            char32_t f = QChar::toCaseFolded(c);
+            // A letter with accents is its base letter (repeatedly: ǘ is ü with
+            // acute), in the alphabets whose accents a person leaves out when
+            // typing; elsewhere (Hangul, kana) the parts are not the letter.
+            auto accentable = [](char32_t u) { return u < 0x0530 || (u >= 0x1E00 && u < 0x1F00); };
+            while (accentable(f) && QChar::decompositionTag(f) == QChar::Canonical) {
+                const QString parts = QChar(char16_t(f)).decomposition();
+                if (parts.isEmpty() || parts.at(0).isSurrogate() || !parts.at(0).isLetter())
+                    break;
+                f = QChar::toCaseFolded(char32_t(parts.at(0).unicode()));
+            }
+            t[c] = f < 0x10000 && !QChar::isSurrogate(f) ? char16_t(f) : char16_t(c);
+        }
+        return t;
+    }();
+    return table.get();
+}
+
 inline char16_t foldedAt(const char16_t* text, qsizetype i)
 {
     const char16_t c = text[i];
     if (c < 128)
         return asciiFold[c];
+    if (!QChar::isSurrogate(c))
+        return basicPlaneFold()[c];
     if (QChar::isLowSurrogate(c) && i > 0 && QChar::isHighSurrogate(text[i - 1])) {
         const char32_t folded = QChar::toCaseFolded(QChar::surrogateToUcs4(text[i - 1], c));
         return QChar::requiresSurrogates(folded) ? QChar::lowSurrogate(folded) : char16_t(folded);
@@ -809,6 +839,20 @@ FilterExpression& FilterExpression::operator=(FilterExpression&&) noexcept = def
 bool FilterExpression::matches(const QVector<QVariant>& row) const
 {
     return m_root && m_root->eval(row);
+}
+
+QVector<QPair<qsizetype, qsizetype>> searchMatches(QStringView text, QStringView needle)
+{
+    QVector<QPair<qsizetype, qsizetype>> found;
+    if (needle.isEmpty() || needle.size() > text.size())
+        return found;
+    // Folding keeps every code unit in its place, so positions carry over.
+    const QString folded = foldCase(text);
+    const QString wanted = foldCase(needle);
+    for (qsizetype at = folded.indexOf(wanted); at >= 0;
+         at = folded.indexOf(wanted, at + wanted.size()))
+        found.append(qMakePair(at, wanted.size()));
+    return found;
 }
 
 } // namespace corvane

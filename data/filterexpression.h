@@ -21,7 +21,8 @@ namespace corvane {
 //   primary := '(' expr ')' | operand cmp operand
 //   cmp     := = | <> | < | > | <= | >= | LIKE
 //   operand := [bracketed name] | plain name | number | 'text' (with '' for ') | #date#
-// LIKE patterns use * (any run) and ? (one character); letter case does not count.
+// LIKE patterns use * (any run) and ? (one character); letter case and accents
+// do not count.
 // A null column never matches any comparison.
 class FilterExpression {
 public:
@@ -41,5 +42,9 @@ public:
 private:
     std::unique_ptr<Node> m_root;
 };
+
+// The places (start, length) where `needle` occurs in `text` the way LIKE
+// finds it, letter case and accents aside: the matches a list highlights.
+QVector<QPair<qsizetype, qsizetype>> searchMatches(QStringView text, QStringView needle);
 
 } // namespace corvane

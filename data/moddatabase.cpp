@@ -2,6 +2,7 @@
 
 #include "apperror.h"
 #include "connection.h"
+#include "history.h"
 #include "interaction.h"
 #include "readingorder.h"
 #include "safekeeping.h"
@@ -414,8 +415,11 @@ ConnectionPtr OpenConnection(const QString& dataSource, const QString& password,
     switch (providerKind) {
     case 0:
     case 1:
-    case 6:
-        return Connection::open(dataSource);
+    case 6: {
+        auto conn = Connection::open(dataSource);
+        history::identifyProgram(*conn);
+        return conn;
+    }
     default:
         showNotice(
             QStringLiteral("Invalid Database or database is not yet supported with the code!"));
@@ -575,9 +579,12 @@ void UpgradeDatabase(const QString& databasePath)
     // new definition brings its own) when its stored text lacks the mark of
     // the current definition.
     const QStringList rewrite = outdatedSavedQueries(*conn, databasePath);
-    if (rewrite.isEmpty())
+    // A file from before the history gets its table and triggers; one that
+    // cannot be written changes no record, so needs none.
+    const bool addHistory = !history::isKept(*conn) && !conn->isReadOnly();
+    if (rewrite.isEmpty() && !addHistory)
         return;
-    if (conn->isReadOnly())
+    if (!rewrite.isEmpty() && conn->isReadOnly())
         throw AppError(QStringLiteral("The database '%1' is read-only, so its saved queries could "
                                       "not be brought up to date; it can be read as it is.")
                            .arg(databasePath),
@@ -591,6 +598,8 @@ void UpgradeDatabase(const QString& databasePath)
             conn->exec(QStringLiteral("DROP VIEW ") + quoteIdentifier(view));
             conn->execScript(schemaSection(view));
         }
+        if (addHistory)
+            history::addTo(*conn);
         conn->commit();
     } catch (...) {
         conn->rollback();

@@ -244,3 +244,498 @@ SELECT
     s."Student ID", s."Level", s."Room"
 FROM "Student Attendance" AS a
 LEFT JOIN "Students" AS s ON s."ID" = a."Student";
+
+-- BEGIN History
+-- Every change to the register's records, written by triggers so that no
+-- path (a window, an import, another program on the file) can go around it.
+-- "Row" is the changed row's own key (for a link, its guardian) and
+-- "Student" the student it belongs to, so a student's history is one lookup.
+-- An empty box saved over a null is no change. A change to a picture is kept
+-- by its size; a deleted row keeps every value, the picture's bytes included,
+-- so that it can be restored whole. "Origin" is "another program" unless
+-- this program's connection names what made it.
+CREATE TABLE IF NOT EXISTS "History" (
+    "ID" INTEGER PRIMARY KEY AUTOINCREMENT,
+    "When" TEXT NOT NULL DEFAULT (strftime('%Y-%m-%d %H:%M:%f', 'now')),
+    "Table" TEXT NOT NULL,
+    "Row" INTEGER,
+    "Student" INTEGER,
+    "Action" TEXT NOT NULL,
+    "Field" TEXT,
+    "Old",
+    "New",
+    "Origin" TEXT NOT NULL DEFAULT 'another program'
+);
+CREATE INDEX IF NOT EXISTS "History Student" ON "History" ("Student");
+CREATE INDEX IF NOT EXISTS "History Row" ON "History" ("Table", "Row");
+
+CREATE TRIGGER IF NOT EXISTS "Students History Insert" AFTER INSERT ON "Students"
+BEGIN
+    INSERT INTO "History" ("Table", "Row", "Student", "Action", "Field", "Old", "New")
+    VALUES ('Students', NEW."ID", NEW."ID", 'insert', NULL, NULL, NULL);
+END;
+
+CREATE TRIGGER IF NOT EXISTS "Students History Update" AFTER UPDATE ON "Students"
+BEGIN
+    INSERT INTO "History" ("Table", "Row", "Student", "Action", "Field", "Old", "New")
+    SELECT 'Students', OLD."ID", NEW."ID", 'update', 'Last Name',
+           OLD."Last Name", NEW."Last Name"
+    WHERE OLD."Last Name" IS NOT NEW."Last Name"
+      AND NOT (coalesce(OLD."Last Name", '') = '' AND coalesce(NEW."Last Name", '') = '')
+    UNION ALL
+    SELECT 'Students', OLD."ID", NEW."ID", 'update', 'First Name',
+           OLD."First Name", NEW."First Name"
+    WHERE OLD."First Name" IS NOT NEW."First Name"
+      AND NOT (coalesce(OLD."First Name", '') = '' AND coalesce(NEW."First Name", '') = '')
+    UNION ALL
+    SELECT 'Students', OLD."ID", NEW."ID", 'update', 'Student ID',
+           OLD."Student ID", NEW."Student ID"
+    WHERE OLD."Student ID" IS NOT NEW."Student ID"
+      AND NOT (coalesce(OLD."Student ID", '') = '' AND coalesce(NEW."Student ID", '') = '')
+    UNION ALL
+    SELECT 'Students', OLD."ID", NEW."ID", 'update', 'Level',
+           OLD."Level", NEW."Level"
+    WHERE OLD."Level" IS NOT NEW."Level"
+      AND NOT (coalesce(OLD."Level", '') = '' AND coalesce(NEW."Level", '') = '')
+    UNION ALL
+    SELECT 'Students', OLD."ID", NEW."ID", 'update', 'Room',
+           OLD."Room", NEW."Room"
+    WHERE OLD."Room" IS NOT NEW."Room"
+      AND NOT (coalesce(OLD."Room", '') = '' AND coalesce(NEW."Room", '') = '')
+    UNION ALL
+    SELECT 'Students', OLD."ID", NEW."ID", 'update', 'Date of Birth',
+           OLD."Date of Birth", NEW."Date of Birth"
+    WHERE OLD."Date of Birth" IS NOT NEW."Date of Birth"
+      AND NOT (coalesce(OLD."Date of Birth", '') = '' AND coalesce(NEW."Date of Birth", '') = '')
+    UNION ALL
+    SELECT 'Students', OLD."ID", NEW."ID", 'update', 'E-mail Address',
+           OLD."E-mail Address", NEW."E-mail Address"
+    WHERE OLD."E-mail Address" IS NOT NEW."E-mail Address"
+      AND NOT (coalesce(OLD."E-mail Address", '') = '' AND coalesce(NEW."E-mail Address", '') = '')
+    UNION ALL
+    SELECT 'Students', OLD."ID", NEW."ID", 'update', 'Web Page',
+           OLD."Web Page", NEW."Web Page"
+    WHERE OLD."Web Page" IS NOT NEW."Web Page"
+      AND NOT (coalesce(OLD."Web Page", '') = '' AND coalesce(NEW."Web Page", '') = '')
+    UNION ALL
+    SELECT 'Students', OLD."ID", NEW."ID", 'update', 'Home Phone',
+           OLD."Home Phone", NEW."Home Phone"
+    WHERE OLD."Home Phone" IS NOT NEW."Home Phone"
+      AND NOT (coalesce(OLD."Home Phone", '') = '' AND coalesce(NEW."Home Phone", '') = '')
+    UNION ALL
+    SELECT 'Students', OLD."ID", NEW."ID", 'update', 'Mobile Phone',
+           OLD."Mobile Phone", NEW."Mobile Phone"
+    WHERE OLD."Mobile Phone" IS NOT NEW."Mobile Phone"
+      AND NOT (coalesce(OLD."Mobile Phone", '') = '' AND coalesce(NEW."Mobile Phone", '') = '')
+    UNION ALL
+    SELECT 'Students', OLD."ID", NEW."ID", 'update', 'Address',
+           OLD."Address", NEW."Address"
+    WHERE OLD."Address" IS NOT NEW."Address"
+      AND NOT (coalesce(OLD."Address", '') = '' AND coalesce(NEW."Address", '') = '')
+    UNION ALL
+    SELECT 'Students', OLD."ID", NEW."ID", 'update', 'City',
+           OLD."City", NEW."City"
+    WHERE OLD."City" IS NOT NEW."City"
+      AND NOT (coalesce(OLD."City", '') = '' AND coalesce(NEW."City", '') = '')
+    UNION ALL
+    SELECT 'Students', OLD."ID", NEW."ID", 'update', 'State/Province',
+           OLD."State/Province", NEW."State/Province"
+    WHERE OLD."State/Province" IS NOT NEW."State/Province"
+      AND NOT (coalesce(OLD."State/Province", '') = '' AND coalesce(NEW."State/Province", '') = '')
+    UNION ALL
+    SELECT 'Students', OLD."ID", NEW."ID", 'update', 'ZIP/Postal Code',
+           OLD."ZIP/Postal Code", NEW."ZIP/Postal Code"
+    WHERE OLD."ZIP/Postal Code" IS NOT NEW."ZIP/Postal Code"
+      AND NOT (coalesce(OLD."ZIP/Postal Code", '') = '' AND coalesce(NEW."ZIP/Postal Code", '') = '')
+    UNION ALL
+    SELECT 'Students', OLD."ID", NEW."ID", 'update', 'Country/Region',
+           OLD."Country/Region", NEW."Country/Region"
+    WHERE OLD."Country/Region" IS NOT NEW."Country/Region"
+      AND NOT (coalesce(OLD."Country/Region", '') = '' AND coalesce(NEW."Country/Region", '') = '')
+    UNION ALL
+    SELECT 'Students', OLD."ID", NEW."ID", 'update', 'Notes',
+           OLD."Notes", NEW."Notes"
+    WHERE OLD."Notes" IS NOT NEW."Notes"
+      AND NOT (coalesce(OLD."Notes", '') = '' AND coalesce(NEW."Notes", '') = '')
+    UNION ALL
+    SELECT 'Students', OLD."ID", NEW."ID", 'update', 'Physician Name',
+           OLD."Physician Name", NEW."Physician Name"
+    WHERE OLD."Physician Name" IS NOT NEW."Physician Name"
+      AND NOT (coalesce(OLD."Physician Name", '') = '' AND coalesce(NEW."Physician Name", '') = '')
+    UNION ALL
+    SELECT 'Students', OLD."ID", NEW."ID", 'update', 'Physician Phone Number',
+           OLD."Physician Phone Number", NEW."Physician Phone Number"
+    WHERE OLD."Physician Phone Number" IS NOT NEW."Physician Phone Number"
+      AND NOT (coalesce(OLD."Physician Phone Number", '') = '' AND coalesce(NEW."Physician Phone Number", '') = '')
+    UNION ALL
+    SELECT 'Students', OLD."ID", NEW."ID", 'update', 'Insurance Carrier',
+           OLD."Insurance Carrier", NEW."Insurance Carrier"
+    WHERE OLD."Insurance Carrier" IS NOT NEW."Insurance Carrier"
+      AND NOT (coalesce(OLD."Insurance Carrier", '') = '' AND coalesce(NEW."Insurance Carrier", '') = '')
+    UNION ALL
+    SELECT 'Students', OLD."ID", NEW."ID", 'update', 'Insurance Number',
+           OLD."Insurance Number", NEW."Insurance Number"
+    WHERE OLD."Insurance Number" IS NOT NEW."Insurance Number"
+      AND NOT (coalesce(OLD."Insurance Number", '') = '' AND coalesce(NEW."Insurance Number", '') = '')
+    UNION ALL
+    SELECT 'Students', OLD."ID", NEW."ID", 'update', 'Allergies',
+           OLD."Allergies", NEW."Allergies"
+    WHERE OLD."Allergies" IS NOT NEW."Allergies"
+      AND NOT (coalesce(OLD."Allergies", '') = '' AND coalesce(NEW."Allergies", '') = '')
+    UNION ALL
+    SELECT 'Students', OLD."ID", NEW."ID", 'update', 'Medications',
+           OLD."Medications", NEW."Medications"
+    WHERE OLD."Medications" IS NOT NEW."Medications"
+      AND NOT (coalesce(OLD."Medications", '') = '' AND coalesce(NEW."Medications", '') = '')
+    UNION ALL
+    SELECT 'Students', OLD."ID", NEW."ID", 'update', 'ID Number',
+           OLD."ID Number", NEW."ID Number"
+    WHERE OLD."ID Number" IS NOT NEW."ID Number"
+      AND NOT (coalesce(OLD."ID Number", '') = '' AND coalesce(NEW."ID Number", '') = '')
+    UNION ALL
+    SELECT 'Students', OLD."ID", NEW."ID", 'update', 'Special Circumstances',
+           OLD."Special Circumstances", NEW."Special Circumstances"
+    WHERE OLD."Special Circumstances" IS NOT NEW."Special Circumstances"
+      AND NOT (coalesce(OLD."Special Circumstances", '') = '' AND coalesce(NEW."Special Circumstances", '') = '')
+    UNION ALL
+    SELECT 'Students', OLD."ID", NEW."ID", 'update', 'Attachments',
+           CASE WHEN OLD."Attachments" IS NULL THEN NULL ELSE printf('(picture, %d bytes)', length(OLD."Attachments")) END, CASE WHEN NEW."Attachments" IS NULL THEN NULL ELSE printf('(picture, %d bytes)', length(NEW."Attachments")) END
+    WHERE OLD."Attachments" IS NOT NEW."Attachments";
+END;
+
+CREATE TRIGGER IF NOT EXISTS "Students History Delete" AFTER DELETE ON "Students"
+BEGIN
+    INSERT INTO "History" ("Table", "Row", "Student", "Action", "Field", "Old")
+    SELECT 'Students', OLD."ID", OLD."ID", 'delete', NULL, NULL
+    UNION ALL
+    SELECT 'Students', OLD."ID", OLD."ID", 'delete', 'ID', OLD."ID" WHERE OLD."ID" IS NOT NULL
+    UNION ALL
+    SELECT 'Students', OLD."ID", OLD."ID", 'delete', 'Last Name', OLD."Last Name" WHERE OLD."Last Name" IS NOT NULL
+    UNION ALL
+    SELECT 'Students', OLD."ID", OLD."ID", 'delete', 'First Name', OLD."First Name" WHERE OLD."First Name" IS NOT NULL
+    UNION ALL
+    SELECT 'Students', OLD."ID", OLD."ID", 'delete', 'Student ID', OLD."Student ID" WHERE OLD."Student ID" IS NOT NULL
+    UNION ALL
+    SELECT 'Students', OLD."ID", OLD."ID", 'delete', 'Level', OLD."Level" WHERE OLD."Level" IS NOT NULL
+    UNION ALL
+    SELECT 'Students', OLD."ID", OLD."ID", 'delete', 'Room', OLD."Room" WHERE OLD."Room" IS NOT NULL
+    UNION ALL
+    SELECT 'Students', OLD."ID", OLD."ID", 'delete', 'Date of Birth', OLD."Date of Birth" WHERE OLD."Date of Birth" IS NOT NULL
+    UNION ALL
+    SELECT 'Students', OLD."ID", OLD."ID", 'delete', 'E-mail Address', OLD."E-mail Address" WHERE OLD."E-mail Address" IS NOT NULL
+    UNION ALL
+    SELECT 'Students', OLD."ID", OLD."ID", 'delete', 'Web Page', OLD."Web Page" WHERE OLD."Web Page" IS NOT NULL
+    UNION ALL
+    SELECT 'Students', OLD."ID", OLD."ID", 'delete', 'Home Phone', OLD."Home Phone" WHERE OLD."Home Phone" IS NOT NULL
+    UNION ALL
+    SELECT 'Students', OLD."ID", OLD."ID", 'delete', 'Mobile Phone', OLD."Mobile Phone" WHERE OLD."Mobile Phone" IS NOT NULL
+    UNION ALL
+    SELECT 'Students', OLD."ID", OLD."ID", 'delete', 'Address', OLD."Address" WHERE OLD."Address" IS NOT NULL
+    UNION ALL
+    SELECT 'Students', OLD."ID", OLD."ID", 'delete', 'City', OLD."City" WHERE OLD."City" IS NOT NULL
+    UNION ALL
+    SELECT 'Students', OLD."ID", OLD."ID", 'delete', 'State/Province', OLD."State/Province" WHERE OLD."State/Province" IS NOT NULL
+    UNION ALL
+    SELECT 'Students', OLD."ID", OLD."ID", 'delete', 'ZIP/Postal Code', OLD."ZIP/Postal Code" WHERE OLD."ZIP/Postal Code" IS NOT NULL
+    UNION ALL
+    SELECT 'Students', OLD."ID", OLD."ID", 'delete', 'Country/Region', OLD."Country/Region" WHERE OLD."Country/Region" IS NOT NULL
+    UNION ALL
+    SELECT 'Students', OLD."ID", OLD."ID", 'delete', 'Notes', OLD."Notes" WHERE OLD."Notes" IS NOT NULL
+    UNION ALL
+    SELECT 'Students', OLD."ID", OLD."ID", 'delete', 'Physician Name', OLD."Physician Name" WHERE OLD."Physician Name" IS NOT NULL
+    UNION ALL
+    SELECT 'Students', OLD."ID", OLD."ID", 'delete', 'Physician Phone Number', OLD."Physician Phone Number" WHERE OLD."Physician Phone Number" IS NOT NULL
+    UNION ALL
+    SELECT 'Students', OLD."ID", OLD."ID", 'delete', 'Insurance Carrier', OLD."Insurance Carrier" WHERE OLD."Insurance Carrier" IS NOT NULL
+    UNION ALL
+    SELECT 'Students', OLD."ID", OLD."ID", 'delete', 'Insurance Number', OLD."Insurance Number" WHERE OLD."Insurance Number" IS NOT NULL
+    UNION ALL
+    SELECT 'Students', OLD."ID", OLD."ID", 'delete', 'Allergies', OLD."Allergies" WHERE OLD."Allergies" IS NOT NULL
+    UNION ALL
+    SELECT 'Students', OLD."ID", OLD."ID", 'delete', 'Medications', OLD."Medications" WHERE OLD."Medications" IS NOT NULL
+    UNION ALL
+    SELECT 'Students', OLD."ID", OLD."ID", 'delete', 'ID Number', OLD."ID Number" WHERE OLD."ID Number" IS NOT NULL
+    UNION ALL
+    SELECT 'Students', OLD."ID", OLD."ID", 'delete', 'Special Circumstances', OLD."Special Circumstances" WHERE OLD."Special Circumstances" IS NOT NULL
+    UNION ALL
+    SELECT 'Students', OLD."ID", OLD."ID", 'delete', 'Attachments', OLD."Attachments" WHERE OLD."Attachments" IS NOT NULL;
+END;
+
+CREATE TRIGGER IF NOT EXISTS "Guardians History Insert" AFTER INSERT ON "Guardians"
+BEGIN
+    INSERT INTO "History" ("Table", "Row", "Student", "Action", "Field", "Old", "New")
+    VALUES ('Guardians', NEW."ID", NULL, 'insert', NULL, NULL, NULL);
+END;
+
+CREATE TRIGGER IF NOT EXISTS "Guardians History Update" AFTER UPDATE ON "Guardians"
+BEGIN
+    INSERT INTO "History" ("Table", "Row", "Student", "Action", "Field", "Old", "New")
+    SELECT 'Guardians', OLD."ID", NULL, 'update', 'Last Name',
+           OLD."Last Name", NEW."Last Name"
+    WHERE OLD."Last Name" IS NOT NEW."Last Name"
+      AND NOT (coalesce(OLD."Last Name", '') = '' AND coalesce(NEW."Last Name", '') = '')
+    UNION ALL
+    SELECT 'Guardians', OLD."ID", NULL, 'update', 'First Name',
+           OLD."First Name", NEW."First Name"
+    WHERE OLD."First Name" IS NOT NEW."First Name"
+      AND NOT (coalesce(OLD."First Name", '') = '' AND coalesce(NEW."First Name", '') = '')
+    UNION ALL
+    SELECT 'Guardians', OLD."ID", NULL, 'update', 'Company',
+           OLD."Company", NEW."Company"
+    WHERE OLD."Company" IS NOT NEW."Company"
+      AND NOT (coalesce(OLD."Company", '') = '' AND coalesce(NEW."Company", '') = '')
+    UNION ALL
+    SELECT 'Guardians', OLD."ID", NULL, 'update', 'Job Title',
+           OLD."Job Title", NEW."Job Title"
+    WHERE OLD."Job Title" IS NOT NEW."Job Title"
+      AND NOT (coalesce(OLD."Job Title", '') = '' AND coalesce(NEW."Job Title", '') = '')
+    UNION ALL
+    SELECT 'Guardians', OLD."ID", NULL, 'update', 'Business Phone',
+           OLD."Business Phone", NEW."Business Phone"
+    WHERE OLD."Business Phone" IS NOT NEW."Business Phone"
+      AND NOT (coalesce(OLD."Business Phone", '') = '' AND coalesce(NEW."Business Phone", '') = '')
+    UNION ALL
+    SELECT 'Guardians', OLD."ID", NULL, 'update', 'Home Phone',
+           OLD."Home Phone", NEW."Home Phone"
+    WHERE OLD."Home Phone" IS NOT NEW."Home Phone"
+      AND NOT (coalesce(OLD."Home Phone", '') = '' AND coalesce(NEW."Home Phone", '') = '')
+    UNION ALL
+    SELECT 'Guardians', OLD."ID", NULL, 'update', 'Mobile Phone',
+           OLD."Mobile Phone", NEW."Mobile Phone"
+    WHERE OLD."Mobile Phone" IS NOT NEW."Mobile Phone"
+      AND NOT (coalesce(OLD."Mobile Phone", '') = '' AND coalesce(NEW."Mobile Phone", '') = '')
+    UNION ALL
+    SELECT 'Guardians', OLD."ID", NULL, 'update', 'Fax Number',
+           OLD."Fax Number", NEW."Fax Number"
+    WHERE OLD."Fax Number" IS NOT NEW."Fax Number"
+      AND NOT (coalesce(OLD."Fax Number", '') = '' AND coalesce(NEW."Fax Number", '') = '')
+    UNION ALL
+    SELECT 'Guardians', OLD."ID", NULL, 'update', 'Address',
+           OLD."Address", NEW."Address"
+    WHERE OLD."Address" IS NOT NEW."Address"
+      AND NOT (coalesce(OLD."Address", '') = '' AND coalesce(NEW."Address", '') = '')
+    UNION ALL
+    SELECT 'Guardians', OLD."ID", NULL, 'update', 'City',
+           OLD."City", NEW."City"
+    WHERE OLD."City" IS NOT NEW."City"
+      AND NOT (coalesce(OLD."City", '') = '' AND coalesce(NEW."City", '') = '')
+    UNION ALL
+    SELECT 'Guardians', OLD."ID", NULL, 'update', 'State/Province',
+           OLD."State/Province", NEW."State/Province"
+    WHERE OLD."State/Province" IS NOT NEW."State/Province"
+      AND NOT (coalesce(OLD."State/Province", '') = '' AND coalesce(NEW."State/Province", '') = '')
+    UNION ALL
+    SELECT 'Guardians', OLD."ID", NULL, 'update', 'ZIP/Postal Code',
+           OLD."ZIP/Postal Code", NEW."ZIP/Postal Code"
+    WHERE OLD."ZIP/Postal Code" IS NOT NEW."ZIP/Postal Code"
+      AND NOT (coalesce(OLD."ZIP/Postal Code", '') = '' AND coalesce(NEW."ZIP/Postal Code", '') = '')
+    UNION ALL
+    SELECT 'Guardians', OLD."ID", NULL, 'update', 'Country/Region',
+           OLD."Country/Region", NEW."Country/Region"
+    WHERE OLD."Country/Region" IS NOT NEW."Country/Region"
+      AND NOT (coalesce(OLD."Country/Region", '') = '' AND coalesce(NEW."Country/Region", '') = '')
+    UNION ALL
+    SELECT 'Guardians', OLD."ID", NULL, 'update', 'E-mail Address',
+           OLD."E-mail Address", NEW."E-mail Address"
+    WHERE OLD."E-mail Address" IS NOT NEW."E-mail Address"
+      AND NOT (coalesce(OLD."E-mail Address", '') = '' AND coalesce(NEW."E-mail Address", '') = '')
+    UNION ALL
+    SELECT 'Guardians', OLD."ID", NULL, 'update', 'Web Page',
+           OLD."Web Page", NEW."Web Page"
+    WHERE OLD."Web Page" IS NOT NEW."Web Page"
+      AND NOT (coalesce(OLD."Web Page", '') = '' AND coalesce(NEW."Web Page", '') = '')
+    UNION ALL
+    SELECT 'Guardians', OLD."ID", NULL, 'update', 'Notes',
+           OLD."Notes", NEW."Notes"
+    WHERE OLD."Notes" IS NOT NEW."Notes"
+      AND NOT (coalesce(OLD."Notes", '') = '' AND coalesce(NEW."Notes", '') = '')
+    UNION ALL
+    SELECT 'Guardians', OLD."ID", NULL, 'update', 'Attachments',
+           CASE WHEN OLD."Attachments" IS NULL THEN NULL ELSE printf('(picture, %d bytes)', length(OLD."Attachments")) END, CASE WHEN NEW."Attachments" IS NULL THEN NULL ELSE printf('(picture, %d bytes)', length(NEW."Attachments")) END
+    WHERE OLD."Attachments" IS NOT NEW."Attachments";
+END;
+
+CREATE TRIGGER IF NOT EXISTS "Guardians History Delete" AFTER DELETE ON "Guardians"
+BEGIN
+    INSERT INTO "History" ("Table", "Row", "Student", "Action", "Field", "Old")
+    SELECT 'Guardians', OLD."ID", NULL, 'delete', NULL, NULL
+    UNION ALL
+    SELECT 'Guardians', OLD."ID", NULL, 'delete', 'ID', OLD."ID" WHERE OLD."ID" IS NOT NULL
+    UNION ALL
+    SELECT 'Guardians', OLD."ID", NULL, 'delete', 'Last Name', OLD."Last Name" WHERE OLD."Last Name" IS NOT NULL
+    UNION ALL
+    SELECT 'Guardians', OLD."ID", NULL, 'delete', 'First Name', OLD."First Name" WHERE OLD."First Name" IS NOT NULL
+    UNION ALL
+    SELECT 'Guardians', OLD."ID", NULL, 'delete', 'Company', OLD."Company" WHERE OLD."Company" IS NOT NULL
+    UNION ALL
+    SELECT 'Guardians', OLD."ID", NULL, 'delete', 'Job Title', OLD."Job Title" WHERE OLD."Job Title" IS NOT NULL
+    UNION ALL
+    SELECT 'Guardians', OLD."ID", NULL, 'delete', 'Business Phone', OLD."Business Phone" WHERE OLD."Business Phone" IS NOT NULL
+    UNION ALL
+    SELECT 'Guardians', OLD."ID", NULL, 'delete', 'Home Phone', OLD."Home Phone" WHERE OLD."Home Phone" IS NOT NULL
+    UNION ALL
+    SELECT 'Guardians', OLD."ID", NULL, 'delete', 'Mobile Phone', OLD."Mobile Phone" WHERE OLD."Mobile Phone" IS NOT NULL
+    UNION ALL
+    SELECT 'Guardians', OLD."ID", NULL, 'delete', 'Fax Number', OLD."Fax Number" WHERE OLD."Fax Number" IS NOT NULL
+    UNION ALL
+    SELECT 'Guardians', OLD."ID", NULL, 'delete', 'Address', OLD."Address" WHERE OLD."Address" IS NOT NULL
+    UNION ALL
+    SELECT 'Guardians', OLD."ID", NULL, 'delete', 'City', OLD."City" WHERE OLD."City" IS NOT NULL
+    UNION ALL
+    SELECT 'Guardians', OLD."ID", NULL, 'delete', 'State/Province', OLD."State/Province" WHERE OLD."State/Province" IS NOT NULL
+    UNION ALL
+    SELECT 'Guardians', OLD."ID", NULL, 'delete', 'ZIP/Postal Code', OLD."ZIP/Postal Code" WHERE OLD."ZIP/Postal Code" IS NOT NULL
+    UNION ALL
+    SELECT 'Guardians', OLD."ID", NULL, 'delete', 'Country/Region', OLD."Country/Region" WHERE OLD."Country/Region" IS NOT NULL
+    UNION ALL
+    SELECT 'Guardians', OLD."ID", NULL, 'delete', 'E-mail Address', OLD."E-mail Address" WHERE OLD."E-mail Address" IS NOT NULL
+    UNION ALL
+    SELECT 'Guardians', OLD."ID", NULL, 'delete', 'Web Page', OLD."Web Page" WHERE OLD."Web Page" IS NOT NULL
+    UNION ALL
+    SELECT 'Guardians', OLD."ID", NULL, 'delete', 'Notes', OLD."Notes" WHERE OLD."Notes" IS NOT NULL
+    UNION ALL
+    SELECT 'Guardians', OLD."ID", NULL, 'delete', 'Attachments', OLD."Attachments" WHERE OLD."Attachments" IS NOT NULL;
+END;
+
+CREATE TRIGGER IF NOT EXISTS "Students and Guardians History Insert" AFTER INSERT ON "Students and Guardians"
+BEGIN
+    INSERT INTO "History" ("Table", "Row", "Student", "Action", "Field", "Old", "New")
+    VALUES ('Students and Guardians', NEW."GuardianID", NEW."StudentID", 'insert', NULL, NULL, NULL);
+END;
+
+CREATE TRIGGER IF NOT EXISTS "Students and Guardians History Update" AFTER UPDATE ON "Students and Guardians"
+BEGIN
+    INSERT INTO "History" ("Table", "Row", "Student", "Action", "Field", "Old", "New")
+    SELECT 'Students and Guardians', OLD."GuardianID", NEW."StudentID", 'update', 'StudentID',
+           OLD."StudentID", NEW."StudentID"
+    WHERE OLD."StudentID" IS NOT NEW."StudentID"
+    UNION ALL
+    SELECT 'Students and Guardians', OLD."GuardianID", NEW."StudentID", 'update', 'GuardianID',
+           OLD."GuardianID", NEW."GuardianID"
+    WHERE OLD."GuardianID" IS NOT NEW."GuardianID"
+    UNION ALL
+    SELECT 'Students and Guardians', OLD."GuardianID", NEW."StudentID", 'update', 'Relationship',
+           OLD."Relationship", NEW."Relationship"
+    WHERE OLD."Relationship" IS NOT NEW."Relationship"
+      AND NOT (coalesce(OLD."Relationship", '') = '' AND coalesce(NEW."Relationship", '') = '');
+END;
+
+CREATE TRIGGER IF NOT EXISTS "Students and Guardians History Delete" AFTER DELETE ON "Students and Guardians"
+BEGIN
+    INSERT INTO "History" ("Table", "Row", "Student", "Action", "Field", "Old")
+    SELECT 'Students and Guardians', OLD."GuardianID", OLD."StudentID", 'delete', NULL, NULL
+    UNION ALL
+    SELECT 'Students and Guardians', OLD."GuardianID", OLD."StudentID", 'delete', 'StudentID', OLD."StudentID" WHERE OLD."StudentID" IS NOT NULL
+    UNION ALL
+    SELECT 'Students and Guardians', OLD."GuardianID", OLD."StudentID", 'delete', 'GuardianID', OLD."GuardianID" WHERE OLD."GuardianID" IS NOT NULL
+    UNION ALL
+    SELECT 'Students and Guardians', OLD."GuardianID", OLD."StudentID", 'delete', 'Relationship', OLD."Relationship" WHERE OLD."Relationship" IS NOT NULL;
+END;
+
+CREATE TRIGGER IF NOT EXISTS "Student Attendance History Insert" AFTER INSERT ON "Student Attendance"
+BEGIN
+    INSERT INTO "History" ("Table", "Row", "Student", "Action", "Field", "Old", "New")
+    VALUES ('Student Attendance', NEW."ID", NEW."Student", 'insert', NULL, NULL, NULL);
+END;
+
+CREATE TRIGGER IF NOT EXISTS "Student Attendance History Update" AFTER UPDATE ON "Student Attendance"
+BEGIN
+    INSERT INTO "History" ("Table", "Row", "Student", "Action", "Field", "Old", "New")
+    SELECT 'Student Attendance', OLD."ID", NEW."Student", 'update', 'Student',
+           OLD."Student", NEW."Student"
+    WHERE OLD."Student" IS NOT NEW."Student"
+    UNION ALL
+    SELECT 'Student Attendance', OLD."ID", NEW."Student", 'update', 'Attendance Date',
+           OLD."Attendance Date", NEW."Attendance Date"
+    WHERE OLD."Attendance Date" IS NOT NEW."Attendance Date"
+      AND NOT (coalesce(OLD."Attendance Date", '') = '' AND coalesce(NEW."Attendance Date", '') = '')
+    UNION ALL
+    SELECT 'Student Attendance', OLD."ID", NEW."Student", 'update', 'Status',
+           OLD."Status", NEW."Status"
+    WHERE OLD."Status" IS NOT NEW."Status"
+      AND NOT (coalesce(OLD."Status", '') = '' AND coalesce(NEW."Status", '') = '');
+END;
+
+CREATE TRIGGER IF NOT EXISTS "Student Attendance History Delete" AFTER DELETE ON "Student Attendance"
+BEGIN
+    INSERT INTO "History" ("Table", "Row", "Student", "Action", "Field", "Old")
+    SELECT 'Student Attendance', OLD."ID", OLD."Student", 'delete', NULL, NULL
+    UNION ALL
+    SELECT 'Student Attendance', OLD."ID", OLD."Student", 'delete', 'ID', OLD."ID" WHERE OLD."ID" IS NOT NULL
+    UNION ALL
+    SELECT 'Student Attendance', OLD."ID", OLD."Student", 'delete', 'Student', OLD."Student" WHERE OLD."Student" IS NOT NULL
+    UNION ALL
+    SELECT 'Student Attendance', OLD."ID", OLD."Student", 'delete', 'Attendance Date', OLD."Attendance Date" WHERE OLD."Attendance Date" IS NOT NULL
+    UNION ALL
+    SELECT 'Student Attendance', OLD."ID", OLD."Student", 'delete', 'Status', OLD."Status" WHERE OLD."Status" IS NOT NULL;
+END;
+
+CREATE TRIGGER IF NOT EXISTS "Financial History Insert" AFTER INSERT ON "Financial"
+BEGIN
+    INSERT INTO "History" ("Table", "Row", "Student", "Action", "Field", "Old", "New")
+    VALUES ('Financial', NEW."id", NEW."StudentID", 'insert', NULL, NULL, NULL);
+END;
+
+CREATE TRIGGER IF NOT EXISTS "Financial History Update" AFTER UPDATE ON "Financial"
+BEGIN
+    INSERT INTO "History" ("Table", "Row", "Student", "Action", "Field", "Old", "New")
+    SELECT 'Financial', OLD."id", NEW."StudentID", 'update', 'StudentID',
+           OLD."StudentID", NEW."StudentID"
+    WHERE OLD."StudentID" IS NOT NEW."StudentID"
+    UNION ALL
+    SELECT 'Financial', OLD."id", NEW."StudentID", 'update', 'Description',
+           OLD."Description", NEW."Description"
+    WHERE OLD."Description" IS NOT NEW."Description"
+      AND NOT (coalesce(OLD."Description", '') = '' AND coalesce(NEW."Description", '') = '')
+    UNION ALL
+    SELECT 'Financial', OLD."id", NEW."StudentID", 'update', 'Income',
+           OLD."Income", NEW."Income"
+    WHERE OLD."Income" IS NOT NEW."Income"
+    UNION ALL
+    SELECT 'Financial', OLD."id", NEW."StudentID", 'update', 'Expenses',
+           OLD."Expenses", NEW."Expenses"
+    WHERE OLD."Expenses" IS NOT NEW."Expenses";
+END;
+
+CREATE TRIGGER IF NOT EXISTS "Financial History Delete" AFTER DELETE ON "Financial"
+BEGIN
+    INSERT INTO "History" ("Table", "Row", "Student", "Action", "Field", "Old")
+    SELECT 'Financial', OLD."id", OLD."StudentID", 'delete', NULL, NULL
+    UNION ALL
+    SELECT 'Financial', OLD."id", OLD."StudentID", 'delete', 'id', OLD."id" WHERE OLD."id" IS NOT NULL
+    UNION ALL
+    SELECT 'Financial', OLD."id", OLD."StudentID", 'delete', 'StudentID', OLD."StudentID" WHERE OLD."StudentID" IS NOT NULL
+    UNION ALL
+    SELECT 'Financial', OLD."id", OLD."StudentID", 'delete', 'Description', OLD."Description" WHERE OLD."Description" IS NOT NULL
+    UNION ALL
+    SELECT 'Financial', OLD."id", OLD."StudentID", 'delete', 'Income', OLD."Income" WHERE OLD."Income" IS NOT NULL
+    UNION ALL
+    SELECT 'Financial', OLD."id", OLD."StudentID", 'delete', 'Expenses', OLD."Expenses" WHERE OLD."Expenses" IS NOT NULL;
+END;
+
+CREATE TRIGGER IF NOT EXISTS "Levels History Insert" AFTER INSERT ON "Levels"
+BEGIN
+    INSERT INTO "History" ("Table", "Row", "Student", "Action", "Field", "Old", "New")
+    VALUES ('Levels', NEW."ID", NULL, 'insert', NULL, NULL, NULL);
+END;
+
+CREATE TRIGGER IF NOT EXISTS "Levels History Update" AFTER UPDATE ON "Levels"
+BEGIN
+    INSERT INTO "History" ("Table", "Row", "Student", "Action", "Field", "Old", "New")
+    SELECT 'Levels', OLD."ID", NULL, 'update', 'Title',
+           OLD."Title", NEW."Title"
+    WHERE OLD."Title" IS NOT NEW."Title"
+      AND NOT (coalesce(OLD."Title", '') = '' AND coalesce(NEW."Title", '') = '');
+END;
+
+CREATE TRIGGER IF NOT EXISTS "Levels History Delete" AFTER DELETE ON "Levels"
+BEGIN
+    INSERT INTO "History" ("Table", "Row", "Student", "Action", "Field", "Old")
+    SELECT 'Levels', OLD."ID", NULL, 'delete', NULL, NULL
+    UNION ALL
+    SELECT 'Levels', OLD."ID", NULL, 'delete', 'ID', OLD."ID" WHERE OLD."ID" IS NOT NULL
+    UNION ALL
+    SELECT 'Levels', OLD."ID", NULL, 'delete', 'Title', OLD."Title" WHERE OLD."Title" IS NOT NULL;
+END;
+
+-- END History

@@ -3,6 +3,7 @@
 #include "apperror.h"
 #include "datagrid.h"
 #include "handcursor.h"
+#include "historyorigin.h"
 #include "moddatabase.h"
 #include "pushbutton.h"
 #include "twips.h"
@@ -14,6 +15,7 @@ namespace corvane {
 
 frmStudentLevels::frmStudentLevels(QWidget* parent) : QDialog(parent)
 {
+    nameInHistoryWhileShown(this, QStringLiteral("levels window"));
     setObjectName(QStringLiteral("frmStudentLevels"));
     setWindowTitle(QStringLiteral("Student Levels"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |

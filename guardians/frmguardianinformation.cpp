@@ -5,6 +5,7 @@
 #include "escapeguard.h"
 #include "flatedit.h"
 #include "handcursor.h"
+#include "historyorigin.h"
 #include "interaction.h"
 #include "moddatabase.h"
 #include "photo.h"
@@ -80,6 +81,7 @@ QString idClause(const QString& id)
 
 frmGuardianInformation::frmGuardianInformation(QWidget* parent) : QDialog(parent)
 {
+    nameInHistoryWhileShown(this, QStringLiteral("guardian window"));
     setUpFixedWindow(this, QStringLiteral("frmGuardianInformation"),
                      QStringLiteral("Guardian Information"), 11880, 7590);
     ignoreEscape(this);

@@ -8,8 +8,10 @@
 #include "escapeguard.h"
 #include "financialtab.h"
 #include "flatedit.h"
+#include "frmstudenthistory.h"
 #include "guardianstab.h"
 #include "handcursor.h"
+#include "historyorigin.h"
 #include "interaction.h"
 #include "moddatabase.h"
 #include "photo.h"
@@ -113,6 +115,8 @@ frmStudentInformation::frmStudentInformation(QWidget* parent) : QDialog(parent)
     PushButton2 = button("Save and Exit", 3960);
     PushButton4 = button("Cancel Change", 5880);
     PushButton9 = button("Close", 7800);
+    HistoryButton = button("History", 9720);
+    nameInHistoryWhileShown(this, QStringLiteral("student window"));
 
     TabControl1 = new QTabWidget(this);
     twips::place(TabControl1, 120, 630, 11640, 6855);
@@ -145,6 +149,8 @@ frmStudentInformation::frmStudentInformation(QWidget* parent) : QDialog(parent)
     connect(PushButton3, &QPushButton::clicked, this, &frmStudentInformation::PushButton3_Click);
     connect(PushButton4, &QPushButton::clicked, this, &frmStudentInformation::PushButton4_Click);
     connect(PushButton9, &QPushButton::clicked, this, &frmStudentInformation::PushButton9_Click);
+    connect(HistoryButton, &QPushButton::clicked, this,
+            &frmStudentInformation::HistoryButton_Click);
     connect(PushButton21, &QPushButton::clicked, this, &frmStudentInformation::PushButton21_Click);
     connect(PushButton22, &QPushButton::clicked, this, &frmStudentInformation::PushButton22_Click);
 }
@@ -435,6 +441,22 @@ void frmStudentInformation::PushButton9_Click()
 {
     ErrorTrap trap(objectName(), QStringLiteral("PushButton9_Click"));
     trap.step([&] { close(); });
+}
+
+void frmStudentInformation::HistoryButton_Click()
+{
+    ErrorTrap trap(objectName(), QStringLiteral("HistoryButton_Click"));
+    if (!IsEdit) {
+        showNotice(QStringLiteral("The history of a student starts when it is first saved."));
+        return;
+    }
+    trap.step([&] {
+        frmStudentHistory window(DbConnection, checkedId(LoadedID).toLongLong(), this);
+        interaction().showModal(&window, this);
+        // An undone change shows at once, and so do the tabs it touched.
+        if (window.changed())
+            ViewRecord(LoadedID);
+    });
 }
 
 void frmStudentInformation::PushButton21_Click()

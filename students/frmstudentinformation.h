@@ -51,13 +51,14 @@ public:
     QComboBox* DataCombo1;
     PhotoFrame* Image1;
     QTabWidget* TabControl1;
-    QPushButton* PushButton1;  // "Save and New"
-    QPushButton* PushButton2;  // "Save and Exit"
-    QPushButton* PushButton3;  // "Save"
-    QPushButton* PushButton4;  // "Cancel Change"
-    QPushButton* PushButton9;  // "Close"
-    QPushButton* PushButton21; // "Add Photo"
-    QPushButton* PushButton22; // "-"
+    QPushButton* PushButton1;   // "Save and New"
+    QPushButton* PushButton2;   // "Save and Exit"
+    QPushButton* PushButton3;   // "Save"
+    QPushButton* PushButton4;   // "Cancel Change"
+    QPushButton* PushButton9;   // "Close"
+    QPushButton* HistoryButton; // "History"
+    QPushButton* PushButton21;  // "Add Photo"
+    QPushButton* PushButton22;  // "-"
     RenamableLabels* Label1;
     StudentGuardiansTab* GuardianTab;
     StudentAttendanceTab* AttendanceTab;
@@ -77,6 +78,7 @@ public:
     void PushButton3_Click();
     void PushButton4_Click();
     void PushButton9_Click();
+    void HistoryButton_Click();
     void PushButton21_Click();
     void PushButton22_Click();
 

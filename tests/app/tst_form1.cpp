@@ -553,7 +553,8 @@ QStringList captionsOf(const QList<QAction*>& actions)
 void TestForm1::menuBarHoldsTheEntriesWithTheirKeys()
 {
     Form1 form;
-    QCOMPARE(captionsOf(form.MenuBar->actions()), QStringList({"File", "Tools", "Help"}));
+    QCOMPARE(captionsOf(form.MenuBar->actions()), QStringList({"File", "Edit", "Tools", "Help"}));
+    QCOMPARE(captionsOf(form.mnuEdit->actions()), QStringList({"Recently Deleted…"}));
     QCOMPARE(
         captionsOf(form.mnuFile->actions()),
         QStringList({"Back Up Now…", "Restore from Backup…", "Import Students…",

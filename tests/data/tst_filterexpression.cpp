@@ -50,7 +50,32 @@ private slots:
     void malformed_data();
     void malformed();
     void shortRowReadsAsNull();
+    void searchMatchesAreWhereLikeFindsThem_data();
+    void searchMatchesAreWhereLikeFindsThem();
 };
+
+using Places = QVector<QPair<qsizetype, qsizetype>>;
+
+void TestFilterExpression::searchMatchesAreWhereLikeFindsThem_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("needle");
+    QTest::addColumn<Places>("expected");
+    QTest::newRow("accent and case") << u"Émile Zola"_qs << u"emile"_qs << Places{{0, 5}};
+    QTest::newRow("every place") << u"Müller-Muller"_qs << u"MULLER"_qs << Places{{0, 6}, {7, 6}};
+    QTest::newRow("places do not overlap") << u"aaaa"_qs << u"aa"_qs << Places{{0, 2}, {2, 2}};
+    QTest::newRow("after an emoji") << u"😀 Zoë"_qs << u"zoe"_qs << Places{{3, 3}};
+    QTest::newRow("none") << u"Smith"_qs << u"smyth"_qs << Places{};
+    QTest::newRow("empty needle") << u"Smith"_qs << u""_qs << Places{};
+}
+
+void TestFilterExpression::searchMatchesAreWhereLikeFindsThem()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, needle);
+    QFETCH(Places, expected);
+    QCOMPARE(searchMatches(text, needle), expected);
+}
 
 void TestFilterExpression::matches_data()
 {
@@ -72,6 +97,15 @@ void TestFilterExpression::matches_data()
     QTest::newRow("emoji at the end") << u"[Notes] Like '*😀'"_qs << QList<int>{2};
     QTest::newRow("accented capitals") << u"[First Name] Like 'émile'"_qs << QList<int>{1, 4};
     QTest::newRow("accented contains") << u"[Last Name] Like '*MÜL*'"_qs << QList<int>{5};
+    // A person types without accents, in either case.
+    QTest::newRow("plain letters find accented ones")
+        << u"[First Name] Like 'emile'"_qs << QList<int>{1, 4};
+    QTest::newRow("plain capitals find accented ones")
+        << u"[Last Name] Like '*MULLER*' OR [First Name] Like 'ZOE'"_qs << QList<int>{5};
+    QTest::newRow("accent typed finds the plain letter too")
+        << u"[Last Name] Like 'smîth'"_qs << QList<int>{0};
+    QTest::newRow("letters are not folded into others")
+        << u"[Notes] Like '*strasse*' OR [Last Name] Like 'garcia-mullet'"_qs << QList<int>{};
     QTest::newRow("lone star passes every value but null")
         << u"[Notes] Like '*'"_qs << QList<int>{0, 2, 3, 4, 5};
     QTest::newRow("empty pattern passes empty text only") << u"[Notes] Like ''"_qs << QList<int>{3};

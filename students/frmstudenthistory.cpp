@@ -1,0 +1,142 @@
+#include "frmstudenthistory.h"
+
+#include "apperror.h"
+#include "connection.h"
+#include "historyorigin.h"
+#include "historyrevert.h"
+#include "interaction.h"
+#include "pushbutton.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLocale>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace corvane {
+
+namespace {
+
+QString shownValue(const QVariant& v)
+{
+    if (v.isNull())
+        return QStringLiteral("(empty)");
+    if (v.typeId() == QMetaType::QByteArray)
+        return QStringLiteral("(picture, %1 bytes)").arg(v.toByteArray().size());
+    return v.toString();
+}
+
+} // namespace
+
+QString describeChange(const history::Entry& e)
+{
+    QString what;
+    if (e.table == QLatin1String("Students and Guardians"))
+        what = QStringLiteral("Guardian link");
+    else if (e.table == QLatin1String("Student Attendance"))
+        what = QStringLiteral("Attendance");
+    else if (e.table == QLatin1String("Financial"))
+        what = QStringLiteral("Financial entry");
+    else if (e.table != QLatin1String("Students"))
+        what = e.table;
+    QString action;
+    if (e.action == QLatin1String("insert"))
+        action = QStringLiteral("added");
+    else if (e.action == QLatin1String("delete"))
+        action = QStringLiteral("deleted");
+    else
+        action = e.field == QLatin1String("Attachments") ? QStringLiteral("Photo") : e.field;
+    if (e.table == QLatin1String("Students") && e.action != QLatin1String("update"))
+        what = QStringLiteral("Student");
+    return what.isEmpty() ? action
+                          : what +
+                                (e.action == QLatin1String("update") ? QStringLiteral(": ")
+                                                                     : QStringLiteral(" ")) +
+                                action;
+}
+
+frmStudentHistory::frmStudentHistory(std::shared_ptr<Connection> conn, qint64 studentId,
+                                     QWidget* parent)
+    : QDialog(parent), m_conn(std::move(conn)), m_student(studentId)
+{
+    setObjectName(QStringLiteral("frmStudentHistory"));
+    setWindowTitle(QStringLiteral("History"));
+    resize(900, 420);
+    nameInHistoryWhileShown(this, QStringLiteral("history window"));
+    List = new QTableWidget(0, 7, this);
+    List->setHorizontalHeaderLabels({QStringLiteral("When"), QStringLiteral("Change"),
+                                     QStringLiteral("Old value"), QStringLiteral("New value"),
+                                     QStringLiteral("Made by"), QString(), QString()});
+    List->setColumnHidden(6, true);
+    List->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    List->setSelectionBehavior(QAbstractItemView::SelectRows);
+    List->verticalHeader()->hide();
+    List->horizontalHeader()->setStretchLastSection(false);
+    CloseButton = new PushButton(QStringLiteral("Close"), this);
+    connect(CloseButton, &QPushButton::clicked, this, &QDialog::accept);
+    auto* buttons = new QHBoxLayout();
+    buttons->addStretch();
+    buttons->addWidget(CloseButton);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(List);
+    layout->addLayout(buttons);
+    fill();
+}
+
+void frmStudentHistory::fill()
+{
+    m_entries = history::forStudent(*m_conn, m_student);
+    List->setRowCount(0);
+    List->setRowCount(int(m_entries.size()));
+    const QLocale locale;
+    for (int r = 0; r < m_entries.size(); ++r) {
+        const history::Entry& e = m_entries[r];
+        const bool update = e.action == QLatin1String("update");
+        const QStringList cells{locale.toString(e.when, QLocale::ShortFormat), describeChange(e),
+                                update ? shownValue(e.oldValue) : QString(),
+                                update ? shownValue(e.newValue) : QString(), e.origin};
+        for (int c = 0; c < cells.size(); ++c)
+            List->setItem(r, c, new QTableWidgetItem(cells[c]));
+        auto* revert = new QPushButton(QStringLiteral("Revert"), List);
+        const history::RevertState state = history::revertState(*m_conn, e);
+        revert->setEnabled(state == history::RevertState::Ready ||
+                           state == history::RevertState::ChangedSince);
+        connect(revert, &QPushButton::clicked, this, [this, r] { revertRow(r); });
+        List->setCellWidget(r, 5, revert);
+    }
+    List->resizeColumnsToContents();
+}
+
+void frmStudentHistory::revertRow(int row)
+{
+    if (row < 0 || row >= m_entries.size())
+        return;
+    const history::Entry e = m_entries[row];
+    ErrorTrap trap(objectName(), QStringLiteral("revertRow"));
+    trap.step([&] {
+        switch (history::revertState(*m_conn, e)) {
+        case history::RevertState::Ready:
+            break;
+        case history::RevertState::ChangedSince:
+            if (!askYesNo(QStringLiteral("%1 has been changed again since. Put back \"%2\" all "
+                                         "the same?")
+                              .arg(describeChange(e), shownValue(e.oldValue))))
+                return;
+            break;
+        case history::RevertState::Gone:
+            showNotice(e.action == QLatin1String("delete")
+                           ? QStringLiteral("This row is already back.")
+                           : QStringLiteral("The row this change was made to is no longer "
+                                            "there."));
+            return;
+        case history::RevertState::NotPossible:
+            return;
+        }
+        history::revert(*m_conn, e);
+        m_changed = true;
+        fill();
+    });
+}
+
+} // namespace corvane

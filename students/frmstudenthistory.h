@@ -1,0 +1,42 @@
+#pragma once
+
+#include "history.h"
+
+#include <QDialog>
+#include <memory>
+
+class QTableWidget;
+class QPushButton;
+
+namespace corvane {
+
+class Connection;
+
+// The changes of one student and of its guardian links, attendance and
+// financial entries, newest first, each with a button that undoes it.
+class frmStudentHistory : public QDialog {
+    Q_OBJECT
+public:
+    frmStudentHistory(std::shared_ptr<Connection> conn, qint64 studentId,
+                      QWidget* parent = nullptr);
+
+    QTableWidget* List;
+    QPushButton* CloseButton;
+    // True once a change was undone, so the student window reads its row again.
+    bool changed() const { return m_changed; }
+
+    void fill();
+    // Undoes the change shown in `row`, asking first when the field changed since.
+    void revertRow(int row);
+
+private:
+    std::shared_ptr<Connection> m_conn;
+    qint64 m_student;
+    QVector<history::Entry> m_entries;
+    bool m_changed = false;
+};
+
+// How a change is shown: "Last Name", "Guardian link: Relationship", ...
+QString describeChange(const history::Entry& entry);
+
+} // namespace corvane

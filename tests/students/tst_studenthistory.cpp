@@ -1,0 +1,160 @@
+// The student window's history: the button, the list of changes and undoing
+// one, driven through the scripted interaction service.
+#include "connection.h"
+#include "flatedit.h"
+#include "frmstudenthistory.h"
+#include "frmstudentinformation.h"
+#include "history.h"
+#include "scriptedinteraction.h"
+#include "testdb.h"
+
+#include <QPushButton>
+#include <QTableWidget>
+#include <QtTest>
+
+using namespace corvane;
+using namespace corvane::test;
+
+namespace {
+
+struct Fixture {
+    TestDb db;
+    QTemporaryDir files;
+    ScriptedInteraction ui;
+    frmStudentInformation window;
+    Fixture()
+    {
+        qputenv("CORVANE_SETTINGS_FILE", (files.path() + "/settings.ini").toUtf8());
+        history::identifyProgram(*db.conn());
+    }
+    void open(qint64 id, const std::function<void(frmStudentInformation&)>& body)
+    {
+        window.SelectedID = QString::number(id);
+        ui.modalHandlers.push_back([&](QWidget*) { body(window); });
+        interaction().showModal(&window, nullptr);
+    }
+    QString city(qint64 id)
+    {
+        return db.scalar("SELECT City FROM Students WHERE ID = ?", {id}).toString();
+    }
+};
+
+QPushButton* revertButton(frmStudentHistory& h, int row)
+{
+    return qobject_cast<QPushButton*>(h.List->cellWidget(row, 5));
+}
+
+} // namespace
+
+class TestStudentHistory : public QObject {
+    Q_OBJECT
+
+private slots:
+    void historyButtonSitsRightOfClose();
+    void saveIsRecordedAndRevertedFromTheWindow();
+    void revertAsksWhenChangedSince_data();
+    void revertAsksWhenChangedSince();
+    void linksAttendanceAndMoneyAreListed();
+};
+
+void TestStudentHistory::historyButtonSitsRightOfClose()
+{
+    Fixture fx;
+    const QRect close = fx.window.PushButton9->geometry();
+    const QRect history = fx.window.HistoryButton->geometry();
+    QCOMPARE(fx.window.HistoryButton->text(), QString("History"));
+    QCOMPARE(history.size(), close.size());
+    QCOMPARE(history.top(), close.top());
+    QVERIFY(history.left() > close.right());
+    QVERIFY(history.right() < fx.window.width());
+}
+
+void TestStudentHistory::saveIsRecordedAndRevertedFromTheWindow()
+{
+    Fixture fx;
+    const qint64 id = fx.db.addStudent({{"First Name", "Ann"}, {"City", "Lyon"}});
+    fx.open(id, [&](frmStudentInformation& w) {
+        w.FlatEdit1[7]->setText("Nantes"); // City
+        w.PushButton3->click();            // "Save"
+    });
+    QCOMPARE(fx.city(id), QString("Nantes"));
+    // Nothing else changed, so the save is one entry, named after the window.
+    const auto entries = history::forStudent(*fx.db.conn(), id);
+    QCOMPARE(entries.size(), 2); // the change, then the insert below it
+    QCOMPARE(entries[0].field, QString("City"));
+    QCOMPARE(entries[0].origin, QString("student window"));
+    QCOMPARE(entries[1].action, QString("insert"));
+
+    fx.open(id, [&](frmStudentInformation& w) {
+        fx.ui.modalHandlers.push_back([&](QWidget* shown) {
+            auto* h = qobject_cast<frmStudentHistory*>(shown);
+            QVERIFY(h);
+            QCOMPARE(h->List->rowCount(), 2);
+            QCOMPARE(h->List->item(0, 1)->text(), QString("City"));
+            QCOMPARE(h->List->item(0, 2)->text(), QString("Lyon"));
+            QCOMPARE(h->List->item(0, 3)->text(), QString("Nantes"));
+            QCOMPARE(h->List->item(0, 4)->text(), QString("student window"));
+            revertButton(*h, 0)->click();
+            // The undo is listed first now, and can itself be undone.
+            QCOMPARE(h->List->rowCount(), 3);
+            QCOMPARE(h->List->item(0, 3)->text(), QString("Lyon"));
+            QCOMPARE(h->List->item(0, 4)->text(), QString("history window"));
+            QVERIFY(revertButton(*h, 0)->isEnabled());
+        });
+        w.HistoryButton->click();
+        // The window shows the value put back.
+        QCOMPARE(w.FlatEdit1[7]->text(), QString("Lyon"));
+    });
+    QCOMPARE(fx.city(id), QString("Lyon"));
+    QVERIFY(fx.ui.errors().isEmpty());
+}
+
+void TestStudentHistory::revertAsksWhenChangedSince_data()
+{
+    QTest::addColumn<MsgResult>("answer");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("yes") << MsgResult::Yes << "Lyon";
+    QTest::newRow("no") << MsgResult::No << "Brest";
+}
+
+void TestStudentHistory::revertAsksWhenChangedSince()
+{
+    QFETCH(MsgResult, answer);
+    QFETCH(QString, expected);
+    Fixture fx;
+    const qint64 id = fx.db.addStudent({{"City", "Lyon"}});
+    fx.db.conn()->exec("UPDATE Students SET City = 'Nantes' WHERE ID = ?", {id});
+    fx.db.conn()->exec("UPDATE Students SET City = 'Brest' WHERE ID = ?", {id});
+    frmStudentHistory h(fx.db.conn(), id);
+    QCOMPARE(h.List->item(1, 2)->text(), QString("Lyon"));
+    fx.ui.messageAnswers.push_back(answer);
+    revertButton(h, 1)->click();
+    QCOMPARE(fx.ui.messages().size(), 1);
+    QVERIFY2(fx.ui.messages()[0].contains("changed again since"), qPrintable(fx.ui.messages()[0]));
+    QCOMPARE(fx.city(id), expected);
+    QCOMPARE(h.changed(), answer == MsgResult::Yes);
+}
+
+void TestStudentHistory::linksAttendanceAndMoneyAreListed()
+{
+    Fixture fx;
+    const qint64 id = fx.db.addStudent({{"First Name", "Ann"}});
+    const qint64 other = fx.db.addStudent({{"First Name", "Bob"}});
+    const qint64 g = fx.db.addGuardian({{"First Name", "Gail"}});
+    fx.db.insert("Students and Guardians", {{"StudentID", id}, {"GuardianID", g}});
+    fx.db.insert("Student Attendance", {{"Student", id}, {"Status", "Late"}});
+    const qint64 f = fx.db.insert("Financial", {{"StudentID", id}, {"Income", 10}});
+    fx.db.insert("Financial", {{"StudentID", other}, {"Income", 99}});
+    fx.db.conn()->exec("UPDATE Financial SET Income = 15 WHERE id = ?", {f});
+    // A change to the guardian's own record belongs to the guardian.
+    fx.db.conn()->exec("UPDATE Guardians SET City = 'Oslo' WHERE ID = ?", {g});
+    frmStudentHistory h(fx.db.conn(), id);
+    QStringList shown;
+    for (int r = 0; r < h.List->rowCount(); ++r)
+        shown << h.List->item(r, 1)->text();
+    QCOMPARE(shown, QStringList({"Financial entry: Income", "Financial entry added",
+                                 "Attendance added", "Guardian link added", "Student added"}));
+}
+
+QTEST_MAIN(TestStudentHistory)
+#include "tst_studenthistory.moc"
