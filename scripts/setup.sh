@@ -6,7 +6,8 @@ cd "$(dirname "$0")/.."
 packages=(cmake g++ make pkg-config qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite
           libqt6opengl6-dev libgl-dev libsqlite3-dev sqlite3 qt6-image-formats-plugins
           libbenchmark-dev fonts-liberation xvfb xauth xdotool x11-utils poppler-utils
-          librsvg2-bin dpkg-dev file desktop-file-utils appstream man-db libicu-dev)
+          librsvg2-bin dpkg-dev file desktop-file-utils appstream man-db libicu-dev
+          libpq-dev postgresql-15)
 missing=()
 for p in "${packages[@]}"; do
   dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")
