@@ -14,6 +14,7 @@ class QPushButton;
 namespace corvane {
 
 class DataGrid;
+class ErrorTrap;
 class frmStudentInformation;
 
 // The main window: the list of all students with its search, and the door to
@@ -87,6 +88,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The last steps of start-up, on either engine.
+    bool finishLoad(ErrorTrap& trap);
     void createMenuBar();
     void Form_Resize();
     void endSearch();

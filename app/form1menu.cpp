@@ -5,6 +5,7 @@
 #include "apperror.h"
 #include "appinfo.h"
 #include "backuptext.h"
+#include "connection.h"
 #include "datagrid.h"
 #include "environment.h"
 #include "frmrestorebackup.h"
@@ -124,15 +125,28 @@ void Form1::mnuHelpAbout_Click()
 {
     ErrorTrap trap(objectName(), QStringLiteral("mnuHelpAbout_Click"));
     trap.step([&] {
+        if (DbConnection && DbConnection->isServer()) {
+            interaction().messageBox(
+                QStringLiteral("%1 %2\nA register of students, their guardians, attendance and "
+                               "finances.\n\nThe register: %3\n(%4)\n\nDatabase engine: "
+                               "%5\nWindows: Qt %6\n\n%7")
+                    .arg(appinfo::productName(), appinfo::version(), DbConnection->displayName(),
+                         DbConnection->path(), DbConnection->engineName(),
+                         QString::fromLatin1(qVersion()), appinfo::licence()),
+                QStringLiteral("About Corvane"), MsgButtons::Ok, MsgIcon::None);
+            return;
+        }
         const QString P = env::databasePath();
         interaction().messageBox(
             QStringLiteral("%1 %2\nA register of students, their guardians, attendance and "
                            "finances.\n\nThe register: %3\nBackups: %4\n\nDatabase engine: "
-                           "SQLite %5\nWindows: Qt %6\n\n%7")
+                           "%5\nWindows: Qt %6\n\n%7")
                 .arg(appinfo::productName(), appinfo::version(), QDir::toNativeSeparators(P),
                      QDir::toNativeSeparators(safekeeping::backupFolder(P)),
-                     QString::fromLatin1(sqlite3_libversion()), QString::fromLatin1(qVersion()),
-                     appinfo::licence()),
+                     DbConnection
+                         ? DbConnection->engineName()
+                         : QStringLiteral("SQLite ") + QString::fromLatin1(sqlite3_libversion()),
+                     QString::fromLatin1(qVersion()), appinfo::licence()),
             QStringLiteral("About Corvane"), MsgButtons::Ok, MsgIcon::None);
     });
 }

@@ -352,6 +352,13 @@ QString Connection::displayName() const
     return m_pg ? ServerStatement::displayName(*this) : m_path;
 }
 
+QString Connection::engineName() const
+{
+    return m_pg ? ServerStatement::engineName(*this)
+                : QStringLiteral("SQLite %1 (a file on this computer)")
+                      .arg(QString::fromLatin1(sqlite3_libversion()));
+}
+
 qint64 Connection::totalChanges() const
 {
     return m_pg ? m_serverChanges : sqlite3_total_changes64(m_db);

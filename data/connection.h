@@ -44,6 +44,8 @@ public:
     const QString& path() const { return m_path; }
     // What a person calls the register: the file, or the database and server.
     QString displayName() const;
+    // The engine and its version, as the About box names it.
+    QString engineName() const;
     // Null on a server.
     sqlite3* handle() const { return m_db; }
     // True when the file is open for reading only: asked for, or the file,

@@ -326,6 +326,13 @@ QString ServerStatement::displayName(const Connection& conn)
     return QStringLiteral("%1 on %2").arg(database, host);
 }
 
+QString ServerStatement::engineName(const Connection& conn)
+{
+    return QStringLiteral("PostgreSQL %1 (a server), through libpq %2")
+        .arg(QString::fromUtf8(PQparameterStatus(conn.m_pg, "server_version")))
+        .arg(PQlibVersion() / 10000);
+}
+
 QVector<qint64> ServerStatement::changeStamp(Connection& conn)
 {
     return {conn.scalar(QStringLiteral("SELECT \"Counter\" FROM \"Corvane Changes\"")).toLongLong(),
