@@ -404,6 +404,12 @@ QVariant Connection::viewDefinition(const QString& name)
         {name});
 }
 
+void Connection::moveKeysPastHighest()
+{
+    if (m_pg)
+        ServerStatement::moveKeysPastHighest(*this);
+}
+
 bool Connection::hasTable(const QString& name)
 {
     if (m_pg)

@@ -78,6 +78,9 @@ public:
     // The stored definition of a saved query, or an invalid QVariant.
     QVariant viewDefinition(const QString& name);
     bool hasTable(const QString& name);
+    // After rows were written with their own IDs: new rows get IDs past the
+    // highest. (The file's keys follow by themselves.)
+    void moveKeysPastHighest();
 
 private:
     friend class Statement;

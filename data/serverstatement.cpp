@@ -372,6 +372,23 @@ bool ServerStatement::hasTable(Connection& conn, const QString& name)
         .isValid();
 }
 
+void ServerStatement::moveKeysPastHighest(Connection& conn)
+{
+    // Every identity column of the register's tables.
+    Statement st(conn, QStringLiteral("SELECT c.relname, a.attname FROM pg_attribute a JOIN "
+                                      "pg_class c ON c.oid = a.attrelid JOIN pg_namespace n ON "
+                                      "n.oid = c.relnamespace WHERE n.nspname = current_schema() "
+                                      "AND a.attidentity <> ''"));
+    QList<QPair<QString, QString>> keys;
+    while (st.step())
+        keys << qMakePair(st.column(0).toString(), st.column(1).toString());
+    for (const auto& [table, column] : keys)
+        conn.exec(QStringLiteral("SELECT setval(pg_get_serial_sequence(?, ?), "
+                                 "COALESCE((SELECT max(%1) FROM %2), 0) + 1, false)")
+                      .arg(quoteIdentifier(column), quoteIdentifier(table)),
+                  {quoteIdentifier(table), column});
+}
+
 // ------------------------------------------------------------------- opening
 
 QString serverUnreachableMessage(const QString& reason)

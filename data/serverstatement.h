@@ -30,6 +30,7 @@ struct ServerStatement {
     static QStringList primaryKey(Connection& conn, const QString& table);
     static QVariant viewDefinition(Connection& conn, const QString& name);
     static bool hasTable(Connection& conn, const QString& name);
+    static void moveKeysPastHighest(Connection& conn);
 };
 
 } // namespace corvane
