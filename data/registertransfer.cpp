@@ -3,6 +3,7 @@
 #include "apperror.h"
 
 #include <QCryptographicHash>
+#include <algorithm>
 
 namespace corvane {
 
@@ -112,15 +113,31 @@ TransferReport copyRegister(Connection& from, Connection& to)
                 names << quoteIdentifier(rows.columnName(i));
                 marks << QStringLiteral("?");
             }
-            const QString insert = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                       .arg(quoteIdentifier(table), names.join(QLatin1Char(',')),
-                                            marks.join(QLatin1Char(',')));
-            QVector<QVariant> values(n);
+            // Many rows a statement: one round trip to a server per row would
+            // make a large register take many minutes.
+            const int perStatement = std::max(1, 20000 / std::max(1, n));
+            const QString head = QStringLiteral("INSERT INTO %1 (%2) VALUES ")
+                                     .arg(quoteIdentifier(table), names.join(QLatin1Char(',')));
+            const QString one = QLatin1Char('(') + marks.join(QLatin1Char(',')) + QLatin1Char(')');
+            QVector<QVariant> values;
+            int held = 0;
+            auto flush = [&] {
+                if (held == 0)
+                    return;
+                QStringList groups;
+                for (int r = 0; r < held; ++r)
+                    groups << one;
+                to.exec(head + groups.join(QLatin1Char(',')), values);
+                values.clear();
+                held = 0;
+            };
             while (rows.step()) {
                 for (int i = 0; i < n; ++i)
-                    values[i] = rows.column(i);
-                to.exec(insert, values);
+                    values << rows.column(i);
+                if (++held == perStatement)
+                    flush();
             }
+            flush();
         }
         to.moveKeysPastHighest();
         report.source = tallyRegister(from);
