@@ -45,6 +45,16 @@ std::optional<QDate> isoDay(const QString& text)
 // leave an empty register behind, nor touch a damaged one.
 std::shared_ptr<Connection> openDatabase(QString& error)
 {
+    // A register on a server (CORVANE_DATABASE) is read there.
+    if (const QString server = qEnvironmentVariable("CORVANE_DATABASE").trimmed();
+        !server.isEmpty()) {
+        try {
+            return Connection::openServer(server);
+        } catch (const std::exception& e) {
+            error = describe(e);
+            return nullptr;
+        }
+    }
     const QString path = env::databasePath();
     if (!QFileInfo(path).isFile()) {
         error = QStringLiteral("there is no database at %1; start Corvane once to create it")

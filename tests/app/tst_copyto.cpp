@@ -8,6 +8,7 @@
 #include "testserver.h"
 
 #include <QDir>
+#include <QProcess>
 #include <QtTest>
 
 using namespace corvane;
@@ -22,6 +23,8 @@ private slots:
     void fileToServerAndBackIsTheSame();
     void refusedTargets_data();
     void refusedTargets();
+    void reportsReadTheSameOnBothEngines_data();
+    void reportsReadTheSameOnBothEngines();
 
 private:
     // A register file holding a little of everything, with gaps in its IDs.
@@ -137,6 +140,47 @@ void TestCopyTo::refusedTargets()
         QVERIFY(m_server->psql(database, "DO $$ BEGIN IF to_regclass('\"Students\"') IS NOT NULL "
                                          "THEN RAISE EXCEPTION 'made'; END IF; END $$"));
     }
+}
+
+void TestCopyTo::reportsReadTheSameOnBothEngines_data()
+{
+    QTest::addColumn<QString>("index");
+    QTest::addColumn<QStringList>("options");
+    QTest::newRow("all students") << "1" << QStringList();
+    QTest::newRow("guardians") << "4" << QStringList();
+    QTest::newRow("address book") << "5" << QStringList();
+    QTest::newRow("phone list, searched") << "7" << QStringList({"--search", "ñandú 1"});
+    QTest::newRow("by level") << "8" << QStringList();
+    QTest::newRow("attendance by date")
+        << "6" << QStringList({"--from", "2024-09-01", "--to", "2024-09-30"});
+}
+
+void TestCopyTo::reportsReadTheSameOnBothEngines()
+{
+    QFETCH(QString, index);
+    QFETCH(QStringList, options);
+    // The program's own register file, and the same register on a server.
+    const QString folder = m_dir.path() + "/Brevant/Corvane";
+    QDir().mkpath(folder);
+    QFile::remove(folder + "/Database.mdb");
+    QVERIFY(QFile::copy(makeRegister(), folder + "/Database.mdb"));
+    const QString uri = m_server->createDatabase();
+    QVERIFY2(!uri.isEmpty(), qPrintable(m_server->error()));
+    QCOMPARE(runCommand({"--copy-to", uri}), 0);
+    auto textOf = [](const QString& pdf) {
+        QProcess p;
+        p.start("pdftotext", {"-layout", pdf, "-"});
+        p.waitForFinished(60000);
+        return QString::fromUtf8(p.readAllStandardOutput());
+    };
+    const QString onFile = m_dir.path() + "/file.pdf";
+    const QString onServer = m_dir.path() + "/server.pdf";
+    QCOMPARE(runCommand(QStringList({"--export-pdf", index, onFile}) + options), 0);
+    qputenv("CORVANE_DATABASE", uri.toUtf8());
+    QCOMPARE(runCommand(QStringList({"--export-pdf", index, onServer}) + options), 0);
+    const QString fileText = textOf(onFile);
+    QVERIFY(fileText.contains("Ñandú") || fileText.contains("Mum") || fileText.contains("2024"));
+    QCOMPARE(textOf(onServer), fileText);
 }
 
 QTEST_MAIN(TestCopyTo)
