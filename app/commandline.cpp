@@ -5,6 +5,8 @@
 #include "commandoutput.h"
 #include "environment.h"
 #include "instancelock.h"
+#include "moddatabase.h"
+#include "registertransfer.h"
 #include "reportexport.h"
 #include "safekeeping.h"
 #include "sheetcommands.h"
@@ -31,6 +33,7 @@ const char* const kUsage =
     "                                        [--search <text>]\n"
     "       corvane --import <students|guardians> <file.csv> [--dry-run]\n"
     "       corvane --backup <file>\n"
+    "       corvane --copy-to <postgresql://user@host:port/database> [--from <file>]\n"
     "       corvane --restore <file>\n"
     "       corvane --check\n"
     "       corvane --help | --version\n"
@@ -57,6 +60,10 @@ const char* const kHelp =
     "        nothing; the register is backed up first.\n"
     "  --dry-run         with --import: print what would happen, change nothing\n"
     "  --backup <file>   write a complete, verified copy of the register to <file>\n"
+    "        (with CORVANE_DATABASE set: a local Corvane file of the server's register)\n"
+    "  --copy-to <URI>   copy the register (or the file given with --from) into an empty\n"
+    "        database on a PostgreSQL server, in one transaction; the counts and a\n"
+    "        checksum of every table are compared and printed\n"
     "  --restore <file>  replace the register with the backup <file>; the register as it\n"
     "        is now is backed up first. Refused while Corvane is running.\n"
     "  --check           check the register; prints one line: sound or damaged\n"
@@ -115,10 +122,76 @@ int check()
     return verdict.sound ? kDone : kFailed;
 }
 
+// The tallies of a finished copy, one line a table.
+void printTallies(const TransferReport& report)
+{
+    for (int i = 0; i < report.source.size(); ++i) {
+        const TableTally& s = report.source[i];
+        const TableTally& t = report.target[i];
+        std::printf("%-24s %8lld rows  checksum %s  copy: %8lld rows  checksum %s  %s\n",
+                    s.table.toUtf8().constData(), s.rows, s.checksum.toLatin1().constData(), t.rows,
+                    t.checksum.toLatin1().constData(), s == t ? "same" : "DIFFERENT");
+    }
+    std::fflush(stdout);
+}
+
+// A local Corvane file of the server's register: made under a temporary
+// name and renamed once its copy matched.
+int backUpServer(const QString& server, const QString& target)
+{
+    if (const QString problem = outputProblem(target); !problem.isEmpty())
+        return failed(problem);
+    const QString part = target + QStringLiteral(".part");
+    QFile::remove(part);
+    try {
+        auto source = Connection::openServer(server);
+        createDatabaseFile(part);
+        {
+            auto copy = Connection::open(part);
+            printTallies(copyRegister(*source, *copy));
+        }
+        if (QFile::exists(target) && !QFile::remove(target))
+            throw AppError(QStringLiteral("%1 cannot be replaced").arg(shownPath(target)));
+        if (!QFile::rename(part, target))
+            throw AppError(QStringLiteral("%1 cannot be written").arg(shownPath(target)));
+    } catch (const std::exception& e) {
+        QFile::remove(part);
+        return failed(describe(e));
+    }
+    return kDone;
+}
+
+int copyTo(const QString& server, const QString& sourceFile)
+{
+    if (server.isEmpty())
+        return mistake(QStringLiteral("--copy-to needs a server database"));
+    const QString source = sourceFile.isEmpty() ? existingDatabase() : sourceFile;
+    if (source.isEmpty())
+        return kFailed;
+    if (!QFileInfo(source).isFile())
+        return failed(QStringLiteral("there is no file %1").arg(shownPath(source)));
+    try {
+        auto from = Connection::open(source, Connection::Access::ReadOnly);
+        auto to = Connection::openServer(server);
+        printTallies(copyRegister(*from, *to));
+        std::printf("copied %s to %s\n", shownPath(source).toLocal8Bit().constData(),
+                    to->displayName().toLocal8Bit().constData());
+    } catch (const std::exception& e) {
+        QString text = describe(e);
+        while (text.endsWith(QLatin1Char('.')))
+            text.chop(1);
+        return failed(text + QStringLiteral("; the target was left as it was"));
+    }
+    return kDone;
+}
+
 int backUp(const QString& target)
 {
     if (target.isEmpty())
         return mistake(QStringLiteral("--backup needs a file"));
+    if (const QString server = qEnvironmentVariable("CORVANE_DATABASE").trimmed();
+        !server.isEmpty())
+        return backUpServer(server, target);
     const QString database = existingDatabase();
     if (database.isEmpty())
         return kFailed;
@@ -184,12 +257,14 @@ int runCommand(const QStringList& args)
                                          QStringLiteral("what"));
     const QCommandLineOption dryRun(QStringLiteral("dry-run"), QString());
     const QCommandLineOption checkOnly(QStringLiteral("check"), QString());
+    const QCommandLineOption copyToServer(QStringLiteral("copy-to"), QString(),
+                                          QStringLiteral("uri"));
     const QCommandLineOption help(QStringList{QStringLiteral("help"), QStringLiteral("h")},
                                   QString());
     const QCommandLineOption version(QStringList{QStringLiteral("version"), QStringLiteral("v")},
                                      QString());
-    const QList<QCommandLineOption> valued{exportPdf, exportSheet, importSheet, search,
-                                           from,      to,          backup,      restoreFrom};
+    const QList<QCommandLineOption> valued{exportPdf, exportSheet, importSheet, search, from,
+                                           to,        backup,      restoreFrom, copyToServer};
     parser.addOptions(valued);
     parser.addOptions({checkOnly, dryRun, help, version});
 
@@ -217,7 +292,10 @@ int runCommand(const QStringList& args)
         return mistake(QStringLiteral("--search goes with --export-pdf or --export only"));
     if (!parser.isSet(importSheet) && parser.isSet(dryRun))
         return mistake(QStringLiteral("--dry-run goes with --import only"));
-    if (!parser.isSet(exportPdf))
+    // With --copy-to, --from names the file to copy.
+    if (parser.isSet(copyToServer) && parser.isSet(to))
+        return mistake(QStringLiteral("--to goes with --export-pdf only"));
+    if (!parser.isSet(exportPdf) && !parser.isSet(copyToServer))
         for (const QCommandLineOption& option : {from, to})
             if (parser.isSet(option))
                 return mistake(
@@ -225,16 +303,17 @@ int runCommand(const QStringList& args)
     const QStringList positional = parser.positionalArguments();
     const int commands = int(parser.isSet(exportPdf)) + int(parser.isSet(exportSheet)) +
                          int(parser.isSet(importSheet)) + int(parser.isSet(backup)) +
-                         int(parser.isSet(restoreFrom)) + int(parser.isSet(checkOnly));
+                         int(parser.isSet(restoreFrom)) + int(parser.isSet(checkOnly)) +
+                         int(parser.isSet(copyToServer));
     if (commands > 1)
         return mistake(QStringLiteral("give only one of --export-pdf, --export, --import, "
-                                      "--backup, --restore and --check at a time"));
+                                      "--backup, --restore, --copy-to and --check at a time"));
     if (commands == 0 && !positional.isEmpty())
         return mistake(QStringLiteral("unexpected argument \"%1\"").arg(positional.first()));
     if (commands == 0)
         return mistake(QStringLiteral("nothing to do: give --export-pdf, --export, --import, "
-                                      "--backup, --restore or --check, or nothing at all to "
-                                      "open the register"));
+                                      "--backup, --restore, --copy-to or --check, or nothing at "
+                                      "all to open the register"));
 
     if (parser.isSet(exportPdf)) {
         if (positional.isEmpty())
@@ -272,6 +351,8 @@ int runCommand(const QStringList& args)
         return backUp(parser.value(backup));
     if (parser.isSet(restoreFrom))
         return restore(parser.value(restoreFrom));
+    if (parser.isSet(copyToServer))
+        return copyTo(parser.value(copyToServer), parser.value(from));
     return check();
 }
 

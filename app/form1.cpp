@@ -145,6 +145,18 @@ bool Form1::Form_Load()
     // database is touched.
     if (!startup::takeInstanceLock(dataFolder))
         return ended();
+    // A register on a server: no file to look at, copy or back up here.
+    if (const QString server = startup::serverAddress(); !server.isEmpty()) {
+        if (!startup::openServerRegister(server))
+            return ended();
+        trap.step([&] { ApplySkin(this); });
+        trap.step([&] { BindToGrid(QString()); });
+        // Backups and restores here are of the local file; the server's are
+        // made there (and --backup writes a local copy of it).
+        mnuFileBackUp->setEnabled(false);
+        mnuFileRestore->setEnabled(false);
+        return finishLoad(trap);
+    }
     // A damaged file is moved aside before anything reads it; a backup or,
     // below, the template takes its place.
     bool going = true;
@@ -189,6 +201,11 @@ bool Form1::Form_Load()
         trap.step([&] { showNotice(QDir::toNativeSeparators(P)); });
         return ended();
     }
+    return finishLoad(trap);
+}
+
+bool Form1::finishLoad(ErrorTrap& trap)
+{
     trap.step([&] { LoadHandCursor(this); });
     trap.step([&] { ShowHomePageAtRandom(); });
     trap.step([&] {

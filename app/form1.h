@@ -18,6 +18,7 @@ namespace corvane {
 
 class DataGrid;
 class SearchHighlight;
+class ErrorTrap;
 class frmStudentInformation;
 enum class ImportKind;
 
@@ -108,6 +109,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The last steps of start-up, on either engine.
+    bool finishLoad(ErrorTrap& trap);
     void createMenuBar();
     void Form_Resize();
     void endSearch();

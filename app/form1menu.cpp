@@ -5,6 +5,7 @@
 #include "apperror.h"
 #include "appinfo.h"
 #include "backuptext.h"
+#include "connection.h"
 #include "datagrid.h"
 #include "environment.h"
 #include "frmabout.h"
@@ -187,23 +188,31 @@ void Form1::mnuHelpAbout_Click()
     ErrorTrap trap(objectName(), QStringLiteral("mnuHelpAbout_Click"));
     trap.step([&] {
         const QString P = env::databasePath();
-        history::Size kept;
-        if (DbConnection)
-            kept = history::sizeOf(*DbConnection);
-        const QString historyLine =
-            QStringLiteral("History of changes: %1 %2, %3")
-                .arg(QLocale().toString(kept.entries),
-                     kept.entries == 1 ? QStringLiteral("entry") : QStringLiteral("entries"),
-                     QLocale().formattedDataSize(kept.bytes));
-        frmAbout about(
-            QStringLiteral("%1 %2\nA register of students, their guardians, attendance and "
-                           "finances.\n\nThe register: %3\nBackups: %4\n%8\n\nDatabase engine: "
-                           "SQLite %5\nWindows: Qt %6\n\n%7")
-                .arg(appinfo::productName(), appinfo::version(), QDir::toNativeSeparators(P),
-                     QDir::toNativeSeparators(safekeeping::backupFolder(P)),
-                     QString::fromLatin1(sqlite3_libversion()), QString::fromLatin1(qVersion()),
-                     appinfo::licence(), historyLine),
-            env::dataFolder(), this);
+        const bool server = DbConnection && DbConnection->isServer();
+        // The history is kept by the file's own triggers.
+        QString kept;
+        if (DbConnection && !server) {
+            const history::Size size = history::sizeOf(*DbConnection);
+            kept = QStringLiteral("\nHistory of changes: %1 %2, %3")
+                       .arg(QLocale().toString(size.entries),
+                            size.entries == 1 ? QStringLiteral("entry") : QStringLiteral("entries"),
+                            QLocale().formattedDataSize(size.bytes));
+        }
+        const QString where =
+            server ? QStringLiteral("The register: %1\n(%2)")
+                         .arg(DbConnection->displayName(), DbConnection->path())
+                   : QStringLiteral("The register: %1\nBackups: %2%3")
+                         .arg(QDir::toNativeSeparators(P),
+                              QDir::toNativeSeparators(safekeeping::backupFolder(P)), kept);
+        const QString engine =
+            DbConnection ? DbConnection->engineName()
+                         : QStringLiteral("SQLite ") + QString::fromLatin1(sqlite3_libversion());
+        frmAbout about(QStringLiteral("%1 %2\nA register of students, their guardians, attendance "
+                                      "and finances.\n\n%3\n\nDatabase engine: %4\nWindows: Qt "
+                                      "%5\n\n%6")
+                           .arg(appinfo::productName(), appinfo::version(), where, engine,
+                                QString::fromLatin1(qVersion()), appinfo::licence()),
+                       env::dataFolder(), this);
         interaction().showModal(&about, this);
     });
 }

@@ -160,8 +160,34 @@ void afterOpening(const QString& databasePath)
 
 QString caption()
 {
-    return registerIsReadOnly() ? appinfo::productName() + QStringLiteral(" (read-only)")
-                                : appinfo::productName();
+    QString text = registerIsReadOnly() ? appinfo::productName() + QStringLiteral(" (read-only)")
+                                        : appinfo::productName();
+    if (DbConnection && DbConnection->isServer())
+        text += QStringLiteral(" — ") + DbConnection->displayName();
+    return text;
+}
+
+QString serverAddress()
+{
+    return qEnvironmentVariable("CORVANE_DATABASE").trimmed();
+}
+
+bool openServerRegister(const QString& address)
+{
+    for (;;) {
+        try {
+            DbConnection = Connection::openServer(address);
+            return true;
+        } catch (const AppError& e) {
+            const MsgResult answer = interaction().messageBox(
+                e.description() + QStringLiteral("\n\nThe register is %1.\n\nRetry to try again "
+                                                 "now, or Cancel to end Corvane.")
+                                      .arg(withoutPassword(address)),
+                QString(), MsgButtons::RetryCancel, MsgIcon::Warning);
+            if (answer != MsgResult::Retry)
+                return false;
+        }
+    }
 }
 
 void dailyBackup(const QString& databasePath)

@@ -35,7 +35,17 @@ void upgradeUnlessReadOnly(const QString& databasePath);
 // backup is made when it is due (a failure warns and never stops the start).
 void afterOpening(const QString& databasePath);
 
-// The main window's caption: the product name, and "read-only" when it is.
+// The server register chosen for this run: CORVANE_DATABASE when set (a
+// PostgreSQL connection text), or the empty text for the local file.
+QString serverAddress();
+
+// Connects to the server register as the shared connection. When the server
+// cannot be reached or refuses the database, says why and offers Retry or
+// Cancel; false when the user cancels.
+bool openServerRegister(const QString& address);
+
+// The main window's caption: the product name, "read-only" when it is, and
+// on a server the database and server it works on.
 QString caption();
 
 // The daily backup when it is due; a failure warns once, never throws.

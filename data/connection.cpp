@@ -1,6 +1,7 @@
 #include "connection.h"
 
 #include "apperror.h"
+#include "serverstatement.h"
 
 #include <QAtomicInt>
 #include <QCoreApplication>
@@ -271,6 +272,10 @@ void Connection::setUpJournal()
 
 Connection::~Connection()
 {
+    if (m_pg) {
+        closeServer();
+        return;
+    }
     // Qt's connection registry is gone once the program is exiting.
     if (!QCoreApplication::instance()) {
         m_db = nullptr;
@@ -281,6 +286,8 @@ Connection::~Connection()
 
 int Connection::exec(const QString& sql, const QVector<QVariant>& params)
 {
+    if (m_pg)
+        return ServerStatement::exec(*this, sql, params);
     Statement st(*this, sql);
     st.bindAll(params);
     while (st.step()) {
@@ -290,6 +297,10 @@ int Connection::exec(const QString& sql, const QVector<QVariant>& params)
 
 void Connection::execScript(const QString& sql)
 {
+    if (m_pg) {
+        ServerStatement::script(*this, sql);
+        return;
+    }
     if (sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
         throwSqliteError(m_db);
 }
@@ -314,22 +325,106 @@ void Connection::commit()
 
 void Connection::rollback() noexcept
 {
+    if (m_pg) {
+        ServerStatement::rollback(*this);
+        return;
+    }
     if (inTransaction())
         sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
 }
 
 bool Connection::inTransaction() const
 {
+    if (m_pg)
+        return ServerStatement::inTransaction(*this);
     return m_db && sqlite3_get_autocommit(m_db) == 0;
 }
 
 qint64 Connection::lastInsertRowId() const
 {
+    if (m_pg)
+        return ServerStatement::lastInsertRowId(*this);
     return sqlite3_last_insert_rowid(m_db);
+}
+
+QString Connection::displayName() const
+{
+    return m_pg ? ServerStatement::displayName(*this) : m_path;
+}
+
+QString Connection::engineName() const
+{
+    return m_pg ? ServerStatement::engineName(*this)
+                : QStringLiteral("SQLite %1 (a file on this computer)")
+                      .arg(QString::fromLatin1(sqlite3_libversion()));
+}
+
+qint64 Connection::totalChanges() const
+{
+    return m_pg ? m_serverChanges : sqlite3_total_changes64(m_db);
+}
+
+QVector<qint64> Connection::changeStamp()
+{
+    if (m_pg)
+        return ServerStatement::changeStamp(*this);
+    // Writes through this connection, commits by any other, and changes of
+    // the structure.
+    return {sqlite3_total_changes64(m_db),
+            scalar(QStringLiteral("PRAGMA data_version")).toLongLong(),
+            scalar(QStringLiteral("PRAGMA schema_version")).toLongLong()};
+}
+
+QStringList Connection::primaryKey(const QString& table)
+{
+    if (m_pg)
+        return ServerStatement::primaryKey(*this, table);
+    Statement st(*this, QStringLiteral("PRAGMA table_info(") + quoteIdentifier(table) +
+                            QStringLiteral(")"));
+    QList<QPair<int, QString>> pk;
+    while (st.step()) {
+        const int order = st.column(5).toInt();
+        if (order > 0)
+            pk << qMakePair(order, st.column(1).toString());
+    }
+    std::sort(pk.begin(), pk.end());
+    QStringList keys;
+    for (const auto& p : pk)
+        keys << p.second;
+    return keys;
+}
+
+QVariant Connection::viewDefinition(const QString& name)
+{
+    if (m_pg)
+        return ServerStatement::viewDefinition(*this, name);
+    return scalar(
+        QStringLiteral("SELECT sql FROM main.sqlite_master WHERE type = 'view' AND name = ? "
+                       "COLLATE NOCASE"),
+        {name});
+}
+
+void Connection::moveKeysPastHighest()
+{
+    if (m_pg)
+        ServerStatement::moveKeysPastHighest(*this);
+}
+
+bool Connection::hasTable(const QString& name)
+{
+    if (m_pg)
+        return ServerStatement::hasTable(*this, name);
+    return scalar(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?"),
+                  {name})
+        .isValid();
 }
 
 Statement::Statement(const Connection& conn, const QString& sql) : m_conn(conn)
 {
+    if (conn.m_pg) {
+        ServerStatement::prepare(*this, sql);
+        return;
+    }
     if (!conn.handle())
         throw AppError(QStringLiteral("The connection is not open."));
     const QByteArray utf8 = sql.toUtf8();
@@ -364,11 +459,16 @@ Statement::Statement(const Connection& conn, const QString& sql) : m_conn(conn)
 
 Statement::~Statement()
 {
+    ServerStatement::finish(*this);
     sqlite3_finalize(m_stmt);
 }
 
 void Statement::bindAll(const QVector<QVariant>& params)
 {
+    if (m_conn.m_pg) {
+        ServerStatement::bind(*this, params);
+        return;
+    }
     if (params.size() != sqlite3_bind_parameter_count(m_stmt))
         throw AppError(QStringLiteral("The statement expects %1 values but was given %2.")
                            .arg(sqlite3_bind_parameter_count(m_stmt))
@@ -422,6 +522,8 @@ void Statement::bindAll(const QVector<QVariant>& params)
 
 bool Statement::step()
 {
+    if (m_conn.m_pg)
+        return ServerStatement::step(*this);
     const int rc = sqlite3_step(m_stmt);
     if (rc == SQLITE_ROW)
         return true;
@@ -432,22 +534,30 @@ bool Statement::step()
 
 int Statement::columnCount() const
 {
+    if (m_conn.m_pg)
+        return ServerStatement::columnCount(*this);
     return sqlite3_column_count(m_stmt);
 }
 
 QString Statement::columnName(int i) const
 {
+    if (m_conn.m_pg)
+        return ServerStatement::columnName(*this, i);
     return QString::fromUtf8(sqlite3_column_name(m_stmt, i));
 }
 
 QString Statement::columnDeclType(int i) const
 {
+    if (m_conn.m_pg)
+        return ServerStatement::columnDeclType(*this, i);
     const char* t = sqlite3_column_decltype(m_stmt, i);
     return t ? QString::fromUtf8(t) : QString();
 }
 
 QVariant Statement::column(int i) const
 {
+    if (m_conn.m_pg)
+        return ServerStatement::column(*this, i);
     switch (sqlite3_column_type(m_stmt, i)) {
     case SQLITE_INTEGER:
         return QVariant(qint64(sqlite3_column_int64(m_stmt, i)));

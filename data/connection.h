@@ -1,20 +1,27 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <QVector>
 #include <memory>
 
 struct sqlite3;
 struct sqlite3_stmt;
+struct pg_conn;
+struct pg_result;
 
 namespace corvane {
 
-// One open database file. It is opened through Qt Sql; statements run on the
-// driver's own SQLite handle so that large lists load without per-cell overhead.
+// One open register: a database file, opened through Qt Sql, whose
+// statements run on the driver's own SQLite handle so that large lists load
+// without per-cell overhead; or a database on a PostgreSQL server, reached
+// through libpq. Statements are written in SQLite's dialect either way; the
+// server's are rewritten (serverdialect.h).
 class Connection {
 public:
     enum class Access { ReadWrite, ReadOnly };
+    enum class Engine { SqliteFile, PostgresServer };
 
     // Opens an existing database file; never creates one. Throws AppError when
     // the file is missing or is not a database, and (kind DatabaseInUse) when
@@ -22,11 +29,24 @@ public:
     // written (a write-protected disk, a folder without write access) is
     // opened for reading instead: see isReadOnly().
     static std::shared_ptr<Connection> open(const QString& path, Access access = Access::ReadWrite);
+    // Connects to a database on a PostgreSQL server (a libpq URI or key=value
+    // text). An empty database is given the register's schema; one that holds
+    // anything else is refused. Throws AppError, with "The database server
+    // cannot be reached: ..." when the server does not answer.
+    static std::shared_ptr<Connection> openServer(const QString& uri);
     ~Connection();
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
 
+    Engine engine() const { return m_pg ? Engine::PostgresServer : Engine::SqliteFile; }
+    bool isServer() const { return m_pg != nullptr; }
+    // The file's path; for a server, its connection text without any password.
     const QString& path() const { return m_path; }
+    // What a person calls the register: the file, or the database and server.
+    QString displayName() const;
+    // The engine and its version, as the About box names it.
+    QString engineName() const;
+    // Null on a server.
     sqlite3* handle() const { return m_db; }
     // True when the file is open for reading only: asked for, or the file,
     // its folder or its disk cannot be written. Every write then fails with
@@ -48,15 +68,38 @@ public:
     bool inTransaction() const;
 
     qint64 lastInsertRowId() const;
+    // Rows changed by this connection since it opened.
+    qint64 totalChanges() const;
+    // Changes as soon as anything in the register changes, at this desk or at
+    // any other, or its structure does.
+    QVector<qint64> changeStamp();
+    // The declared primary key of a table (empty for a view or a keyless table).
+    QStringList primaryKey(const QString& table);
+    // The stored definition of a saved query, or an invalid QVariant.
+    QVariant viewDefinition(const QString& name);
+    bool hasTable(const QString& name);
+    // After rows were written with their own IDs: new rows get IDs past the
+    // highest. (The file's keys follow by themselves.)
+    void moveKeysPastHighest();
 
 private:
+    friend class Statement;
+    friend struct ServerStatement;
     Connection() = default;
+    void closeServer();
     void openDriver(bool readOnly, bool immutable = false);
     void closeDriver();
     void setUpJournal();
     QString m_path;
     QString m_qtName;
     sqlite3* m_db = nullptr;
+    pg_conn* m_pg = nullptr;
+    qint64 m_serverChanges = 0;
+    // A transaction is open on the server; kept here as well, because a
+    // connection that has dropped can no longer say so.
+    bool m_serverTransaction = false;
+    // The link broke; it is made again before the next statement.
+    bool m_serverLost = false;
     bool m_readOnly = false;
 };
 
@@ -74,11 +117,19 @@ public:
     QString columnName(int i) const;
     QString columnDeclType(int i) const;
     QVariant column(int i) const;
+    // Null on a server: read through column() there.
     sqlite3_stmt* raw() const { return m_stmt; }
 
 private:
+    friend struct ServerStatement;
     const Connection& m_conn;
     sqlite3_stmt* m_stmt = nullptr;
+    // On a server the statement runs at its first step, with its values.
+    QString m_serverSql;
+    int m_serverParameters = 0;
+    QVector<QVariant> m_params;
+    pg_result* m_result = nullptr;
+    int m_row = -1;
 };
 
 // Builds an AppError from the connection's last SQLite error, recognising the
@@ -88,6 +139,13 @@ private:
 // "The database ... is in use by another program ...", for a file another
 // program holds locked longer than the wait.
 QString databaseInUseMessage(const QString& path);
+
+// "The database server cannot be reached: <reason>"
+QString serverUnreachableMessage(const QString& reason);
+// A connection text with any password taken out, fit to store or show.
+QString withoutPassword(const QString& uri);
+// True when the text names a PostgreSQL server rather than a file.
+bool namesServer(const QString& text);
 
 // The plain causes of a failed write: no room left on the disk, and a
 // database that can only be read.

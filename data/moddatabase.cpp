@@ -45,18 +45,7 @@ ColumnKind kindOfDeclType(const QString& declType)
 // identified by the student and the guardian.
 QStringList keyColumnsOf(Connection& conn, const QString& table, const QStringList& columns)
 {
-    QStringList keys;
-    Statement st(conn, QStringLiteral("PRAGMA table_info(") + quoteIdentifier(table) +
-                           QStringLiteral(")"));
-    QList<QPair<int, QString>> pk;
-    while (st.step()) {
-        int order = st.column(5).toInt();
-        if (order > 0)
-            pk << qMakePair(order, st.column(1).toString());
-    }
-    std::sort(pk.begin(), pk.end());
-    for (const auto& p : pk)
-        keys << p.second;
+    const QStringList keys = conn.primaryKey(table);
     if (!keys.isEmpty())
         return keys;
     auto has = [&](const char* name) {
@@ -237,7 +226,8 @@ std::shared_ptr<RecordsetRows> readRows(const ConnectionPtr& conn, const QString
     }
     const std::vector<ColumnKind> kinds(rows->kinds.begin(), rows->kinds.end());
     bool defer = false;
-    if (!deferTable.isEmpty() && rows->kinds.contains(ColumnKind::Blob)) {
+    // On the server the rows come whole in one answer; pictures are not left behind.
+    if (!deferTable.isEmpty() && !conn->isServer() && rows->kinds.contains(ColumnKind::Blob)) {
         const QStringList keys = keyColumnsOf(*conn, deferTable, rows->columns);
         defer = !keys.isEmpty();
         for (const QString& key : keys)
@@ -266,6 +256,24 @@ std::shared_ptr<RecordsetRows> readRows(const ConnectionPtr& conn, const QString
     }
     std::vector<TextCache> caches(static_cast<std::size_t>(n));
     sqlite3_stmt* raw = listing ? listing->raw() : st.raw();
+    if (!raw) {
+        // A server's rows, read cell by cell.
+        while (st.step()) {
+            QVector<QVariant> values(n);
+            for (int i = 0; i < n; ++i) {
+                QVariant v = st.column(i);
+                if (kinds[size_t(i)] == ColumnKind::Date && v.typeId() == QMetaType::QString) {
+                    const QDate d = QDate::fromString(v.toString(), Qt::ISODate);
+                    if (d.isValid())
+                        v = QVariant(d);
+                }
+                values[i] = std::move(v);
+            }
+            rows->rows.push_back(RecordsetRows::Row{std::move(values), false});
+        }
+        rows->connection = conn;
+        return rows;
+    }
     // The values are read the way Statement::column reads them, but through one
     // sqlite3_column_value per cell instead of three column calls, each of
     // which takes the connection's lock.
@@ -361,9 +369,7 @@ struct RowsCache {
     QString sql;
     QString collation;
     int lockType = 0;
-    qint64 totalChanges = -1;
-    qint64 dataVersion = -1;
-    qint64 schemaVersion = -1;
+    QVector<qint64> changeStamp;
     std::shared_ptr<RecordsetRows> rows;
 };
 RowsCache g_rowsCache;
@@ -374,20 +380,16 @@ std::shared_ptr<RecordsetRows> readRowsReusing(const ConnectionPtr& conn, const 
 {
     if (!conn)
         throw AppError(QStringLiteral("The database connection is not open."));
-    const qint64 totalChanges = sqlite3_total_changes64(conn->handle());
-    const qint64 dataVersion = conn->scalar(QStringLiteral("PRAGMA data_version")).toLongLong();
-    const qint64 schemaVersion = conn->scalar(QStringLiteral("PRAGMA schema_version")).toLongLong();
+    const QVector<qint64> changeStamp = conn->changeStamp();
     const QString collation = collationLocaleName();
     RowsCache& c = g_rowsCache;
     if (c.rows && c.conn.lock() == conn && c.sql == sql && c.collation == collation &&
-        c.lockType == lockType && c.totalChanges == totalChanges && c.dataVersion == dataVersion &&
-        c.schemaVersion == schemaVersion)
+        c.lockType == lockType && c.changeStamp == changeStamp)
         return c.rows;
     auto rows = readRows(conn, sql, {}, table, lockType != adLockReadOnly);
     putInReadingOrder(*rows, *conn, sql, table);
     if (rows->rows.size() >= cachedRowsMinimum)
-        c = RowsCache{conn,         sql,         collation,     lockType,
-                      totalChanges, dataVersion, schemaVersion, rows};
+        c = RowsCache{conn, sql, collation, lockType, changeStamp, rows};
     else if (c.sql == sql)
         c = RowsCache{};
     return rows;
@@ -480,9 +482,9 @@ int ExecuteSql(const QString& sql, const ConnectionPtr& conn)
         // SQLite's count of changed rows is that of the last statement that
         // changed any: a statement that changes none (a SELECT, a CREATE) must
         // give 0, not that older count.
-        const qint64 before = sqlite3_total_changes64(conn->handle());
+        const qint64 before = conn->totalChanges();
         int changed = conn->exec(sql);
-        if (sqlite3_total_changes64(conn->handle()) == before)
+        if (conn->totalChanges() == before)
             changed = 0;
         conn->commit();
         return changed;
@@ -532,11 +534,7 @@ namespace {
 // definition. Throws AppError when [Students Extended] is missing.
 QStringList outdatedSavedQueries(Connection& conn, const QString& databasePath)
 {
-    auto storedView = [&](const QString& name) {
-        return conn.scalar(
-            QStringLiteral("SELECT sql FROM main.sqlite_master WHERE type = 'view' AND name = ?"),
-            {name});
-    };
+    auto storedView = [&](const QString& name) { return conn.viewDefinition(name); };
     const QVariant students = storedView(QStringLiteral("Students Extended"));
     if (!students.isValid())
         throw AppError(QStringLiteral("The saved query 'Students Extended' was not found in the "

@@ -306,10 +306,7 @@ OrderTerms readingOrderTerms(Connection& conn, const QString& sql, const QString
         return *own;
     if (sourceTable.isEmpty())
         return {};
-    const QVariant view =
-        conn.scalar(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'view' AND name = ? "
-                                   "COLLATE NOCASE"),
-                    {sourceTable});
+    const QVariant view = conn.viewDefinition(sourceTable);
     if (!view.isValid())
         return {};
     return trailingOrderTerms(view.toString());

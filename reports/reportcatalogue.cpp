@@ -103,7 +103,10 @@ const QStringList& addressSearchFields()
 }
 
 const QString kAttendance = QStringLiteral("SELECT * FROM [Student Attendance Extended]");
-const QString kAttendanceOrder = QStringLiteral(" ORDER BY [Attendance Date] DESC");
+// Entries of one day come in the order the file's index on (day, student)
+// gives them, named here so that a server gives the same.
+const QString kAttendanceOrder =
+    QStringLiteral(" ORDER BY [Attendance Date] DESC, [Student] DESC, [ID] DESC");
 
 // Reports only read, so their rows are opened read-only.
 RecordsetPtr openSource(const QString& sql, const QVector<QVariant>& params = {})

@@ -94,6 +94,16 @@ void writeVerifiedPdf(const PreparedReport& report, const std::vector<reports::P
 // leave an empty register behind, nor touch a damaged one.
 std::shared_ptr<Connection> openRegisterForReading(QString& error)
 {
+    // A register on a server (CORVANE_DATABASE) is read there.
+    if (const QString server = qEnvironmentVariable("CORVANE_DATABASE").trimmed();
+        !server.isEmpty()) {
+        try {
+            return Connection::openServer(server);
+        } catch (const std::exception& e) {
+            error = describe(e);
+            return nullptr;
+        }
+    }
     const QString path = env::databasePath();
     if (!QFileInfo(path).isFile()) {
         error = QStringLiteral("there is no database at %1; start Corvane once to create it")

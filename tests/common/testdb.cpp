@@ -13,6 +13,12 @@ TestDb::TestDb()
     DbConnection = m_conn;
 }
 
+TestDb::TestDb(const QString& uri)
+{
+    m_conn = Connection::openServer(uri);
+    DbConnection = m_conn;
+}
+
 TestDb::~TestDb()
 {
     if (DbConnection == m_conn)

@@ -11,6 +11,9 @@ namespace corvane::test {
 class TestDb {
 public:
     TestDb();
+    // The same on a server: `uri` names an empty database there, which
+    // opening gives the register's schema.
+    explicit TestDb(const QString& uri);
     ~TestDb();
     QString path() const;
     QString folder() const { return m_dir.path(); }

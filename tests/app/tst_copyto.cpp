@@ -1,0 +1,187 @@
+// Moving a register between the file and a server from the command line:
+// --copy-to into an empty server database, and --backup of a server register
+// into a local file, against a throw-away PostgreSQL cluster.
+#include "commandline.h"
+#include "connection.h"
+#include "moddatabase.h"
+#include "registertransfer.h"
+#include "testserver.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QtTest>
+
+using namespace corvane;
+using namespace corvane::test;
+
+class TestCopyTo : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanup();
+    void fileToServerAndBackIsTheSame();
+    void refusedTargets_data();
+    void refusedTargets();
+    void reportsReadTheSameOnBothEngines_data();
+    void reportsReadTheSameOnBothEngines();
+
+private:
+    // A register file holding a little of everything, with gaps in its IDs.
+    QString makeRegister();
+    std::unique_ptr<TestServer> m_server;
+    QTemporaryDir m_dir;
+    QByteArray m_photo;
+};
+
+void TestCopyTo::initTestCase()
+{
+    m_server = std::make_unique<TestServer>();
+    QVERIFY2(m_server->error().isEmpty(), qPrintable(m_server->error()));
+    qputenv("CORVANE_APPDATA", m_dir.path().toUtf8());
+    for (int i = 0; i < 3000; ++i)
+        m_photo.append(char((i * 7 + i / 256) & 0xff));
+}
+
+void TestCopyTo::cleanup()
+{
+    qunsetenv("CORVANE_DATABASE");
+}
+
+QString TestCopyTo::makeRegister()
+{
+    static int made = 0;
+    const QString path = m_dir.path() + QStringLiteral("/register%1.mdb").arg(++made);
+    createDatabaseFile(path);
+    auto conn = Connection::open(path);
+    conn->begin();
+    for (int i = 1; i <= 12; ++i)
+        conn->exec("INSERT INTO Students ([First Name], [Last Name], [Date of Birth], Notes, "
+                   "Attachments) VALUES (?, ?, ?, ?, ?)",
+                   {QString("Kid%1").arg(i), QString("Ñandú %1").arg(i),
+                    i % 3 ? QVariant(QDate(2010, i, 28)) : QVariant(),
+                    i % 4 ? QVariant(QString("line\nnext 'q' \"d\"")) : QVariant(QString("")),
+                    i % 2 ? QVariant(m_photo) : QVariant()});
+    conn->exec("DELETE FROM Students WHERE ID IN (3, 12)"); // the highest ID goes too
+    conn->exec("INSERT INTO Guardians ([First Name], Attachments) VALUES ('Mum', ?)",
+               {QByteArray("", 0)});
+    conn->exec("INSERT INTO [Students and Guardians] VALUES (1, 1, 'Mother'), (2, 1, NULL)");
+    conn->exec("INSERT INTO [Student Attendance] (Student, [Attendance Date], Status) VALUES "
+               "(1, '2024-09-02', 'Present'), (2, '2024-09-02', 'Absent')");
+    conn->exec("INSERT INTO Financial (StudentID, Description, Income, Expenses) VALUES "
+               "(1, 'Fee', 120.5, NULL), (2, 'Book', NULL, 0.1)");
+    conn->exec("INSERT INTO Levels (Title) VALUES ('One'), ('Two')");
+    conn->commit();
+    return path;
+}
+
+void TestCopyTo::fileToServerAndBackIsTheSame()
+{
+    const QString file = makeRegister();
+    const QString uri = m_server->createDatabase();
+    QVERIFY2(!uri.isEmpty(), qPrintable(m_server->error()));
+    QCOMPARE(runCommand({"--copy-to", uri, "--from", file}), 0);
+
+    auto server = Connection::openServer(uri);
+    auto original = Connection::open(file);
+    QCOMPARE(tallyRegister(*server), tallyRegister(*original));
+    // The same IDs, and a new student gets one past the highest ever held here.
+    QCOMPARE(server->scalar("SELECT [First Name] FROM Students WHERE ID = 11").toString(),
+             QString("Kid11"));
+    server->exec("INSERT INTO Students ([First Name]) VALUES ('New')");
+    QCOMPARE(server->lastInsertRowId(), 12);
+    server->exec("DELETE FROM Students WHERE ID = 12");
+
+    const QString back = m_dir.path() + "/back.mdb";
+    qputenv("CORVANE_DATABASE", uri.toUtf8());
+    QCOMPARE(runCommand({"--backup", back}), 0);
+    QVERIFY(!QFile::exists(back + ".part"));
+    auto copy = Connection::open(back);
+    const QList<TableTally> theirs = tallyRegister(*copy);
+    QCOMPARE(theirs, tallyRegister(*original));
+    // Row for row, photo for photo.
+    for (qint64 id : {1, 2, 5, 11}) {
+        const QString sql = "SELECT Attachments FROM Students WHERE ID = ?";
+        QCOMPARE(copy->scalar(sql, {id}).toByteArray(), original->scalar(sql, {id}).toByteArray());
+    }
+    QCOMPARE(copy->scalar("SELECT Attachments FROM Students WHERE ID = 1").toByteArray(), m_photo);
+    // The copy is a whole register that the program opens as its own.
+    QVERIFY(copy->viewDefinition("Students Extended").isValid());
+}
+
+void TestCopyTo::refusedTargets_data()
+{
+    QTest::addColumn<QString>("already"); // what the target holds before the copy
+    QTest::newRow("a register") << "register";
+    QTest::newRow("other tables") << "CREATE TABLE invoices (n integer); INSERT INTO invoices "
+                                     "VALUES (1)";
+}
+
+void TestCopyTo::refusedTargets()
+{
+    QFETCH(QString, already);
+    const QString file = makeRegister();
+    const QString uri = m_server->createDatabase();
+    QVERIFY2(!uri.isEmpty(), qPrintable(m_server->error()));
+    const QString database = uri.section('/', 3).section('?', 0, 0);
+    if (already == "register") {
+        auto target = Connection::openServer(uri);
+        target->exec("INSERT INTO Levels (Title) VALUES ('Kept')");
+    } else {
+        QVERIFY(m_server->psql(database, already));
+    }
+    QCOMPARE(runCommand({"--copy-to", uri, "--from", file}), 1);
+    // Nothing of the file reached the target.
+    if (already == "register") {
+        auto target = Connection::openServer(uri);
+        QCOMPARE(target->scalar("SELECT count(*) FROM Students").toInt(), 0);
+        QCOMPARE(target->scalar("SELECT count(*) FROM Levels").toInt(), 1);
+    } else {
+        QVERIFY(m_server->psql(database, "DO $$ BEGIN IF to_regclass('\"Students\"') IS NOT NULL "
+                                         "THEN RAISE EXCEPTION 'made'; END IF; END $$"));
+    }
+}
+
+void TestCopyTo::reportsReadTheSameOnBothEngines_data()
+{
+    QTest::addColumn<QString>("index");
+    QTest::addColumn<QStringList>("options");
+    QTest::newRow("all students") << "1" << QStringList();
+    QTest::newRow("guardians") << "4" << QStringList();
+    QTest::newRow("address book") << "5" << QStringList();
+    QTest::newRow("phone list, searched") << "7" << QStringList({"--search", "ñandú 1"});
+    QTest::newRow("by level") << "8" << QStringList();
+    QTest::newRow("attendance by date")
+        << "6" << QStringList({"--from", "2024-09-01", "--to", "2024-09-30"});
+}
+
+void TestCopyTo::reportsReadTheSameOnBothEngines()
+{
+    QFETCH(QString, index);
+    QFETCH(QStringList, options);
+    // The program's own register file, and the same register on a server.
+    const QString folder = m_dir.path() + "/Brevant/Corvane";
+    QDir().mkpath(folder);
+    QFile::remove(folder + "/Database.mdb");
+    QVERIFY(QFile::copy(makeRegister(), folder + "/Database.mdb"));
+    const QString uri = m_server->createDatabase();
+    QVERIFY2(!uri.isEmpty(), qPrintable(m_server->error()));
+    QCOMPARE(runCommand({"--copy-to", uri}), 0);
+    auto textOf = [](const QString& pdf) {
+        QProcess p;
+        p.start("pdftotext", {"-layout", pdf, "-"});
+        p.waitForFinished(60000);
+        return QString::fromUtf8(p.readAllStandardOutput());
+    };
+    const QString onFile = m_dir.path() + "/file.pdf";
+    const QString onServer = m_dir.path() + "/server.pdf";
+    QCOMPARE(runCommand(QStringList({"--export-pdf", index, onFile}) + options), 0);
+    qputenv("CORVANE_DATABASE", uri.toUtf8());
+    QCOMPARE(runCommand(QStringList({"--export-pdf", index, onServer}) + options), 0);
+    const QString fileText = textOf(onFile);
+    QVERIFY(fileText.contains("Ñandú") || fileText.contains("Mum") || fileText.contains("2024"));
+    QCOMPARE(textOf(onServer), fileText);
+}
+
+QTEST_MAIN(TestCopyTo)
+#include "tst_copyto.moc"

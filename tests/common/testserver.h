@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QString>
+#include <QTemporaryDir>
+
+namespace corvane::test {
+
+// A throw-away PostgreSQL cluster: made with initdb in a temporary folder,
+// run as the unprivileged postgres user (the server refuses root), reached
+// only through a Unix socket in that folder, and stopped and removed at the
+// end. There is no stand-in: when the server's programs are missing or it
+// cannot start, error() says why and the test must fail on it.
+class TestServer {
+public:
+    TestServer();
+    ~TestServer();
+    TestServer(const TestServer&) = delete;
+    TestServer& operator=(const TestServer&) = delete;
+
+    // Empty when the server runs.
+    const QString& error() const { return m_error; }
+
+    // Makes a new, empty database; its connection text, or the empty text
+    // (and error() says why).
+    QString createDatabase();
+    // The connection text of a database (its name only).
+    QString uri(const QString& database) const;
+    // Runs SQL on a database as the cluster's owner; false on failure.
+    bool psql(const QString& database, const QString& sql);
+
+    // Stops the server the hard way (as a crash or a cut cable would) and
+    // starts it again, for the tests of a server that goes away.
+    bool stop();
+    bool start();
+
+private:
+    bool run(const QStringList& command, QString* output = nullptr);
+    QTemporaryDir m_dir;
+    QString m_bin;
+    int m_port = 0;
+    int m_databases = 0;
+    bool m_running = false;
+    QString m_error;
+};
+
+} // namespace corvane::test
