@@ -171,8 +171,8 @@ void TestCommandLine::mistakes_data()
     QTest::newRow("check with a word")
         << QStringList{"--check", "now"} << "unexpected argument \"now\"";
     QTest::newRow("two commands") << QStringList{"--check", "--backup", "copy.mdb"}
-                                  << "give only one of --export-pdf, --backup, --restore and "
-                                     "--check at a time";
+                                  << "give only one of --export-pdf, --backup, --restore, "
+                                     "--copy-to and --check at a time";
     QTest::newRow("backup without a file")
         << QStringList{"--backup"} << "Missing value after '--backup'";
     QTest::newRow("backup to an empty name")
