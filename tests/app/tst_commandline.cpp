@@ -87,7 +87,7 @@ void TestCommandLine::mistakes_data()
         << QStringList{"--check", "now"} << "unexpected argument \"now\"";
     QTest::newRow("two commands") << QStringList{"--check", "--backup", "copy.mdb"}
                                   << "give only one of --export-pdf, --export, --import, "
-                                     "--backup, --restore and --check at a time";
+                                     "--backup, --restore, --copy-to and --check at a time";
     QTest::newRow("backup without a file")
         << QStringList{"--backup"} << "Missing value after '--backup'";
     QTest::newRow("backup to an empty name")
