@@ -3,8 +3,10 @@
 // each case, the program's state cleared around it, files read and spoiled
 // the way a disk or a crash spoils them, and what the main list shows.
 
+#include "connection.h"
 #include "environment.h"
 #include "form1.h"
+#include "frmabout.h"
 #include "instancelock.h"
 #include "moddatabase.h"
 #include "modutils.h"
@@ -14,6 +16,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <sqlite3.h>
@@ -72,6 +75,24 @@ struct ProgramFixture {
         QDir().mkpath(folder());
         createDatabaseFile(db());
     }
+    // A register holding the given students (field name to value), ready before start-up.
+    void prepare(const QList<QVariantMap>& students) const
+    {
+        createRegister();
+        auto conn = Connection::open(db());
+        for (const QVariantMap& s : students) {
+            QStringList names, marks;
+            QVector<QVariant> values;
+            for (auto it = s.begin(); it != s.end(); ++it) {
+                names << quoteIdentifier(it.key());
+                marks << "?";
+                values << it.value();
+            }
+            conn->exec("INSERT INTO Students (" + names.join(',') + ") VALUES (" + marks.join(',') +
+                           ")",
+                       values);
+        }
+    }
 
 private:
     static void clearProgramState()
@@ -95,6 +116,18 @@ inline QStringList listedNames(Form1& form)
     for (int p = 0; p < rs.recordCount(); ++p)
         names << rs.valueAt(p, rs.fieldIndex("Student Name")).toString();
     return names;
+}
+
+// What Help ▸ About says: its window is shown through `ui` and closed.
+inline QString aboutText(Form1& form, ScriptedInteraction& ui)
+{
+    QString text;
+    ui.modalHandlers.push_back([&](QWidget* window) {
+        if (auto* about = qobject_cast<frmAbout*>(window))
+            text = about->Label1->text();
+    });
+    form.mnuHelpAbout->trigger();
+    return text;
 }
 
 // Spoils a register file in one of the ways a disk or a crash does: "zero

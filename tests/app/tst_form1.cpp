@@ -38,26 +38,7 @@ QString templatePath()
     return env::programFolder() + "/dbBlank.mdb";
 }
 
-struct StartFixture : ProgramFixture {
-    // A database holding the given students, ready before start-up.
-    void prepare(const QList<QVariantMap>& students)
-    {
-        createRegister();
-        auto conn = Connection::open(db());
-        for (const QVariantMap& s : students) {
-            QStringList names, marks;
-            QVector<QVariant> values;
-            for (auto it = s.begin(); it != s.end(); ++it) {
-                names << quoteIdentifier(it.key());
-                marks << "?";
-                values << it.value();
-            }
-            conn->exec("INSERT INTO Students (" + names.join(',') + ") VALUES (" + marks.join(',') +
-                           ")",
-                       values);
-        }
-    }
-};
+using StartFixture = ProgramFixture;
 
 QString currentName(Form1& form)
 {

@@ -11,6 +11,7 @@
 #include "instancelock.h"
 #include "moddatabase.h"
 #include "modutils.h"
+#include "programfixture.h"
 #include "scriptedinteraction.h"
 #include "testserver.h"
 
@@ -21,19 +22,6 @@
 
 using namespace corvane;
 using namespace corvane::test;
-
-namespace {
-
-QStringList listedNames(Form1& form)
-{
-    QStringList names;
-    Recordset& rs = require(form.StudentRecord);
-    for (int p = 0; p < rs.recordCount(); ++p)
-        names << rs.valueAt(p, rs.fieldIndex("Student Name")).toString();
-    return names;
-}
-
-} // namespace
 
 class TestForm1Server : public QObject {
     Q_OBJECT
@@ -108,11 +96,9 @@ void TestForm1Server::startsOnTheServerAndSaysSo()
     QVERIFY(!QFile::exists(env::databasePath()));
     QVERIFY(!form.mnuFileBackUp->isEnabled());
     QVERIFY(!form.mnuFileRestore->isEnabled());
-    m_ui->prompts.clear();
-    form.mnuHelpAbout->trigger();
-    QCOMPARE(m_ui->prompts.size(), 1);
-    QVERIFY2(m_ui->prompts[0].text.contains("PostgreSQL 15"), qPrintable(m_ui->prompts[0].text));
-    QVERIFY(m_ui->prompts[0].text.contains(database));
+    const QString about = aboutText(form, *m_ui);
+    QVERIFY2(about.contains("PostgreSQL 15"), qPrintable(about));
+    QVERIFY(about.contains(database));
     QVERIFY(m_ui->errors().isEmpty());
 }
 

@@ -9,6 +9,7 @@
 #include "instancelock.h"
 #include "moddatabase.h"
 #include "modutils.h"
+#include "programfixture.h"
 #include "scriptedinteraction.h"
 #include "searchhighlight.h"
 
@@ -26,59 +27,13 @@ using namespace corvane::test;
 
 namespace {
 
-struct Fixture {
-    QTemporaryDir appData;
-    QTemporaryDir settings;
-    ScriptedInteraction ui;
-    Fixture()
-    {
-        qputenv("CORVANE_APPDATA", appData.path().toUtf8());
-        qputenv("CORVANE_SETTINGS_FILE", (settings.path() + "/settings.ini").toUtf8());
-        resetApplicationEnded();
-        DbConnection.reset();
-        env::setRandomSource([](unsigned) { return 0.5; });
-    }
-    ~Fixture()
-    {
-        DbConnection.reset();
-        releaseInstanceLock();
-        qunsetenv("CORVANE_APPDATA");
-    }
-    QString dbPath() const { return appData.path() + "/Brevant/Corvane/Database.mdb"; }
-    void prepare(const QList<QVariantMap>& students)
-    {
-        QDir().mkpath(appData.path() + "/Brevant/Corvane");
-        createDatabaseFile(dbPath());
-        auto conn = Connection::open(dbPath());
-        for (const QVariantMap& s : students) {
-            QStringList names, marks;
-            QVector<QVariant> values;
-            for (auto it = s.begin(); it != s.end(); ++it) {
-                names << quoteIdentifier(it.key());
-                marks << "?";
-                values << it.value();
-            }
-            conn->exec("INSERT INTO Students (" + names.join(',') + ") VALUES (" + marks.join(',') +
-                           ")",
-                       values);
-        }
-    }
-};
+using Fixture = ProgramFixture;
 
 QList<QVariantMap> students()
 {
     return {{{"First Name", "Émile"}, {"Last Name", "Zola"}},
             {{"First Name", "Jürgen"}, {"Last Name", "Müller"}, {"City", "Köln"}},
             {{"First Name", "Ann"}, {"Last Name", "Smith"}, {"Allergies", "Peanuts"}}};
-}
-
-QStringList listedNames(Form1& form)
-{
-    QStringList names;
-    Recordset& rs = require(form.StudentRecord);
-    for (int p = 0; p < rs.recordCount(); ++p)
-        names << rs.valueAt(p, rs.fieldIndex("Student Name")).toString();
-    return names;
 }
 
 // The pixels of the mark colour in a picture of `view`.
@@ -299,13 +254,10 @@ void TestMainListSearch::aboutShowsTheHistorySize()
     fx.prepare(students());
     Form1 form;
     QVERIFY(form.Form_Load());
-    fx.ui.prompts.clear();
-    form.mnuHelpAbout->trigger();
-    QCOMPARE(fx.ui.prompts.size(), 1);
+    const QString about = aboutText(form, fx.ui);
     const qint64 entries = history::sizeOf(*DbConnection).entries;
     QCOMPARE(entries, 3); // the three students added
-    QVERIFY2(fx.ui.prompts[0].text.contains("History of changes: 3 entries, "),
-             qPrintable(fx.ui.prompts[0].text));
+    QVERIFY2(about.contains("History of changes: 3 entries, "), qPrintable(about));
 }
 
 QTEST_MAIN(TestMainListSearch)

@@ -103,7 +103,7 @@ void TestSheetCommands::mistakes_data()
         << "corvane: there is no file /nonexistent/a.csv\n";
     QTest::newRow("two commands") << QStringList{"--import", "students", "--check", "a.csv"}
                                   << "corvane: give only one of --export-pdf, --export, --import, "
-                                     "--backup, --restore and --check at a time\n";
+                                     "--backup, --restore, --copy-to and --check at a time\n";
 }
 
 void TestSheetCommands::mistakes()
