@@ -37,15 +37,7 @@ std::optional<ImportKind> listKind(const QString& what)
 
 Sheet reportRows(int index, const QString& searchText, QStringList& failures)
 {
-    const ReportStep collect = [&failures](const std::function<void()>& body) {
-        try {
-            body();
-            return true;
-        } catch (const std::exception& e) {
-            failures << describe(e);
-            return false;
-        }
-    };
+    const ReportStep collect = collectFailures(failures);
     const QString searchFilter = searchText.isEmpty() ? QString() : composeSearchFilter(searchText);
     const PreparedReport report = index == 6
                                       ? prepareAttendanceReport(std::nullopt, collect)

@@ -27,20 +27,7 @@ using namespace corvane::bench;
 
 namespace {
 
-struct Figures {
-    std::vector<double> wall;
-    std::vector<double> cpu;
-    void add(const Timing& t)
-    {
-        wall.push_back(t.wall);
-        cpu.push_back(t.cpu);
-    }
-    void print(const char* what) const
-    {
-        std::printf("  %-44s %9.1f ms wall  %9.1f ms cpu (median)\n", what, median(wall),
-                    median(cpu));
-    }
-};
+using Figures = TimingSeries;
 
 QByteArray readAll(const QString& path)
 {
@@ -110,6 +97,7 @@ int main(int argc, char** argv)
     }
     std::printf("CSV %.1f MB, workbook %.1f MB\n", QFileInfo(csv).size() / 1048576.0,
                 QFileInfo(xlsx).size() / 1048576.0);
+    std::printf("  %-44s %8s %8s\n", "median, ms", "wall", "cpu");
     exportCsv.print("export to CSV (list read and written)");
     exportXlsx.print("export to an Excel workbook");
     readPlan.print("import: read the file and dry run");

@@ -51,19 +51,7 @@ public:
 
 const QString kRoom = QStringLiteral("Room 900");
 
-struct Figures {
-    std::vector<double> wall;
-    std::vector<double> cpu;
-    void add(const Timing& t)
-    {
-        wall.push_back(t.wall);
-        cpu.push_back(t.cpu);
-    }
-    void print(const QString& what) const
-    {
-        std::printf("  %-44s %8.1f %8.1f\n", qPrintable(what), median(wall), median(cpu));
-    }
-};
+using Figures = TimingSeries;
 
 // Adds entries on school days for random students, never a second one for a
 // student and day, until the register holds `target`. Returns how many.

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QFile>
 #include <QHash>
+#include <QString>
 #include <QStringList>
 #include <algorithm>
 #include <chrono>
@@ -49,6 +50,22 @@ inline double median(std::vector<double> v)
     const std::size_t m = v.size() / 2;
     return v.size() % 2 ? v[m] : (v[m - 1] + v[m]) / 2;
 }
+
+// The timings of one step over the runs, printed as their medians.
+struct TimingSeries {
+    std::vector<double> wall;
+    std::vector<double> cpu;
+    void add(const Timing& t)
+    {
+        wall.push_back(t.wall);
+        cpu.push_back(t.cpu);
+    }
+    void print(const QString& what) const
+    {
+        std::printf("  %-44s %8.1f %8.1f\n", what.toLocal8Bit().constData(), median(wall),
+                    median(cpu));
+    }
+};
 
 // A "VmXXX:" line of /proc/self/status in kB; -1 when absent.
 inline long long statusKb(const char* key)

@@ -142,6 +142,19 @@ ReportStep trapSteps(ErrorTrap& trap)
     return [&trap](const std::function<void()>& body) { return trap.step(body); };
 }
 
+ReportStep collectFailures(QStringList& failures)
+{
+    return [&failures](const std::function<void()>& body) {
+        try {
+            body();
+            return true;
+        } catch (const std::exception& e) {
+            failures << describe(e);
+            return false;
+        }
+    };
+}
+
 std::vector<reports::Page> PreparedReport::layOut() const
 {
     if (!layout)

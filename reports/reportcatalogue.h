@@ -38,6 +38,8 @@ const ReportEntry* reportEntry(int index);
 // failures instead of showing them.
 using ReportStep = std::function<bool(const std::function<void()>&)>;
 ReportStep trapSteps(ErrorTrap& trap);
+// Steps whose failures are added to `failures`, described, for a command to print.
+ReportStep collectFailures(QStringList& failures);
 
 // A report ready to be laid out: its rows, read from the database when it was
 // prepared and narrowed by the search, with its layout, title and orientation.

@@ -192,15 +192,7 @@ int runExport(const ExportRequest& request, const CommandMistake& mistake)
 
     // The failures are gathered rather than shown: there is nobody to click OK.
     QStringList failures;
-    const ReportStep collect = [&failures](const std::function<void()>& body) {
-        try {
-            body();
-            return true;
-        } catch (const std::exception& e) {
-            failures << describe(e);
-            return false;
-        }
-    };
+    const ReportStep collect = collectFailures(failures);
     // The search as the main list makes it: nothing for an empty text.
     QString searchFilter;
     const QString searchText = request.search.value_or(QString());

@@ -78,15 +78,7 @@ int pageModelCount(int index, const QString& search, const std::optional<DateRan
 {
     DbConnection = Connection::open(env::databasePath());
     QStringList failures;
-    const ReportStep step = [&](const std::function<void()>& body) {
-        try {
-            body();
-            return true;
-        } catch (const std::exception& e) {
-            failures << describe(e);
-            return false;
-        }
-    };
+    const ReportStep step = collectFailures(failures);
     const PreparedReport report =
         index == 6
             ? prepareAttendanceReport(days, step)
