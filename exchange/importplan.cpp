@@ -2,6 +2,7 @@
 
 #include "apperror.h"
 #include "connection.h"
+#include "history.h"
 #include "progress.h"
 #include "shortdate.h"
 
@@ -287,6 +288,8 @@ bool applyImport(Connection& conn, const ImportPlan& plan, Progress& progress)
                        .arg(plan.rows.size())
                        .arg(nounFor(plan.kind, int(plan.rows.size()))),
                    plan.rows.size());
+    // The history names the import as what made these changes.
+    const history::Origin origin(QStringLiteral("import"));
     conn.begin();
     try {
         QVector<qint64> ids(plan.rows.size(), 0);

@@ -4,6 +4,7 @@
 #include "apperror.h"
 #include "connection.h"
 #include "csvreader.h"
+#include "history.h"
 #include "importfields.h"
 #include "importplan.h"
 #include "progress.h"
@@ -257,6 +258,7 @@ void TestCsvImport::renamedLabelsNameFields()
 void TestCsvImport::guardiansAreLinkedByStudentId()
 {
     TestDb db;
+    history::identifyProgram(*db.conn());
     const qint64 ann = db.addStudent({{"Student ID", "S1"}, {"Last Name", "Roy"}});
     const qint64 ben = db.addStudent({{"Student ID", "S2"}, {"Last Name", "Roy"}});
     const qint64 kept = db.addGuardian(
@@ -295,6 +297,10 @@ void TestCsvImport::guardiansAreLinkedByStudentId()
                        {ann, kept}),
              QVariant("Mother"));
     QCOMPARE(db.count("Students and Guardians", QString(R"("StudentID" = %1)").arg(ben)), 1);
+    // The history says the import made the guardians and their links.
+    QVERIFY(db.count("History", R"("Origin" = 'import' AND "Table" = 'Guardians')") > 0);
+    QVERIFY(db.count("History", R"("Origin" = 'import' AND "Table" = 'Students and Guardians')") >
+            0);
 }
 
 void TestCsvImport::cancelledImportLeavesNothing()
