@@ -8,6 +8,7 @@
 #include "form1.h"
 #include "frmrollcall.h"
 #include "frmstudentinformation.h"
+#include "history.h"
 #include "moddatabase.h"
 #include "recordsetmodel.h"
 #include "reportcatalogue.h"
@@ -89,6 +90,7 @@ void TestRollCallWindow::initTestCase()
     qputenv("CORVANE_SETTINGS_FILE", (m_settings.path() + "/settings.ini").toUtf8());
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     m_db = new TestDb;
+    history::identifyProgram(*m_db->conn());
     prepareRollCall(m_db->conn());
     m_class = new RollFixture(*m_db);
     env::setToday([this] { return m_class->day; });
@@ -191,8 +193,13 @@ void TestRollCallWindow::keyboardTakesTheClass()
              "status (3 not saved)");
     QCOMPARE(m_class->stored(), "");
 
+    const QString byRollCall =
+        R"("Origin" = 'roll call' AND "Table" = 'Student Attendance' AND "Action" = 'insert')";
+    const int recorded = m_db->count("History", byRollCall);
     QTest::keyClick(m_window->List1, Qt::Key_S, Qt::ControlModifier);
     QCOMPARE(m_class->stored(), "Ann P, Ben E, Dee U");
+    // The history names the roll call as what made the three entries.
+    QCOMPARE(m_db->count("History", byRollCall) - recorded, 3);
     QVERIFY(m_ui->prompts.isEmpty());
     QVERIFY(!m_window->Roll->roll().hasChanges());
     QCOMPARE(m_window->Label1[2]->text(),
