@@ -10,6 +10,7 @@
 #include "reportexport.h"
 #include "safekeeping.h"
 #include "sheetcommands.h"
+#include "startup.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -263,7 +264,7 @@ int runCommand(const QStringList& args)
                                   QString());
     const QCommandLineOption version(QStringList{QStringLiteral("version"), QStringLiteral("v")},
                                      QString());
-    const QList<QCommandLineOption> valued{exportPdf, exportSheet, importSheet, search, from,
+    const QList<QCommandLineOption> valued{exportPdf, exportSheet, importSheet, search,      from,
                                            to,        backup,      restoreFrom, copyToServer};
     parser.addOptions(valued);
     parser.addOptions({checkOnly, dryRun, help, version});
@@ -372,6 +373,10 @@ int runCommandLine(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setOrganizationName(appinfo::companyName());
     QApplication::setApplicationName(appinfo::productName());
+    // A command works on the register the window would open: the server that
+    // File ▸ Connect to Server… chose, unless CORVANE_DATABASE says otherwise.
+    if (const QString server = startup::serverAddress(); !server.isEmpty())
+        qputenv("CORVANE_DATABASE", server.toUtf8());
     return runCommand(QCoreApplication::arguments().mid(1));
 }
 

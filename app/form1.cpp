@@ -2,6 +2,7 @@
 
 #include "apperror.h"
 #include "appinfo.h"
+#include "connection.h"
 #include "datagrid.h"
 #include "environment.h"
 #include "frmrollcall.h"
@@ -151,18 +152,21 @@ bool Form1::Form_Load()
             return ended();
         trap.step([&] { ApplySkin(this); });
         trap.step([&] { BindToGrid(QString()); });
-        // Backups and restores here are of the local file; the server's are
-        // made there (and --backup writes a local copy of it).
-        mnuFileBackUp->setEnabled(false);
-        mnuFileRestore->setEnabled(false);
         return finishLoad(trap);
     }
+    if (!openLocalRegister(trap, P))
+        return ended();
+    return finishLoad(trap);
+}
+
+bool Form1::openLocalRegister(ErrorTrap& trap, const QString& P)
+{
     // A damaged file is moved aside before anything reads it; a backup or,
     // below, the template takes its place.
     bool going = true;
     trap.step([&] { going = startup::examineRegister(P); });
     if (!going)
-        return ended();
+        return false;
     trap.step([&] {
         if (FileExists(P)) {
             going = startup::retryWhileInUse([&] { startup::upgradeUnlessReadOnly(P); });
@@ -186,7 +190,7 @@ bool Form1::Form_Load()
                                      QFileDevice::WriteUser);
     });
     if (!going)
-        return ended();
+        return false;
     trap.step([&] { ApplySkin(this); });
     if (FileExists(P)) {
         trap.step([&] {
@@ -194,18 +198,24 @@ bool Form1::Form_Load()
                 [&] { DbConnection = OpenConnection(P, QString(), 0, 3); });
         });
         if (!going)
-            return ended();
+            return false;
         trap.step([&] { startup::afterOpening(P); });
         trap.step([&] { BindToGrid(QString()); });
     } else {
         trap.step([&] { showNotice(QDir::toNativeSeparators(P)); });
-        return ended();
+        return false;
     }
-    return finishLoad(trap);
+    return true;
 }
 
 bool Form1::finishLoad(ErrorTrap& trap)
 {
+    // Backups and restores here are of the local file; a server's are made
+    // there (and --backup writes a local copy of it).
+    const bool server = DbConnection && DbConnection->isServer();
+    mnuFileBackUp->setEnabled(!server);
+    mnuFileRestore->setEnabled(!server);
+    mnuFileUseLocalFile->setEnabled(server);
     trap.step([&] { LoadHandCursor(this); });
     trap.step([&] { ShowHomePageAtRandom(); });
     trap.step([&] {

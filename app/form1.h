@@ -64,6 +64,8 @@ public:
     QAction* mnuFileImportStudents;  // "Import Students…"
     QAction* mnuFileImportGuardians; // "Import Guardians…"
     QAction* mnuFileExportList;      // "Export List…"
+    QAction* mnuFileConnectServer;   // "Connect to Server…"
+    QAction* mnuFileUseLocalFile;    // "Use Local File"
     QAction* mnuFileOpenDataFolder;  // "Open Data Folder"
     QAction* mnuFileExit;            // "Exit"
     QMenu* mnuEdit;
@@ -92,6 +94,8 @@ public:
     void mnuFileImportStudents_Click();
     void mnuFileImportGuardians_Click();
     void mnuFileExportList_Click();
+    void mnuFileConnectServer_Click();
+    void mnuFileUseLocalFile_Click();
     void mnuFileOpenDataFolder_Click();
     void mnuFileExit_Click();
     void mnuHelpAbout_Click();
@@ -111,6 +115,15 @@ protected:
 private:
     // The last steps of start-up, on either engine.
     bool finishLoad(ErrorTrap& trap);
+    // Opens the register file at `P` as start-up does: a damaged file set
+    // aside, the template copied when there is none, an older one upgraded,
+    // the list filled. False when the start cannot go on.
+    bool openLocalRegister(ErrorTrap& trap, const QString& P);
+    // Lets go of the register: the list, the kept student window, the rows
+    // kept for reuse and the shared connection.
+    void releaseRegister();
+    // The menus and caption for the register now open, and its whole list.
+    void showRegister();
     void createMenuBar();
     void Form_Resize();
     void endSearch();

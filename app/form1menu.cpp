@@ -15,6 +15,7 @@
 #include "history.h"
 #include "interaction.h"
 #include "moddatabase.h"
+#include "modutils.h"
 #include "readonlyregister.h"
 #include "safekeeping.h"
 #include "startup.h"
@@ -56,6 +57,12 @@ void Form1::createMenuBar()
                                    &Form1::mnuFileImportGuardians_Click);
     mnuFileExportList = entry(mnuFile, QStringLiteral("&Export List…"), QKeySequence(),
                               &Form1::mnuFileExportList_Click);
+    mnuFile->addSeparator();
+    mnuFileConnectServer = entry(mnuFile, QStringLiteral("&Connect to Server…"), QKeySequence(),
+                                 &Form1::mnuFileConnectServer_Click);
+    mnuFileUseLocalFile = entry(mnuFile, QStringLiteral("Use &Local File"), QKeySequence(),
+                                &Form1::mnuFileUseLocalFile_Click);
+    mnuFileUseLocalFile->setEnabled(false);
     mnuFile->addSeparator();
     mnuFileOpenDataFolder = entry(mnuFile, QStringLiteral("&Open Data Folder"), QKeySequence(),
                                   &Form1::mnuFileOpenDataFolder_Click);
@@ -148,27 +155,92 @@ bool Form1::restoreRegister(const QString& backupPath)
     // Nothing of this program may hold the file while it is replaced: the
     // list, the kept student window and the rows kept for reuse all hold the
     // connection.
-    trap.step([&] {
-        DataGrid1->setRecordset(nullptr);
-        StudentRecord.reset();
-        m_studentWindow.reset();
-        releaseCachedRows();
-        DbConnection.reset();
-    });
+    trap.step([&] { releaseRegister(); });
     const bool restored = trap.step([&] { safekeeping::restoreBackup(backupPath, P); });
     // Whether or not it was replaced, the register is opened again.
     trap.step([&] {
         startup::retryWhileInUse([&] { DbConnection = OpenConnection(P, QString(), 0, 3); });
     });
-    trap.step([&] {
-        startup::afterOpening(P);
-        setWindowTitle(startup::caption());
-    });
-    trap.step([&] {
-        endSearch();
-        PushButton7->setText(QStringLiteral("Search/Filter"));
-    });
+    trap.step([&] { startup::afterOpening(P); });
+    trap.step([&] { showRegister(); });
     return restored;
+}
+
+void Form1::releaseRegister()
+{
+    DataGrid1->setRecordset(nullptr);
+    StudentRecord.reset();
+    m_studentWindow.reset();
+    releaseCachedRows();
+    DbConnection.reset();
+}
+
+void Form1::showRegister()
+{
+    const bool server = DbConnection && DbConnection->isServer();
+    mnuFileBackUp->setEnabled(!server);
+    mnuFileRestore->setEnabled(!server);
+    mnuFileUseLocalFile->setEnabled(server);
+    setWindowTitle(startup::caption());
+    endSearch();
+    PushButton7->setText(QStringLiteral("Search/Filter"));
+}
+
+void Form1::mnuFileConnectServer_Click()
+{
+    ErrorTrap trap(objectName(), QStringLiteral("mnuFileConnectServer_Click"));
+    trap.step([&] {
+        const QString typed =
+            interaction()
+                .inputBox(QStringLiteral("The PostgreSQL database to keep the register in:\n"
+                                         "postgresql://user@host:port/database\n\nThe password "
+                                         "comes from PostgreSQL's password file (~/.pgpass); "
+                                         "Corvane never stores one."),
+                          QStringLiteral("Connect to Server"),
+                          withoutPassword(startup::serverAddress()))
+                .trimmed();
+        if (typed.isEmpty())
+            return;
+        if (!namesServer(typed)) {
+            interaction().messageBox(
+                QStringLiteral("\"%1\" is not the address of a PostgreSQL database: it starts "
+                               "with postgresql://")
+                    .arg(typed),
+                QString(), MsgButtons::Ok, MsgIcon::Warning);
+            return;
+        }
+        // The register in use stays open until the server has answered.
+        ConnectionPtr server;
+        try {
+            server = Connection::openServer(typed);
+        } catch (const AppError& e) {
+            interaction().messageBox(e.description() +
+                                         QStringLiteral("\n\nThe register in use stays open."),
+                                     QString(), MsgButtons::Ok, MsgIcon::Warning);
+            return;
+        }
+        releaseRegister();
+        DbConnection = std::move(server);
+        startup::storeServerAddress(typed);
+        showRegister();
+    });
+}
+
+void Form1::mnuFileUseLocalFile_Click()
+{
+    ErrorTrap trap(objectName(), QStringLiteral("mnuFileUseLocalFile_Click"));
+    trap.step([&] {
+        startup::storeServerAddress(QString());
+        releaseRegister();
+    });
+    // The file is opened as at start; when it cannot be, the program ends
+    // as a start would.
+    if (!openLocalRegister(trap, env::databasePath())) {
+        EndApplication();
+        close();
+        return;
+    }
+    trap.step([&] { showRegister(); });
 }
 
 void Form1::mnuFileOpenDataFolder_Click()

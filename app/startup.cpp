@@ -8,9 +8,11 @@
 #include "interaction.h"
 #include "moddatabase.h"
 #include "readonlyregister.h"
+#include "renamablelabels.h"
 #include "safekeeping.h"
 
 #include <QDir>
+#include <QSettings>
 #include <optional>
 
 namespace corvane::startup {
@@ -167,9 +169,22 @@ QString caption()
     return text;
 }
 
+namespace {
+const QString kServerKey = QStringLiteral("Register/Server");
+}
+
 QString serverAddress()
 {
-    return qEnvironmentVariable("CORVANE_DATABASE").trimmed();
+    const QString chosen = qEnvironmentVariable("CORVANE_DATABASE").trimmed();
+    return chosen.isEmpty() ? settingsStore()->value(kServerKey).toString() : chosen;
+}
+
+void storeServerAddress(const QString& address)
+{
+    if (address.isEmpty())
+        settingsStore()->remove(kServerKey);
+    else
+        settingsStore()->setValue(kServerKey, withoutPassword(address));
 }
 
 bool openServerRegister(const QString& address)

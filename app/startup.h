@@ -36,8 +36,12 @@ void upgradeUnlessReadOnly(const QString& databasePath);
 void afterOpening(const QString& databasePath);
 
 // The server register chosen for this run: CORVANE_DATABASE when set (a
-// PostgreSQL connection text), or the empty text for the local file.
+// PostgreSQL connection text), else the one File ▸ Connect to Server… stored,
+// or the empty text for the local file.
 QString serverAddress();
+// Stores the server register for the next starts, without any password; the
+// empty text goes back to the local file.
+void storeServerAddress(const QString& address);
 
 // Connects to the server register as the shared connection. When the server
 // cannot be reached or refuses the database, says why and offers Retry or

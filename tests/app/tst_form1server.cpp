@@ -13,6 +13,7 @@
 #include "modutils.h"
 #include "programfixture.h"
 #include "scriptedinteraction.h"
+#include "startup.h"
 #include "testserver.h"
 
 #include <QDir>
@@ -34,6 +35,7 @@ private slots:
     void searchEditAndDeleteWorkOnTheServer();
     void reloadShowsAnEditFromAnotherDesk();
     void unreachableServerAtStartIsToldAndCanBeLeft();
+    void connectFromTheMenuAndBackToTheFile();
 
 private:
     // A fresh register on the server, holding three students, chosen for the run.
@@ -155,6 +157,68 @@ void TestForm1Server::unreachableServerAtStartIsToldAndCanBeLeft()
              qPrintable(m_ui->prompts[0].text));
     QVERIFY(m_ui->prompts[0].buttons == MsgButtons::RetryCancel);
     QVERIFY(!QFile::exists(env::databasePath()));
+}
+
+// File ▸ Connect to Server… switches the open window to the server and keeps
+// the address (never its password) for the next start; File ▸ Use Local File
+// goes back to the file. A server that cannot be reached leaves the register
+// in use open.
+void TestForm1Server::connectFromTheMenuAndBackToTheFile()
+{
+    const QString uri = prepare();
+    qunsetenv("CORVANE_DATABASE");
+    const QString settings = m_settings.path() + "/settings.ini";
+    QFile::remove(settings);
+    Form1 form;
+    QVERIFY(form.Form_Load());
+    QVERIFY(DbConnection && !DbConnection->isServer());
+    QCOMPARE(listedNames(form), QStringList());
+    QVERIFY(!form.mnuFileUseLocalFile->isEnabled());
+
+    // A password typed into the address is used once and stored nowhere.
+    QUrl withPassword(uri);
+    withPassword.setPassword("not-kept");
+    m_ui->inputAnswers.push_back(withPassword.toString());
+    form.mnuFileConnectServer->trigger();
+    QVERIFY2(m_ui->errors().isEmpty(), qPrintable(m_ui->errors().join('|')));
+    QVERIFY(DbConnection && DbConnection->isServer());
+    QCOMPARE(listedNames(form), QStringList({"Bob O'Neil", "Ann Smith", "Cy Young"}));
+    QVERIFY(form.windowTitle().startsWith("Corvane — "));
+    QVERIFY(!form.mnuFileBackUp->isEnabled());
+    QVERIFY(form.mnuFileUseLocalFile->isEnabled());
+    const QByteArray stored = [&] {
+        QFile f(settings);
+        f.open(QIODevice::ReadOnly);
+        return f.readAll();
+    }();
+    QVERIFY2(stored.contains("Server="), stored.constData());
+    QVERIFY2(!stored.contains("not-kept"), stored.constData());
+    QCOMPARE(startup::serverAddress(), withoutPassword(withPassword.toString()));
+
+    // The next start opens the server without being told.
+    {
+        Form1 second;
+        releaseInstanceLock();
+        QVERIFY(second.Form_Load());
+        QVERIFY(DbConnection && DbConnection->isServer());
+        QCOMPARE(listed(second), 3);
+    }
+
+    form.mnuFileUseLocalFile->trigger();
+    QVERIFY(DbConnection && !DbConnection->isServer());
+    QCOMPARE(listedNames(form), QStringList());
+    QCOMPARE(form.windowTitle(), QString("Corvane"));
+    QVERIFY(form.mnuFileBackUp->isEnabled());
+    QCOMPARE(startup::serverAddress(), QString());
+
+    // Nobody answers there: said, and the file stays open.
+    m_ui->prompts.clear();
+    m_ui->inputAnswers.push_back("postgresql://nobody@127.0.0.1:1/nothing?connect_timeout=2");
+    form.mnuFileConnectServer->trigger();
+    QVERIFY(DbConnection && !DbConnection->isServer());
+    QVERIFY2(m_ui->messages().join('|').contains("The database server cannot be reached"),
+             qPrintable(m_ui->messages().join('|')));
+    QCOMPARE(startup::serverAddress(), QString());
 }
 
 QTEST_MAIN(TestForm1Server)
