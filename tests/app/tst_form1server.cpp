@@ -101,6 +101,11 @@ void TestForm1Server::startsOnTheServerAndSaysSo()
     const QString about = aboutText(form, *m_ui);
     QVERIFY2(about.contains("PostgreSQL 15"), qPrintable(about));
     QVERIFY(about.contains(database));
+    // The roll call says it works on a file only, rather than failing.
+    m_ui->prompts.clear();
+    form.mnuTakeAttendance->trigger();
+    QCOMPARE(m_ui->messages().size(), 1);
+    QVERIFY(m_ui->messages()[0].startsWith("Taking a class's attendance works on a register file"));
     QVERIFY(m_ui->errors().isEmpty());
 }
 
