@@ -243,7 +243,7 @@ void Form1::BindToGrid(const QString& FilterBy)
     });
     trap.step([&] {
         if (!FilterBy.trimmed().isEmpty())
-            require(StudentRecord).setFilter(SearchFilter);
+            narrowTo(require(StudentRecord));
     });
     trap.step([&] {
         DataGrid1->setRecordset(StudentRecord);
@@ -274,8 +274,20 @@ frmStudentInformation& Form1::studentWindow()
     return *m_studentWindow;
 }
 
+void Form1::narrowTo(Recordset& rs)
+{
+    const bool narrower = m_lastSearch.rows && m_lastSearch.rows == rs.rows() &&
+                          !m_lastSearch.text.isEmpty() && SearchText.contains(m_lastSearch.text);
+    if (narrower)
+        rs.setFilterWithin(SearchFilter, m_lastSearch.passed);
+    else
+        rs.setFilter(SearchFilter);
+    m_lastSearch = {rs.rows(), SearchText, rs.visibleRows()};
+}
+
 void Form1::endSearch()
 {
+    m_lastSearch = {};
     SearchText.clear();
     SearchFilter.clear();
     BindToGrid(QString());

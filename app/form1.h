@@ -127,6 +127,9 @@ private:
     void createMenuBar();
     void Form_Resize();
     void endSearch();
+    // Applies the search filter to the list's record set, narrowing the last
+    // search's rows when it can.
+    void narrowTo(Recordset& rs);
     // Narrows the list to `text` (all of it when empty), for the button and
     // the box alike, and shows the same text in both.
     void applySearch(const QString& text);
@@ -136,6 +139,14 @@ private:
     void importFrom(ImportKind kind, const QString& procedure);
 
     std::unique_ptr<frmStudentInformation> m_studentWindow;
+    // The last search's rows. A search whose text holds the last one's can
+    // pass no row the last one did not, so over the same unchanged rows it
+    // tries only those: the next keystroke narrows instead of starting over.
+    struct LastSearch {
+        std::shared_ptr<RecordsetRows> rows;
+        QString text;
+        std::vector<int> passed;
+    } m_lastSearch;
 };
 
 } // namespace corvane

@@ -168,6 +168,7 @@ bool Form1::restoreRegister(const QString& backupPath)
 
 void Form1::releaseRegister()
 {
+    m_lastSearch = {};
     DataGrid1->setRecordset(nullptr);
     StudentRecord.reset();
     m_studentWindow.reset();

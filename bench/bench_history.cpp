@@ -151,25 +151,44 @@ int main(int argc, char** argv)
         auto conn = Connection::open(with);
         SelectRecords(QStringLiteral("[Students Extended]"), conn, QString(), QStringLiteral("*"),
                       3, 3, 3); // the list as it stands before the first keystroke
-        std::printf("%-10s %10s %10s %8s %7s\n", "typed", "ours ms", "sqlite3 ms", "ratio", "rows");
+        // "whole": the text searched over every row (a first keystroke, or a
+        // pasted text); "typed on": its last letter typed after the rest, so
+        // the rows the rest matched are narrowed, as the main list does.
+        std::printf("%-10s %10s %10s %10s %8s %7s\n", "typed", "whole ms", "typed on", "sqlite3 ms",
+                    "ratio", "rows");
         shellMs(shell, with, likeQuery(QStringLiteral("warm")));
+        const auto select = [&] {
+            return SelectRecords(QStringLiteral("[Students Extended]"), conn, QString(),
+                                 QStringLiteral("*"), 3, 3, 3);
+        };
         for (const char* typed : {"e", "em", "emi", "emil", "emile", "muller", "zzz"}) {
             const QString text = QString::fromLatin1(typed);
-            std::vector<double> ours, theirs;
+            std::vector<int> before;
+            if (text.size() > 1) {
+                auto rs = select();
+                rs->setFilter(composeSearchFilter(text.chopped(1)));
+                before = rs->visibleRows();
+            }
+            std::vector<double> whole, typedOn, theirs;
             int rows = 0;
             for (int i = 0; i < std::max(3, repeat / 6); ++i) {
-                ours.push_back(timed([&] {
-                                   auto rs =
-                                       SelectRecords(QStringLiteral("[Students Extended]"), conn,
-                                                     QString(), QStringLiteral("*"), 3, 3, 3);
-                                   rs->setFilter(composeSearchFilter(text));
-                                   rows = rs->recordCount();
-                               }).wall);
+                whole.push_back(timed([&] {
+                                    auto rs = select();
+                                    rs->setFilter(composeSearchFilter(text));
+                                    rows = rs->recordCount();
+                                }).wall);
+                typedOn.push_back(timed([&] {
+                                      auto rs = select();
+                                      if (text.size() > 1)
+                                          rs->setFilterWithin(composeSearchFilter(text), before);
+                                      else
+                                          rs->setFilter(composeSearchFilter(text));
+                                  }).wall);
                 theirs.push_back(shellMs(shell, with, likeQuery(text)));
             }
             const double s = median(theirs);
-            std::printf("%-10s %10.1f %10.1f %8.3f %7d\n", typed, median(ours), s,
-                        s > 0 ? median(ours) / s : -1.0, rows);
+            std::printf("%-10s %10.1f %10.1f %10.1f %8.3f %7d\n", typed, median(whole),
+                        median(typedOn), s, s > 0 ? median(typedOn) / s : -1.0, rows);
         }
     }
     return 0;

@@ -753,18 +753,36 @@ bool Recordset::passes(int rowIndex) const
     return !m_filter || m_filter->matches(row.values);
 }
 
-void Recordset::rebuildVisible()
+void Recordset::rebuildVisible(const std::vector<int>* within)
 {
     m_visible.clear();
     if (!m_rows)
         return;
-    m_visible.reserve(m_rows->rows.size());
-    for (int i = 0; i < int(m_rows->rows.size()); ++i)
+    const int count = int(m_rows->rows.size());
+    if (within) {
+        m_visible.reserve(within->size());
+        for (int i : *within)
+            if (i >= 0 && i < count && passes(i))
+                m_visible.push_back(i);
+        return;
+    }
+    m_visible.reserve(count);
+    for (int i = 0; i < count; ++i)
         if (passes(i))
             m_visible.push_back(i);
 }
 
 void Recordset::setFilter(const QString& expression)
+{
+    applyFilter(expression, nullptr);
+}
+
+void Recordset::setFilterWithin(const QString& expression, const std::vector<int>& within)
+{
+    applyFilter(expression, &within);
+}
+
+void Recordset::applyFilter(const QString& expression, const std::vector<int>* within)
 {
     if (!m_rows)
         throw AppError(QStringLiteral("Operation is not allowed when the object is closed."));
@@ -774,7 +792,7 @@ void Recordset::setFilter(const QString& expression)
         parsed = std::make_unique<FilterExpression>(expression, m_rows->columns);
     m_filter = std::move(parsed);
     m_filterText = m_filter ? expression : QString();
-    rebuildVisible();
+    rebuildVisible(m_filter ? within : nullptr);
     m_pos = 0;
     emit reset();
     emit currentChanged(m_pos);

@@ -142,6 +142,12 @@ public:
     // leaves the previous filter in place.
     QString filter() const { return m_filterText; }
     void setFilter(const QString& expression);
+    // The same for a filter known to pass no row outside `within` (indexes
+    // into rows(), ascending): only those rows are tried. Search as you type
+    // narrows the previous keystroke's rows this way.
+    void setFilterWithin(const QString& expression, const std::vector<int>& within);
+    // The rows the filter passes, as indexes into rows(), ascending.
+    const std::vector<int>& visibleRows() const { return m_visible; }
 
     std::shared_ptr<RecordsetRows> rows() const { return m_rows; }
 
@@ -155,7 +161,8 @@ signals:
 private:
     void requireCurrent() const;
     void requireWritable() const;
-    void rebuildVisible();
+    void rebuildVisible(const std::vector<int>* within = nullptr);
+    void applyFilter(const QString& expression, const std::vector<int>* within);
     bool passes(int rowIndex) const;
     void setPos(int pos);
     void commitPendingIfAny();

@@ -59,6 +59,7 @@ private slots:
     void boxAndButtonDriveOneSearch();
     void escapeClearsAndCtrlFFocuses();
     void keystrokesAreNeverHeldUp();
+    void eachKeystrokeListsWhatAWholeSearchWould();
     void highlightMarksOnlyTheMatch_data();
     void highlightMarksOnlyTheMatch();
     void emptyRegisterShowsHowToBegin();
@@ -117,6 +118,44 @@ void TestMainListSearch::boxAndButtonDriveOneSearch()
     form.SearchBox->clear();
     QTRY_COMPARE(listedNames(form).size(), 3);
     QCOMPARE(form.PushButton7->text(), QString("Search/Filter"));
+}
+
+// A keystroke that adds to the text narrows the last keystroke's rows; one
+// that takes away, or a change to the register in between, searches them all.
+void TestMainListSearch::eachKeystrokeListsWhatAWholeSearchWould()
+{
+    Fixture fx;
+    fx.prepare(students());
+    // Enough students that the list's rows are kept between searches, as on a
+    // real register; none of them matches what is typed below.
+    Connection::open(fx.db())->exec(
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 5000) "
+        "INSERT INTO Students ([First Name], [Last Name]) SELECT 'Filler', 'Kid' || i FROM n");
+    Form1 form;
+    QVERIFY(form.Form_Load());
+    const auto type = [&](const QString& text) {
+        form.SearchBox->setText(text);
+        QTRY_COMPARE(form.SearchText, text);
+    };
+    type("m");
+    QCOMPARE(listedNames(form), QStringList({"Jürgen Müller", "Ann Smith", "Émile Zola"}));
+    type("mu");
+    QCOMPARE(listedNames(form), QStringList{"Jürgen Müller"});
+    // Another desk or program adds a student between two keystrokes.
+    Connection::open(fx.db())->exec(
+        "INSERT INTO Students ([First Name], [Last Name]) VALUES ('Mulan', 'Park')");
+    type("mul");
+    QCOMPARE(listedNames(form), QStringList({"Jürgen Müller", "Mulan Park"}));
+    type("mu");
+    QCOMPARE(listedNames(form), QStringList({"Jürgen Müller", "Mulan Park"}));
+    type("m");
+    QCOMPARE(listedNames(form).size(), 4);
+    type("");
+    QCOMPARE(listedNames(form).size(), 5004);
+    type("mz");
+    QCOMPARE(listedNames(form), QStringList());
+    type("zo");
+    QCOMPARE(listedNames(form), QStringList{"Émile Zola"});
 }
 
 void TestMainListSearch::escapeClearsAndCtrlFFocuses()
