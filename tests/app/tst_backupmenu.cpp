@@ -28,11 +28,9 @@ namespace {
 struct Fixture : ProgramFixture {
     Fixture()
     {
-        createRegister();
-        auto conn = Connection::open(db());
-        for (const char* name : {"Ann", "Bob", "Cy"})
-            conn->exec("INSERT INTO Students ([First Name], [Last Name]) VALUES (?, 'Smith')",
-                       {QString::fromLatin1(name)});
+        prepare({{{"First Name", "Ann"}, {"Last Name", "Smith"}},
+                 {{"First Name", "Bob"}, {"Last Name", "Smith"}},
+                 {{"First Name", "Cy"}, {"Last Name", "Smith"}}});
     }
 };
 

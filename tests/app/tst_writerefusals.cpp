@@ -31,13 +31,12 @@ namespace {
 struct Fixture : ProgramFixture {
     Fixture()
     {
-        createRegister();
-        auto conn = Connection::open(db());
+        QList<QVariantMap> smiths;
         for (const char* name : {"Ann", "Bob", "Cy"})
-            conn->exec("INSERT INTO Students ([First Name], [Last Name], Level) "
-                       "VALUES (?, 'Smith', 'Grade 1')",
-                       {QString::fromLatin1(name)});
-        conn->exec("INSERT INTO Levels (Title) VALUES ('Grade 1')");
+            smiths << QVariantMap{
+                {"First Name", name}, {"Last Name", "Smith"}, {"Level", "Grade 1"}};
+        prepare(smiths);
+        Connection::open(db())->exec("INSERT INTO Levels (Title) VALUES ('Grade 1')");
     }
 };
 
