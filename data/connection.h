@@ -100,6 +100,11 @@ private:
     bool m_serverTransaction = false;
     // The link broke; it is made again before the next statement.
     bool m_serverLost = false;
+    // What the server session was last told the changes come from, and which
+    // session (by its process) was told; tentative while its transaction is open.
+    QString m_serverOrigin;
+    int m_serverOriginSession = 0;
+    bool m_serverOriginTentative = false;
     bool m_readOnly = false;
 };
 

@@ -105,10 +105,7 @@ QString Origin::current()
 
 bool isKept(Connection& conn)
 {
-    return conn
-        .scalar(QStringLiteral(
-            "SELECT 1 FROM main.sqlite_master WHERE type = 'table' AND name = 'History'"))
-        .isValid();
+    return conn.hasTable(QStringLiteral("History"));
 }
 
 void addTo(Connection& conn)
@@ -118,7 +115,9 @@ void addTo(Connection& conn)
 
 void identifyProgram(Connection& conn)
 {
-    if (conn.isReadOnly() || !isKept(conn))
+    // A server's triggers take the digest themselves, and its engine names
+    // the origin before each write.
+    if (conn.isServer() || conn.isReadOnly() || !isKept(conn))
         return;
     sqlite3_create_function(conn.handle(), "corvane_origin", 0, SQLITE_UTF8, nullptr,
                             &originFunction, nullptr, nullptr);

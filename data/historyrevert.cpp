@@ -45,11 +45,19 @@ bool rowExists(Connection& conn, const Entry& e)
 }
 
 // SQLite compares an integer and the same whole real as equal; so does this.
+// A server keeps the history's values as text, so a number read from the
+// row is compared with the recorded text as a number.
 bool sameValue(const QVariant& a, const QVariant& b)
 {
     if (a.isNull() || b.isNull())
         return a.isNull() == b.isNull();
-    return a == b;
+    if (a.typeId() == b.typeId())
+        return a == b;
+    bool aNumber = false, bNumber = false;
+    const double x = a.toDouble(&aNumber), y = b.toDouble(&bNumber);
+    if (aNumber && bNumber)
+        return x == y;
+    return a.toString() == b.toString();
 }
 
 // The values a deletion kept, field by field.
@@ -185,7 +193,7 @@ QVector<DeletedStudent> deletedStudents(Connection& conn)
             "(SELECT group_concat(\"Old\", ', ') FROM (SELECT \"Old\" FROM \"History\" AS f "
             " WHERE f.\"ID\" > h.\"ID\" AND f.\"ID\" <= h.\"ID\" + 64 AND f.\"Action\" = 'delete' "
             " AND f.\"Table\" = 'Students' AND f.\"Row\" = h.\"Row\" AND f.\"When\" = h.\"When\" "
-            " AND f.\"Field\" IN ('Last Name', 'First Name') ORDER BY f.\"ID\")), "
+            " AND f.\"Field\" IN ('Last Name', 'First Name') ORDER BY f.\"ID\") AS n), "
             "(SELECT f.\"Old\" FROM \"History\" AS f WHERE f.\"ID\" > h.\"ID\" "
             " AND f.\"ID\" <= h.\"ID\" + 64 AND f.\"Action\" = 'delete' "
             " AND f.\"Table\" = 'Students' AND f.\"Row\" = h.\"Row\" AND f.\"When\" = h.\"When\" "

@@ -50,6 +50,27 @@ const QHash<QString, QString>& registerNames()
     return names;
 }
 
+// Names of the register that are also words of SQL (the history's columns
+// "When", "Old", "New", ...): only quoted or in brackets are they names.
+bool isSqlWord(const QString& lower)
+{
+    static const QStringList words{QStringLiteral("when"), QStringLiteral("table"),
+                                   QStringLiteral("row"),  QStringLiteral("action"),
+                                   QStringLiteral("old"),  QStringLiteral("new")};
+    return words.contains(lower);
+}
+
+// SQLite's functions that the server calls otherwise, with the same
+// arguments (the server's schema defines corvane_julianday).
+QString serverFunction(const QString& lower)
+{
+    if (lower == QLatin1String("group_concat"))
+        return QStringLiteral("string_agg");
+    if (lower == QLatin1String("julianday"))
+        return QStringLiteral("corvane_julianday");
+    return QString();
+}
+
 QString quotedName(QString name)
 {
     return QLatin1Char('"') + name.replace(QLatin1Char('"'), QStringLiteral("\"\"")) +
@@ -94,8 +115,12 @@ QString toServerSql(const QString& sql, int* parameterCount)
             if (c == QLatin1Char('"') && token.size() >= 2) {
                 const QString name = token.mid(1, token.size() - 2)
                                          .replace(QStringLiteral("\"\""), QStringLiteral("\""));
+                // A name quoted in its exact spelling means just that (a
+                // statement may read Financial's "id" and another "ID").
                 const QString known = canonical(name);
-                if (!known.isEmpty())
+                const bool exact = registerNames().value(name.toLower()) == name ||
+                                   (name == QLatin1String("id") && readsFinancial);
+                if (!known.isEmpty() && !exact)
                     token = quotedName(known);
             }
             out += token;
@@ -149,8 +174,12 @@ QString toServerSql(const QString& sql, int* parameterCount)
                         out.chop(1);
                 } else
                     out += word;
+            } else if (const QString function = serverFunction(word.toLower());
+                       !function.isEmpty() && sql.mid(j).trimmed().startsWith(QLatin1Char('('))) {
+                out += function;
             } else if (const QString known = canonical(word);
-                       !known.isEmpty() && !word.startsWith(QLatin1String("corvane_"))) {
+                       !known.isEmpty() && !word.startsWith(QLatin1String("corvane_")) &&
+                       !isSqlWord(word.toLower())) {
                 out += quotedName(known);
             } else {
                 out += word;

@@ -1,10 +1,11 @@
 #include "serverstatement.h"
 
 #include "apperror.h"
+#include "history.h"
 #include "serverdialect.h"
+#include "serverschema.h"
 
 #include <QDate>
-#include <QFile>
 #include <QRegularExpression>
 #include <QSet>
 #include <QUrl>
@@ -158,6 +159,42 @@ static PGresult* runOnServer(PGconn* pg, bool& transaction, bool& lost, qint64& 
     return result;
 }
 
+namespace {
+
+// Whether a statement may change rows: the history's triggers then read its
+// origin from the session.
+bool writes(const QString& sql)
+{
+    static const QRegularExpression firstWord(
+        QStringLiteral(R"(^(?:\s+|--[^\n]*\n|/\*.*?\*/)*(\w+))"),
+        QRegularExpression::DotMatchesEverythingOption);
+    const QString word = firstWord.match(sql).captured(1).toUpper();
+    return word == QLatin1String("INSERT") || word == QLatin1String("UPDATE") ||
+           word == QLatin1String("DELETE") || word == QLatin1String("WITH") ||
+           word == QLatin1String("MERGE");
+}
+
+} // namespace
+
+void ServerStatement::sendOrigin(Connection& conn)
+{
+    reachServer(conn.m_pg, conn.m_serverTransaction, conn.m_serverLost);
+    // A setting made inside a transaction is undone with it, and one made on
+    // a link since broken went with that session: either way it is sent again.
+    const int session = PQbackendPID(conn.m_pg);
+    if (conn.m_serverOriginTentative && !conn.m_serverTransaction)
+        conn.m_serverOrigin.clear();
+    const QString origin = history::Origin::current();
+    if (origin == conn.m_serverOrigin && session == conn.m_serverOriginSession)
+        return;
+    PQclear(
+        runOnServer(conn.m_pg, conn.m_serverTransaction, conn.m_serverLost, conn.m_serverChanges,
+                    QStringLiteral("SELECT set_config('corvane.origin', $1, false)"), {origin}));
+    conn.m_serverOrigin = origin;
+    conn.m_serverOriginSession = session;
+    conn.m_serverOriginTentative = conn.m_serverTransaction;
+}
+
 // ------------------------------------------------------------------ statements
 
 void ServerStatement::prepare(Statement& st, const QString& sql)
@@ -180,6 +217,8 @@ void ServerStatement::run(const Statement& constSt)
     if (st.m_result)
         return;
     Connection& conn = const_cast<Connection&>(st.m_conn);
+    if (writes(st.m_serverSql))
+        sendOrigin(conn);
     st.m_result = runOnServer(conn.m_pg, conn.m_serverTransaction, conn.m_serverLost,
                               conn.m_serverChanges, st.m_serverSql, st.m_params);
     st.m_row = -1;
@@ -280,7 +319,7 @@ int ServerStatement::exec(Connection& conn, const QString& sql, const QVector<QV
 
 void ServerStatement::script(Connection& conn, const QString& sql)
 {
-    reachServer(conn.m_pg, conn.m_serverTransaction, conn.m_serverLost);
+    sendOrigin(conn); // a script may write anywhere in it
     PGresult* result = PQexec(conn.m_pg, sql.toUtf8().constData());
     const ExecStatusType status = PQresultStatus(result);
     if (PQstatus(conn.m_pg) == CONNECTION_OK) {
@@ -444,15 +483,6 @@ QStringList relationsOf(Connection& conn)
     return names;
 }
 
-QString serverSchemaSql()
-{
-    initServerSchemaResource();
-    QFile f(QStringLiteral(":/corvane/schema-postgresql.sql"));
-    if (!f.open(QIODevice::ReadOnly))
-        throw AppError(QStringLiteral("The database schema is missing from the program."));
-    return QString::fromUtf8(f.readAll());
-}
-
 } // namespace
 
 void Connection::closeServer()
@@ -491,10 +521,12 @@ std::shared_ptr<Connection> Connection::openServer(const QString& uri)
         // waits for the first and then finds its register.
         conn->begin();
         try {
-            conn->exec(QStringLiteral("SELECT pg_advisory_xact_lock(4242001)"));
+            conn->exec(QStringLiteral("SELECT pg_advisory_xact_lock(?)"), {kServerSchemaLock});
             names = relationsOf(*conn);
-            if (names.isEmpty())
+            if (names.isEmpty()) {
                 conn->execScript(serverSchemaSql());
+                markServerSchema(*conn);
+            }
             conn->commit();
         } catch (...) {
             conn->rollback();
@@ -509,6 +541,7 @@ std::shared_ptr<Connection> Connection::openServer(const QString& uri)
                            "Corvane uses an empty database, which it sets up, or one it has set "
                            "up before.")
                 .arg(conn->displayName(), names.mid(0, 5).join(QStringLiteral(", "))));
+    upgradeServerSchema(*conn);
     return conn;
 }
 

@@ -18,6 +18,10 @@ struct ServerStatement {
     static QVariant column(const Statement& st, int i);
     // Runs the statement with its values once, at its first use.
     static void run(const Statement& st);
+    // Names what the next writes come from (history::Origin) to the server,
+    // when it differs from what this session was last told. The one place
+    // the server engine says so.
+    static void sendOrigin(Connection& conn);
 
     static int exec(Connection& conn, const QString& sql, const QVector<QVariant>& params);
     static void script(Connection& conn, const QString& sql);

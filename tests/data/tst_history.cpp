@@ -1,16 +1,21 @@
-// The history of changes: what the file's triggers record, what this program
-// adds, undoing a change and bringing a deleted student back.
+// The history of changes: what the triggers record on a file and on a
+// server (a throw-away cluster), what this program adds, undoing a change,
+// bringing a deleted student back, and an older register gaining a history.
 #include "apperror.h"
 #include "connection.h"
 #include "history.h"
 #include "historyrevert.h"
 #include "moddatabase.h"
 #include "safekeeping.h"
+#include "serverschema.h"
 #include "testdb.h"
+#include "testserver.h"
 
+#include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QtTest>
+#include <memory>
 
 using namespace corvane;
 using namespace corvane::test;
@@ -32,47 +37,126 @@ QVariant lastValue(TestDb& db, const QString& column)
                      " FROM History ORDER BY ID DESC LIMIT 1");
 }
 
+QString databaseName(const QString& uri)
+{
+    return uri.section('/', 3).section('?', 0, 0);
+}
+
+// The server's schema as Corvane made it before it kept a history.
+QString olderServerSchema()
+{
+    QFile f(QStringLiteral(CORVANE_TEST_FIXTURES "/schema-postgresql-before-history.sql"));
+    if (!f.open(QIODevice::ReadOnly))
+        qFatal("the older server schema is missing from the fixtures");
+    return QString::fromUtf8(f.readAll());
+}
+
 } // namespace
 
 class TestHistory : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase();
+
     void everyTableRecordsAChange_data();
     void everyTableRecordsAChange();
+    void saveThroughRecordSetIsNamed_data();
+    void saveThroughRecordSetIsNamed();
+    void unchangedFieldsAreNotRecorded_data();
     void unchangedFieldsAreNotRecorded();
+    void pictureIsRecordedBySizeAndDigest_data();
     void pictureIsRecordedBySizeAndDigest();
+    void revertAsksWhenTheFieldChangedSince_data();
     void revertAsksWhenTheFieldChangedSince();
+    void revertOfAnInsertAndADeletion_data();
     void revertOfAnInsertAndADeletion();
     void deletedStudentComesBackWhole_data();
     void deletedStudentComesBackWhole();
+    void sizeCountsTheChanges_data();
+    void sizeCountsTheChanges();
+
     void olderFileGetsTheHistoryOnUpgrade();
     void sqliteShellStillWritesAndIsNamed();
-    void sizeCountsTheChanges();
+
+    void serverNamesEachDesksChanges();
+    void psqlWritesAndIsNamed();
+    void olderServerRegisterGetsTheHistory();
+    void interruptedServerUpgradeLeavesItAsItWas();
+
+private:
+    void addEngines();
+    // A fresh register on the engine the row names, opened as the program
+    // opens it.
+    std::unique_ptr<TestDb> makeDb();
+    std::unique_ptr<TestServer> m_server;
+    QString m_lastUri;
 };
+
+void TestHistory::initTestCase()
+{
+    m_server = std::make_unique<TestServer>();
+    // No server is a failure, never a skip.
+    QVERIFY2(m_server->error().isEmpty(), qPrintable(m_server->error()));
+}
+
+void TestHistory::addEngines()
+{
+    QTest::addColumn<bool>("server");
+    QTest::newRow("file") << false;
+    QTest::newRow("server") << true;
+}
+
+std::unique_ptr<TestDb> TestHistory::makeDb()
+{
+    QFETCH(bool, server);
+    std::unique_ptr<TestDb> db;
+    if (server) {
+        m_lastUri = m_server->createDatabase();
+        if (m_lastUri.isEmpty())
+            qFatal("no database on the test server: %s", qPrintable(m_server->error()));
+        db = std::make_unique<TestDb>(m_lastUri);
+    } else {
+        db = std::make_unique<TestDb>();
+    }
+    history::identifyProgram(*db->conn());
+    return db;
+}
 
 void TestHistory::everyTableRecordsAChange_data()
 {
+    QTest::addColumn<bool>("server");
     QTest::addColumn<QString>("table");
     QTest::addColumn<QString>("field");
     QTest::addColumn<QVariant>("before");
     QTest::addColumn<QVariant>("after");
     QTest::addColumn<bool>("belongsToStudent");
-    QTest::newRow("student") << "Students"
-                             << "Last Name" << QVariant("Muller") << QVariant("Müller") << true;
-    QTest::newRow("student date") << "Students"
-                                  << "Date of Birth" << QVariant("2010-01-02") << QVariant()
-                                  << true;
-    QTest::newRow("guardian") << "Guardians"
-                              << "City" << QVariant("Lyon") << QVariant("Nantes") << false;
-    QTest::newRow("link") << "Students and Guardians"
-                          << "Relationship" << QVariant("Aunt") << QVariant("Mother") << true;
-    QTest::newRow("attendance") << "Student Attendance"
-                                << "Status" << QVariant("Present") << QVariant("Absent") << true;
-    QTest::newRow("money") << "Financial"
-                           << "Income" << QVariant(12.5) << QVariant(20) << true;
-    QTest::newRow("level") << "Levels"
-                           << "Title" << QVariant("Grade 1") << QVariant("Year 1") << false;
+    for (const bool server : {false, true}) {
+        const QByteArray engine = server ? "server: " : "file: ";
+        QTest::newRow(engine + "student")
+            << server << "Students"
+            << "Last Name" << QVariant("Muller") << QVariant("Müller") << true;
+        QTest::newRow(engine + "student date")
+            << server << "Students"
+            << "Date of Birth" << QVariant("2010-01-02") << QVariant() << true;
+        QTest::newRow(engine + "guardian")
+            << server << "Guardians"
+            << "City" << QVariant("Lyon") << QVariant("Nantes") << false;
+        QTest::newRow(engine + "link")
+            << server << "Students and Guardians"
+            << "Relationship" << QVariant("Aunt") << QVariant("Mother") << true;
+        QTest::newRow(engine + "attendance")
+            << server << "Student Attendance"
+            << "Status" << QVariant("Present") << QVariant("Absent") << true;
+        QTest::newRow(engine + "attendance date")
+            << server << "Student Attendance"
+            << "Attendance Date" << QVariant("2024-03-01") << QVariant("2024-03-04") << true;
+        QTest::newRow(engine + "money") << server << "Financial"
+                                        << "Income" << QVariant(12.5) << QVariant(20) << true;
+        QTest::newRow(engine + "level")
+            << server << "Levels"
+            << "Title" << QVariant("Grade 1") << QVariant("Year 1") << false;
+    }
 }
 
 void TestHistory::everyTableRecordsAChange()
@@ -82,8 +166,8 @@ void TestHistory::everyTableRecordsAChange()
     QFETCH(QVariant, before);
     QFETCH(QVariant, after);
     QFETCH(bool, belongsToStudent);
-    TestDb db;
-    history::identifyProgram(*db.conn());
+    auto made = makeDb();
+    TestDb& db = *made;
     const qint64 student = db.addStudent({{"First Name", "Ann"}});
     const qint64 guardian = db.addGuardian({{"First Name", "Gail"}});
     QVariantMap row{{field, before}};
@@ -119,7 +203,9 @@ void TestHistory::everyTableRecordsAChange()
     }
     QCOMPARE(lastValue(db, "Table").toString(), table);
     QCOMPARE(lastValue(db, "Field").toString(), field);
-    QCOMPARE(lastValue(db, "Old"), before);
+    // The server keeps every value as text, in the form the file shows it.
+    QCOMPARE(lastValue(db, "Old").toString(), before.toString());
+    QCOMPARE(lastValue(db, "New").toString(), after.toString());
     QCOMPARE(lastValue(db, "New").isNull(), after.isNull());
     QCOMPARE(lastValue(db, "Origin").toString(), QString("test window"));
     QCOMPARE(lastValue(db, "Student").toLongLong(), belongsToStudent ? student : 0);
@@ -150,12 +236,65 @@ void TestHistory::everyTableRecordsAChange()
              before);
     QVERIFY(lastValue(db, "ID").toLongLong() > e.id);
     QCOMPARE(lastValue(db, "Origin").toString(), QString("history"));
-    QCOMPARE(lastValue(db, "New"), before);
+    QCOMPARE(lastValue(db, "New").toString(), before.toString());
+}
+
+void TestHistory::saveThroughRecordSetIsNamed_data()
+{
+    addEngines();
+}
+
+void TestHistory::saveThroughRecordSetIsNamed()
+{
+    auto db = makeDb();
+    const qint64 s = db->addStudent({{"First Name", "Ann"}, {"City", "Lyon"}});
+    auto rs =
+        SelectRecords("Students", db->conn(), "WHERE ID = " + QString::number(s), "*", 3, 3, 3);
+    {
+        history::Origin origin("student window");
+        rs->setValue("City", "Oslo");
+        rs->setValue("Date of Birth", QDate(2012, 4, 5));
+        rs->update();
+    }
+    history::Entry e = latestChange(*db->conn(), s, "City");
+    QCOMPARE(e.origin, QString("student window"));
+    QCOMPARE(e.oldValue.toString(), QString("Lyon"));
+    QCOMPARE(e.newValue.toString(), QString("Oslo"));
+    QCOMPARE(e.action, QString("update"));
+    QVERIFY(qAbs(e.when.secsTo(QDateTime::currentDateTime())) < 600);
+    QCOMPARE(latestChange(*db->conn(), s, "Date of Birth").newValue.toString(),
+             QString("2012-04-05"));
+    // The next scope names the next save, on the same connection.
+    {
+        history::Origin origin("import");
+        rs->setValue("City", "Bergen");
+        rs->update();
+    }
+    QCOMPARE(latestChange(*db->conn(), s, "City").origin, QString("import"));
+    // A change undone with its transaction does not leave the next one unnamed.
+    {
+        history::Origin origin("guardian window");
+        db->conn()->begin();
+        db->conn()->exec("UPDATE Students SET City = 'Nowhere' WHERE ID = ?", {s});
+        db->conn()->rollback();
+        db->conn()->exec("UPDATE Students SET Room = 'B2' WHERE ID = ?", {s});
+    }
+    QCOMPARE(latestChange(*db->conn(), s, "Room").origin, QString("guardian window"));
+    QCOMPARE(latestChange(*db->conn(), s, "City").newValue.toString(), QString("Bergen"));
+    // And outside every scope, the program itself.
+    db->conn()->exec("UPDATE Students SET Room = 'C3' WHERE ID = ?", {s});
+    QCOMPARE(latestChange(*db->conn(), s, "Room").origin, QString("Corvane"));
+}
+
+void TestHistory::unchangedFieldsAreNotRecorded_data()
+{
+    addEngines();
 }
 
 void TestHistory::unchangedFieldsAreNotRecorded()
 {
-    TestDb db;
+    auto made = makeDb();
+    TestDb& db = *made;
     const qint64 s = db.addStudent({{"First Name", "Ann"}, {"Last Name", "Lee"}});
     const int before = db.count("History");
     // The student window writes every field back, an empty box as the empty
@@ -169,10 +308,15 @@ void TestHistory::unchangedFieldsAreNotRecorded()
     QCOMPARE(db.count("History"), before + 1);
 }
 
+void TestHistory::pictureIsRecordedBySizeAndDigest_data()
+{
+    addEngines();
+}
+
 void TestHistory::pictureIsRecordedBySizeAndDigest()
 {
-    TestDb db;
-    history::identifyProgram(*db.conn());
+    auto made = makeDb();
+    TestDb& db = *made;
     const QByteArray first(1000, 'a');
     const QByteArray second(2000, 'b');
     const qint64 s = db.addStudent({{"First Name", "Ann"}, {"Attachments", first}});
@@ -190,9 +334,15 @@ void TestHistory::pictureIsRecordedBySizeAndDigest()
     QVERIFY(removed.newValue.isNull());
 }
 
+void TestHistory::revertAsksWhenTheFieldChangedSince_data()
+{
+    addEngines();
+}
+
 void TestHistory::revertAsksWhenTheFieldChangedSince()
 {
-    TestDb db;
+    auto made = makeDb();
+    TestDb& db = *made;
     const qint64 s = db.addStudent({{"City", "Lyon"}});
     db.conn()->exec("UPDATE Students SET City = 'Nantes' WHERE ID = ?", {s});
     const history::Entry first = latestChange(*db.conn(), s, "City");
@@ -207,9 +357,15 @@ void TestHistory::revertAsksWhenTheFieldChangedSince()
     QCOMPARE(history::revertState(*db.conn(), first), history::RevertState::Gone);
 }
 
+void TestHistory::revertOfAnInsertAndADeletion_data()
+{
+    addEngines();
+}
+
 void TestHistory::revertOfAnInsertAndADeletion()
 {
-    TestDb db;
+    auto made = makeDb();
+    TestDb& db = *made;
     const qint64 s = db.addStudent({{"First Name", "Ann"}});
     const qint64 g = db.addGuardian({{"First Name", "Gail"}});
     db.insert("Students and Guardians",
@@ -241,17 +397,22 @@ void TestHistory::revertOfAnInsertAndADeletion()
 
 void TestHistory::deletedStudentComesBackWhole_data()
 {
+    QTest::addColumn<bool>("server");
     QTest::addColumn<bool>("dependentsDeletedToo");
     // This program leaves a deleted student's other rows in place; another
     // program may delete them with it.
-    QTest::newRow("student row only") << false;
-    QTest::newRow("with its links, attendance and money") << true;
+    for (const bool server : {false, true}) {
+        const QByteArray engine = server ? "server: " : "file: ";
+        QTest::newRow(engine + "student row only") << server << false;
+        QTest::newRow(engine + "with its links, attendance and money") << server << true;
+    }
 }
 
 void TestHistory::deletedStudentComesBackWhole()
 {
     QFETCH(bool, dependentsDeletedToo);
-    TestDb db;
+    auto made = makeDb();
+    TestDb& db = *made;
     const QByteArray photo(3000, 'p');
     const qint64 s = db.addStudent({{"First Name", "Émile"},
                                     {"Last Name", "Zola"},
@@ -369,15 +530,158 @@ void TestHistory::sqliteShellStillWritesAndIsNamed()
     QCOMPARE(db.count("History", "Origin = 'Corvane'"), 1);
 }
 
+void TestHistory::sizeCountsTheChanges_data()
+{
+    addEngines();
+}
+
 void TestHistory::sizeCountsTheChanges()
 {
-    TestDb db;
+    auto made = makeDb();
+    TestDb& db = *made;
     QCOMPARE(history::sizeOf(*db.conn()).entries, 0);
     db.addStudent({{"First Name", "Ann"}, {"Notes", QString(500, 'n')}});
     db.conn()->exec("DELETE FROM Students");
     const auto size = history::sizeOf(*db.conn());
     QCOMPARE(size.entries, qint64(db.count("History")));
     QVERIFY(size.bytes > 500);
+}
+
+void TestHistory::serverNamesEachDesksChanges()
+{
+    const QString uri = m_server->createDatabase();
+    QVERIFY2(!uri.isEmpty(), qPrintable(m_server->error()));
+    TestDb db(uri);
+    const qint64 s = db.addStudent({{"First Name", "Ann"}});
+    ConnectionPtr other = Connection::openServer(uri);
+    {
+        history::Origin origin("student window");
+        db.conn()->exec("UPDATE Students SET City = 'Lyon' WHERE ID = ?", {s});
+    }
+    {
+        // Each desk says what its own changes come from.
+        history::Origin origin("import");
+        other->exec("UPDATE Students SET Room = 'A1' WHERE ID = ?", {s});
+    }
+    QCOMPARE(latestChange(*db.conn(), s, "City").origin, QString("student window"));
+    QCOMPARE(latestChange(*db.conn(), s, "Room").origin, QString("import"));
+    // Naming the origin is no change: a loaded list stays current until a
+    // row changes, and then sees it.
+    const QVector<qint64> stamp = db.conn()->changeStamp();
+    {
+        history::Origin origin("report");
+        db.scalar("SELECT count(*) FROM Students");
+    }
+    QCOMPARE(db.conn()->changeStamp(), stamp);
+    {
+        history::Origin origin("guardian window");
+        other->exec("UPDATE Students SET Room = 'A2' WHERE ID = ?", {s});
+    }
+    QVERIFY(db.conn()->changeStamp() != stamp);
+}
+
+void TestHistory::psqlWritesAndIsNamed()
+{
+    const QString uri = m_server->createDatabase();
+    QVERIFY2(!uri.isEmpty(), qPrintable(m_server->error()));
+    TestDb db(uri);
+    const qint64 s = db.addStudent({{"First Name", "Ann"}, {"Attachments", QByteArray(10, 'x')}});
+    const int before = db.count("History");
+    QVERIFY2(m_server->psql(databaseName(uri),
+                            "UPDATE \"Students\" SET \"City\" = 'Oslo', \"Attachments\" = "
+                            "'\\x0102'::bytea WHERE \"ID\" = " +
+                                QString::number(s) +
+                                "; INSERT INTO \"Levels\" (\"Title\") VALUES ('Grade 2');"
+                                " DELETE FROM \"Students\" WHERE \"ID\" = " +
+                                QString::number(s)),
+             qPrintable(m_server->error()));
+    QVERIFY(db.count("History") > before + 3);
+    QCOMPARE(
+        db.count("History", "ID > " + QString::number(before) + " AND Origin <> 'another program'"),
+        0);
+    QCOMPARE(db.count("History", "ID <= " + QString::number(before) + " AND Origin = 'Corvane'"),
+             before);
+    QCOMPARE(db.scalar("SELECT [New] FROM History WHERE Field = 'City'").toString(),
+             QString("Oslo"));
+    // The server takes a picture's digest itself, whoever changes it.
+    QCOMPARE(db.scalar("SELECT [Old] FROM History WHERE Field = 'Attachments' AND "
+                       "[Action] = 'update'")
+                 .toString(),
+             "(picture, 10 bytes, " + history::pictureDigest(QByteArray(10, 'x')) + ")");
+    QCOMPARE(db.scalar("SELECT [New] FROM History WHERE Field = 'Attachments' AND "
+                       "[Action] = 'update'")
+                 .toString(),
+             "(picture, 2 bytes, " + history::pictureDigest(QByteArray("\x01\x02", 2)) + ")");
+    QCOMPARE(db.count("History", "[Table] = 'Levels' AND [Action] = 'insert'"), 1);
+    // What another program deleted comes back whole all the same.
+    const auto deleted = history::deletedStudents(*db.conn());
+    QCOMPARE(deleted.size(), 1);
+    history::restoreStudent(*db.conn(), deleted[0].entryId);
+    QCOMPARE(db.scalar("SELECT City FROM Students WHERE ID = ?", {s}).toString(), QString("Oslo"));
+    QCOMPARE(db.scalar("SELECT Attachments FROM Students WHERE ID = ?", {s}).toByteArray(),
+             QByteArray("\x01\x02", 2));
+}
+
+void TestHistory::olderServerRegisterGetsTheHistory()
+{
+    const QString uri = m_server->createDatabase();
+    QVERIFY2(!uri.isEmpty(), qPrintable(m_server->error()));
+    const QString name = databaseName(uri);
+    QVERIFY2(m_server->psql(name, olderServerSchema()), qPrintable(m_server->error()));
+    QVERIFY(m_server->psql(name, "INSERT INTO \"Students\" (\"First Name\") VALUES ('Ann')"));
+
+    auto conn = Connection::openServer(uri);
+    QVERIFY(history::isKept(*conn));
+    QCOMPARE(serverSchemaVersion(*conn), currentServerSchemaVersion());
+    const qint64 s = conn->scalar("SELECT ID FROM Students").toLongLong();
+    {
+        history::Origin origin("student window");
+        conn->exec("UPDATE Students SET [First Name] = 'Anne' WHERE ID = ?", {s});
+    }
+    const history::Entry e = latestChange(*conn, s, "First Name");
+    QCOMPARE(e.oldValue.toString(), QString("Ann"));
+    QCOMPARE(e.newValue.toString(), QString("Anne"));
+    QCOMPARE(e.origin, QString("student window"));
+    QVERIFY(history::sizeOf(*conn).entries > 0);
+    // Once there, the next desk to connect leaves it alone.
+    const qint64 kept = conn->scalar("SELECT count(*) FROM History").toLongLong();
+    auto again = Connection::openServer(uri);
+    QCOMPARE(again->scalar("SELECT count(*) FROM History").toLongLong(), kept);
+    QCOMPARE(serverSchemaVersion(*again), currentServerSchemaVersion());
+}
+
+void TestHistory::interruptedServerUpgradeLeavesItAsItWas()
+{
+    const QString uri = m_server->createDatabase();
+    QVERIFY2(!uri.isEmpty(), qPrintable(m_server->error()));
+    const QString name = databaseName(uri);
+    QVERIFY2(m_server->psql(name, olderServerSchema()), qPrintable(m_server->error()));
+    QVERIFY(m_server->psql(name, "INSERT INTO \"Students\" (\"First Name\") VALUES ('Ann')"));
+    // Something already in the way of one of the last statements the upgrade runs.
+    const QString obstacle = "CREATE FUNCTION \"corvane_levels_history\"() RETURNS trigger "
+                             "LANGUAGE plpgsql AS $$ BEGIN RETURN NULL; END $$";
+    QVERIFY(m_server->psql(name, obstacle));
+    try {
+        Connection::openServer(uri);
+        QFAIL("an upgrade that failed half-way was taken for done");
+    } catch (const AppError& e) {
+        QVERIFY2(e.description().contains("could not be brought up to date"),
+                 qPrintable(e.description()));
+    }
+    // Nothing of the upgrade is left, and the register is as it was.
+    QVERIFY2(m_server->psql(name, "DO $$ BEGIN IF to_regclass('\"History\"') IS NOT NULL "
+                                  "OR to_regclass('\"Corvane Schema\"') IS NOT NULL "
+                                  "OR to_regprocedure('\"corvane_students_history\"()') IS NOT "
+                                  "NULL OR to_regprocedure('\"corvane_picture\"(bytea)') IS NOT "
+                                  "NULL THEN RAISE EXCEPTION 'left behind'; END IF; "
+                                  "IF (SELECT count(*) FROM \"Students\") <> 1 THEN RAISE "
+                                  "EXCEPTION 'rows changed'; END IF; END $$"),
+             qPrintable(m_server->error()));
+    // Once the obstacle is gone, the next connection upgrades it.
+    QVERIFY(m_server->psql(name, "DROP FUNCTION \"corvane_levels_history\"()"));
+    auto conn = Connection::openServer(uri);
+    QVERIFY(history::isKept(*conn));
+    QCOMPARE(conn->scalar("SELECT [First Name] FROM Students").toString(), QString("Ann"));
 }
 
 QTEST_GUILESS_MAIN(TestHistory)

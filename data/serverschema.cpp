@@ -1,0 +1,103 @@
+#include "serverschema.h"
+
+#include "apperror.h"
+#include "connection.h"
+
+#include <QFile>
+
+static void initServerSchemaResource()
+{
+    Q_INIT_RESOURCE(data);
+}
+
+namespace corvane {
+
+namespace {
+
+// The version is a one-row table beside the register rather than a comment
+// on the database: a desk's role may write its own tables but need not own
+// the database, the mark changes in the same transaction as the upgrade, and
+// a dump of the register carries it along.
+const QString kVersionTable = QStringLiteral("Corvane Schema");
+
+// What each version added, by the schema's section that makes it.
+struct Step {
+    int version;
+    const char* section;
+};
+constexpr Step kSteps[] = {
+    {2, "History"},
+};
+
+} // namespace
+
+int currentServerSchemaVersion()
+{
+    return std::end(kSteps)[-1].version;
+}
+
+QString serverSchemaSql()
+{
+    initServerSchemaResource();
+    QFile f(QStringLiteral(":/corvane/schema-postgresql.sql"));
+    if (!f.open(QIODevice::ReadOnly))
+        throw AppError(QStringLiteral("The database schema is missing from the program."));
+    return QString::fromUtf8(f.readAll());
+}
+
+QString serverSchemaSection(const QString& name)
+{
+    const QString all = serverSchemaSql();
+    const QString begin = QStringLiteral("-- BEGIN ") + name + QLatin1Char('\n');
+    const QString end = QStringLiteral("-- END ") + name + QLatin1Char('\n');
+    const qsizetype from = all.indexOf(begin);
+    const qsizetype to = all.indexOf(end);
+    if (from < 0 || to < from)
+        throw AppError(QStringLiteral("The definition of '%1' is missing.").arg(name));
+    return all.mid(from + begin.size(), to - from - begin.size());
+}
+
+int serverSchemaVersion(Connection& conn)
+{
+    if (!conn.hasTable(kVersionTable))
+        return 1;
+    return conn
+        .scalar(QStringLiteral("SELECT max(\"Version\") FROM ") + quoteIdentifier(kVersionTable))
+        .toInt();
+}
+
+void markServerSchema(Connection& conn)
+{
+    const QString table = quoteIdentifier(kVersionTable);
+    conn.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS ") + table +
+              QStringLiteral(" (\"Version\" integer NOT NULL)"));
+    conn.exec(QStringLiteral("DELETE FROM ") + table);
+    conn.exec(QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (\"Version\") VALUES (?)"),
+              {currentServerSchemaVersion()});
+}
+
+void upgradeServerSchema(Connection& conn)
+{
+    if (serverSchemaVersion(conn) >= currentServerSchemaVersion())
+        return;
+    conn.begin();
+    try {
+        conn.exec(QStringLiteral("SELECT pg_advisory_xact_lock(?)"), {kServerSchemaLock});
+        // Another desk may have upgraded it while this one waited.
+        const int from = serverSchemaVersion(conn);
+        for (const Step& step : kSteps)
+            if (step.version > from)
+                conn.execScript(serverSchemaSection(QString::fromLatin1(step.section)));
+        if (from < currentServerSchemaVersion())
+            markServerSchema(conn);
+        conn.commit();
+    } catch (const AppError& e) {
+        conn.rollback();
+        throw AppError(QStringLiteral("The register %1 was set up by an older Corvane and could "
+                                      "not be brought up to date, so it is left as it was: %2")
+                           .arg(conn.displayName(), e.description()),
+                       e.kind());
+    }
+}
+
+} // namespace corvane
