@@ -82,6 +82,7 @@ private slots:
     void serverNamesEachDesksChanges();
     void psqlWritesAndIsNamed();
     void olderServerRegisterGetsTheHistory();
+    void interruptedServerUpgradeLeavesItAsItWas_data();
     void interruptedServerUpgradeLeavesItAsItWas();
 
 private:
@@ -650,17 +651,31 @@ void TestHistory::olderServerRegisterGetsTheHistory()
     QCOMPARE(serverSchemaVersion(*again), currentServerSchemaVersion());
 }
 
+void TestHistory::interruptedServerUpgradeLeavesItAsItWas_data()
+{
+    QTest::addColumn<QString>("obstacle");
+    QTest::addColumn<QString>("removal");
+    // Something already in the way of a statement the upgrade runs: among
+    // the history's own, or after them, where the version is recorded.
+    QTest::newRow("a trigger's function")
+        << "CREATE FUNCTION \"corvane_levels_history\"() RETURNS trigger LANGUAGE plpgsql AS $$ "
+           "BEGIN RETURN NULL; END $$"
+        << "DROP FUNCTION \"corvane_levels_history\"()";
+    QTest::newRow("the version's table")
+        << "CREATE VIEW \"Corvane Schema\" AS SELECT 1 AS \"Version\""
+        << "DROP VIEW \"Corvane Schema\"";
+}
+
 void TestHistory::interruptedServerUpgradeLeavesItAsItWas()
 {
+    QFETCH(QString, obstacle);
+    QFETCH(QString, removal);
     const QString uri = m_server->createDatabase();
     QVERIFY2(!uri.isEmpty(), qPrintable(m_server->error()));
     const QString name = databaseName(uri);
     QVERIFY2(m_server->psql(name, olderServerSchema()), qPrintable(m_server->error()));
     QVERIFY(m_server->psql(name, "INSERT INTO \"Students\" (\"First Name\") VALUES ('Ann')"));
-    // Something already in the way of one of the last statements the upgrade runs.
-    const QString obstacle = "CREATE FUNCTION \"corvane_levels_history\"() RETURNS trigger "
-                             "LANGUAGE plpgsql AS $$ BEGIN RETURN NULL; END $$";
-    QVERIFY(m_server->psql(name, obstacle));
+    QVERIFY2(m_server->psql(name, obstacle), qPrintable(m_server->error()));
     try {
         Connection::openServer(uri);
         QFAIL("an upgrade that failed half-way was taken for done");
@@ -670,7 +685,8 @@ void TestHistory::interruptedServerUpgradeLeavesItAsItWas()
     }
     // Nothing of the upgrade is left, and the register is as it was.
     QVERIFY2(m_server->psql(name, "DO $$ BEGIN IF to_regclass('\"History\"') IS NOT NULL "
-                                  "OR to_regclass('\"Corvane Schema\"') IS NOT NULL "
+                                  "OR EXISTS (SELECT 1 FROM pg_class WHERE relname = 'Corvane "
+                                  "Schema' AND relkind = 'r') "
                                   "OR to_regprocedure('\"corvane_students_history\"()') IS NOT "
                                   "NULL OR to_regprocedure('\"corvane_picture\"(bytea)') IS NOT "
                                   "NULL THEN RAISE EXCEPTION 'left behind'; END IF; "
@@ -678,9 +694,10 @@ void TestHistory::interruptedServerUpgradeLeavesItAsItWas()
                                   "EXCEPTION 'rows changed'; END IF; END $$"),
              qPrintable(m_server->error()));
     // Once the obstacle is gone, the next connection upgrades it.
-    QVERIFY(m_server->psql(name, "DROP FUNCTION \"corvane_levels_history\"()"));
+    QVERIFY(m_server->psql(name, removal));
     auto conn = Connection::openServer(uri);
     QVERIFY(history::isKept(*conn));
+    QCOMPARE(serverSchemaVersion(*conn), currentServerSchemaVersion());
     QCOMPARE(conn->scalar("SELECT [First Name] FROM Students").toString(), QString("Ann"));
 }
 
