@@ -262,9 +262,10 @@ void Form1::mnuHelpAbout_Click()
     trap.step([&] {
         const QString P = env::databasePath();
         const bool server = DbConnection && DbConnection->isServer();
-        // The history is kept by the file's own triggers.
+        // The history is kept by the register's own triggers, on a file and
+        // on a server alike.
         QString kept;
-        if (DbConnection && !server) {
+        if (DbConnection) {
             const history::Size size = history::sizeOf(*DbConnection);
             kept = QStringLiteral("\nHistory of changes: %1 %2, %3")
                        .arg(QLocale().toString(size.entries),
@@ -272,8 +273,8 @@ void Form1::mnuHelpAbout_Click()
                             QLocale().formattedDataSize(size.bytes));
         }
         const QString where =
-            server ? QStringLiteral("The register: %1\n(%2)")
-                         .arg(DbConnection->displayName(), DbConnection->path())
+            server ? QStringLiteral("The register: %1\n(%2)%3")
+                         .arg(DbConnection->displayName(), DbConnection->path(), kept)
                    : QStringLiteral("The register: %1\nBackups: %2%3")
                          .arg(QDir::toNativeSeparators(P),
                               QDir::toNativeSeparators(safekeeping::backupFolder(P)), kept);
