@@ -1,5 +1,6 @@
 // The student window's history: the button, the list of changes and undoing
-// one, driven through the scripted interaction service.
+// one, driven through the scripted interaction service, on a register file
+// and on a server (a throw-away cluster).
 #include "connection.h"
 #include "flatedit.h"
 #include "frmstudenthistory.h"
@@ -7,22 +8,26 @@
 #include "history.h"
 #include "scriptedinteraction.h"
 #include "testdb.h"
+#include "testserver.h"
 
 #include <QPushButton>
 #include <QTableWidget>
 #include <QtTest>
+#include <memory>
 
 using namespace corvane;
 using namespace corvane::test;
 
 namespace {
 
+// The register the window works on: a file, or a database on the server
+// when `uri` names one.
 struct Fixture {
     TestDb db;
     QTemporaryDir files;
     ScriptedInteraction ui;
     frmStudentInformation window;
-    Fixture()
+    explicit Fixture(const QString& uri = QString()) : db(uri.isEmpty() ? TestDb() : TestDb(uri))
     {
         qputenv("CORVANE_SETTINGS_FILE", (files.path() + "/settings.ini").toUtf8());
         history::identifyProgram(*db.conn());
@@ -50,12 +55,47 @@ class TestStudentHistory : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void historyButtonSitsRightOfClose();
+    void saveIsRecordedAndRevertedFromTheWindow_data();
     void saveIsRecordedAndRevertedFromTheWindow();
     void revertAsksWhenChangedSince_data();
     void revertAsksWhenChangedSince();
+    void linksAttendanceAndMoneyAreListed_data();
     void linksAttendanceAndMoneyAreListed();
+
+private:
+    void addEngines();
+    // Where the row's register lives: empty for a file, else a new database
+    // on the server.
+    QString registerUri();
+    std::unique_ptr<TestServer> m_server;
 };
+
+void TestStudentHistory::initTestCase()
+{
+    m_server = std::make_unique<TestServer>();
+    // No server is a failure, never a skip.
+    QVERIFY2(m_server->error().isEmpty(), qPrintable(m_server->error()));
+}
+
+void TestStudentHistory::addEngines()
+{
+    QTest::addColumn<bool>("server");
+    QTest::newRow("file") << false;
+    QTest::newRow("server") << true;
+}
+
+QString TestStudentHistory::registerUri()
+{
+    QFETCH(bool, server);
+    if (!server)
+        return QString();
+    const QString uri = m_server->createDatabase();
+    if (uri.isEmpty())
+        qFatal("no database on the test server: %s", qPrintable(m_server->error()));
+    return uri;
+}
 
 void TestStudentHistory::historyButtonSitsRightOfClose()
 {
@@ -69,9 +109,14 @@ void TestStudentHistory::historyButtonSitsRightOfClose()
     QVERIFY(history.right() < fx.window.width());
 }
 
+void TestStudentHistory::saveIsRecordedAndRevertedFromTheWindow_data()
+{
+    addEngines();
+}
+
 void TestStudentHistory::saveIsRecordedAndRevertedFromTheWindow()
 {
-    Fixture fx;
+    Fixture fx(registerUri());
     const qint64 id = fx.db.addStudent({{"First Name", "Ann"}, {"City", "Lyon"}});
     fx.open(id, [&](frmStudentInformation& w) {
         w.FlatEdit1[7]->setText("Nantes"); // City
@@ -111,17 +156,21 @@ void TestStudentHistory::saveIsRecordedAndRevertedFromTheWindow()
 
 void TestStudentHistory::revertAsksWhenChangedSince_data()
 {
+    QTest::addColumn<bool>("server");
     QTest::addColumn<MsgResult>("answer");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("yes") << MsgResult::Yes << "Lyon";
-    QTest::newRow("no") << MsgResult::No << "Brest";
+    for (const bool server : {false, true}) {
+        const QByteArray engine = server ? "server: " : "file: ";
+        QTest::newRow(engine + "yes") << server << MsgResult::Yes << "Lyon";
+        QTest::newRow(engine + "no") << server << MsgResult::No << "Brest";
+    }
 }
 
 void TestStudentHistory::revertAsksWhenChangedSince()
 {
     QFETCH(MsgResult, answer);
     QFETCH(QString, expected);
-    Fixture fx;
+    Fixture fx(registerUri());
     const qint64 id = fx.db.addStudent({{"City", "Lyon"}});
     fx.db.conn()->exec("UPDATE Students SET City = 'Nantes' WHERE ID = ?", {id});
     fx.db.conn()->exec("UPDATE Students SET City = 'Brest' WHERE ID = ?", {id});
@@ -135,9 +184,14 @@ void TestStudentHistory::revertAsksWhenChangedSince()
     QCOMPARE(h.changed(), answer == MsgResult::Yes);
 }
 
+void TestStudentHistory::linksAttendanceAndMoneyAreListed_data()
+{
+    addEngines();
+}
+
 void TestStudentHistory::linksAttendanceAndMoneyAreListed()
 {
-    Fixture fx;
+    Fixture fx(registerUri());
     const qint64 id = fx.db.addStudent({{"First Name", "Ann"}});
     const qint64 other = fx.db.addStudent({{"First Name", "Bob"}});
     const qint64 g = fx.db.addGuardian({{"First Name", "Gail"}});
