@@ -1,15 +1,22 @@
-// bench_history: what the history of changes costs a save of one student, and
-// how long one keystroke of search as you type takes against the same 24 LIKE
-// terms in the sqlite3 shell. It prints figures; it never passes or fails.
+// bench_history: what the history of changes costs a save of one student, on
+// the file and on a PostgreSQL server (a throw-away cluster on this machine,
+// as the tests make), and how long one keystroke of search as you type takes
+// against the same 24 LIKE terms in the sqlite3 shell. It prints figures; it
+// never passes or fails.
 //
 //   bench_history [--students N] [--seed S] [--repeat R] [--sqlite3 PROGRAM]
+//                 [--no-server]
 #include "benchutil.h"
 #include "connection.h"
 #include "history.h"
 #include "moddatabase.h"
 #include "recordset.h"
+#include "registertransfer.h"
 #include "sampledata.h"
 #include "searchfilter.h"
+#ifdef CORVANE_BENCH_SERVER
+#include "testserver.h"
+#endif
 
 #include <QCoreApplication>
 #include <QFile>
@@ -86,6 +93,51 @@ void saveOne(Connection& conn, qint64 id, int turn)
     conn.commit();
 }
 
+// Saves in turns on a register with the history and on one without, so load
+// falls on both alike; prints the medians and the median of the ratios.
+void compareSaves(const char* engine, Connection& with, Connection& without, qint64 id, int repeat)
+{
+    std::vector<double> tw, tn, ratios;
+    for (int i = 0; i < repeat; ++i) {
+        const double x = timed([&] { saveOne(with, id, i); }).wall;
+        const double y = timed([&] { saveOne(without, id, i); }).wall;
+        tw.push_back(x);
+        tn.push_back(y);
+        ratios.push_back(x / y);
+    }
+    std::printf("%-7s save of one student   with history %7.2f ms   without %7.2f ms   "
+                "ratio (median of pairs) %.2f\n",
+                engine, median(tw), median(tn), median(ratios));
+    std::printf("        history size: %lld entries\n\n", (long long)history::sizeOf(with).entries);
+}
+
+#ifdef CORVANE_BENCH_SERVER
+// The same comparison on a server: the register copied into two databases,
+// one of them without the history's triggers. False when no server runs.
+bool compareServerSaves(const QString& withoutHistory, qint64 id, int repeat)
+{
+    test::TestServer cluster;
+    if (!cluster.error().isEmpty()) {
+        std::fprintf(stderr, "bench_history: no server: %s\n", qPrintable(cluster.error()));
+        return false;
+    }
+    auto file = Connection::open(withoutHistory);
+    ConnectionPtr with = Connection::openServer(cluster.createDatabase());
+    ConnectionPtr without = Connection::openServer(cluster.createDatabase());
+    const Timing copy = timed([&] { copyRegister(*file, *with); });
+    copyRegister(*file, *without);
+    for (const QString& table : registerTableNames())
+        without->exec(QStringLiteral("DROP TRIGGER IF EXISTS ") +
+                      quoteIdentifier(table + QStringLiteral(" History")) + QStringLiteral(" ON ") +
+                      quoteIdentifier(table));
+    with->exec(QStringLiteral("ANALYZE"));
+    without->exec(QStringLiteral("ANALYZE"));
+    std::printf("        (the copy to the server, its inserts recorded: %.0f ms)\n", copy.wall);
+    compareSaves("server", *with, *without, id, repeat);
+    return true;
+}
+#endif
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -106,6 +158,7 @@ int main(int argc, char** argv)
         else if (args[i] == QLatin1String("--sqlite3"))
             shell = args[i + 1];
     }
+    const bool onServer = !args.contains(QStringLiteral("--no-server"));
     QTemporaryDir dir;
     const QString with = dir.path() + QStringLiteral("/with.mdb");
     const QString without = dir.path() + QStringLiteral("/without.mdb");
@@ -125,25 +178,20 @@ int main(int argc, char** argv)
     }
     std::printf("%d students (seed %u), %d turns each\n\n", students, seed, repeat);
 
-    // A save, with and without the history, in turns so load falls on both alike.
+    // A save, with and without the history.
     {
         auto a = Connection::open(with);
         history::identifyProgram(*a);
         auto b = Connection::open(without);
-        const qint64 id = students / 2;
-        std::vector<double> tw, tn, ratios;
-        for (int i = 0; i < repeat; ++i) {
-            const double x = timed([&] { saveOne(*a, id, i); }).wall;
-            const double y = timed([&] { saveOne(*b, id, i); }).wall;
-            tw.push_back(x);
-            tn.push_back(y);
-            ratios.push_back(x / y);
-        }
-        std::printf("save of one student   with history %7.2f ms   without %7.2f ms   "
-                    "ratio (median of pairs) %.2f\n",
-                    median(tw), median(tn), median(ratios));
-        std::printf("history size: %lld entries\n\n", (long long)history::sizeOf(*a).entries);
+        compareSaves("file", *a, *b, students / 2, repeat);
     }
+#ifdef CORVANE_BENCH_SERVER
+    if (onServer && !compareServerSaves(without, students / 2, repeat))
+        return 1;
+#else
+    if (onServer)
+        std::printf("server  (not measured: built without the tests' server support)\n\n");
+#endif
 
     // One keystroke: the list's rows are kept between keystrokes, so a keystroke
     // is the selection (reused) and the filter over the 24 columns.
