@@ -375,6 +375,21 @@ void TestEngines::dialectRewritesOnlyWhatDiffers_data()
     QTest::newRow("like and nocase")
         << "SELECT 1 FROM Students WHERE City LIKE ? ORDER BY City COLLATE NOCASE"
         << "SELECT 1 FROM \"Students\" WHERE \"City\" ILIKE $1 ORDER BY \"City\"" << 1;
+    QTest::newRow("names that are words of SQL")
+        << "SELECT CASE WHEN [Row] = 1 THEN \"Old\" END, [When], [new] FROM History"
+        << "SELECT CASE WHEN \"Row\" = 1 THEN \"Old\" END, \"When\", \"New\" FROM \"History\"" << 0;
+    QTest::newRow("functions the server calls otherwise")
+        << "SELECT group_concat(Title, ', '), julianday(\"When\") - JULIANDAY(?) FROM Levels, "
+           "History"
+        << "SELECT string_agg(\"Title\", ', '), corvane_julianday(\"When\") - "
+           "corvane_julianday($1) FROM \"Levels\", \"History\""
+        << 1;
+    QTest::newRow("exact spellings beside financial")
+        << "SELECT m.\"id\", h.\"ID\" FROM Financial AS m, History AS h WHERE h.[Table] = "
+           "'Financial'"
+        << "SELECT m.\"id\", h.\"ID\" FROM \"Financial\" AS m, \"History\" AS h WHERE "
+           "h.\"Table\" = 'Financial'"
+        << 0;
     QTest::newRow("quotes and comments untouched")
         << "SELECT 'Is it ? [x] like id' -- ? [y]\nFROM Levels /* ? */"
         << "SELECT 'Is it ? [x] like id' -- ? [y]\nFROM \"Levels\" /* ? */" << 0;

@@ -81,6 +81,7 @@ private slots:
 
     void serverNamesEachDesksChanges();
     void psqlWritesAndIsNamed();
+    void originIsToldAgainAfterTheServerWasAway();
     void olderServerRegisterGetsTheHistory();
     void interruptedServerUpgradeLeavesItAsItWas_data();
     void interruptedServerUpgradeLeavesItAsItWas();
@@ -621,6 +622,30 @@ void TestHistory::psqlWritesAndIsNamed()
     QCOMPARE(db.scalar("SELECT City FROM Students WHERE ID = ?", {s}).toString(), QString("Oslo"));
     QCOMPARE(db.scalar("SELECT Attachments FROM Students WHERE ID = ?", {s}).toByteArray(),
              QByteArray("\x01\x02", 2));
+}
+
+void TestHistory::originIsToldAgainAfterTheServerWasAway()
+{
+    const QString uri = m_server->createDatabase();
+    QVERIFY2(!uri.isEmpty(), qPrintable(m_server->error()));
+    TestDb db(uri);
+    const qint64 s = db.addStudent({{"First Name", "Ann"}});
+    history::Origin origin("student window");
+    db.conn()->exec("UPDATE Students SET Room = 'A1' WHERE ID = ?", {s});
+    QVERIFY2(m_server->stop(), qPrintable(m_server->error()));
+    QVERIFY2(m_server->start(), qPrintable(m_server->error()));
+    // The first statement finds the link broken; the next makes a new session,
+    // which knows nothing of what the old one was told.
+    try {
+        db.conn()->exec("UPDATE Students SET Room = 'A2' WHERE ID = ?", {s});
+    } catch (const AppError& e) {
+        QVERIFY2(e.description().startsWith("The database server cannot be reached: "),
+                 qPrintable(e.description()));
+    }
+    db.conn()->exec("UPDATE Students SET Room = 'A3' WHERE ID = ?", {s});
+    const history::Entry e = latestChange(*db.conn(), s, "Room");
+    QCOMPARE(e.newValue.toString(), QString("A3"));
+    QCOMPARE(e.origin, QString("student window"));
 }
 
 void TestHistory::olderServerRegisterGetsTheHistory()
