@@ -44,20 +44,13 @@ bool rowExists(Connection& conn, const Entry& e)
         .isValid();
 }
 
-// SQLite compares an integer and the same whole real as equal; so does this.
-// A server keeps the history's values as text, so a number read from the
-// row is compared with the recorded text as a number.
+// SQLite compares an integer and the same whole real as equal; so does this
+// (and a number read from a server's row equals its value recorded as text).
 bool sameValue(const QVariant& a, const QVariant& b)
 {
     if (a.isNull() || b.isNull())
         return a.isNull() == b.isNull();
-    if (a.typeId() == b.typeId())
-        return a == b;
-    bool aNumber = false, bNumber = false;
-    const double x = a.toDouble(&aNumber), y = b.toDouble(&bNumber);
-    if (aNumber && bNumber)
-        return x == y;
-    return a.toString() == b.toString();
+    return a == b;
 }
 
 // The values a deletion kept, field by field.
