@@ -4,6 +4,7 @@
 #include "connection.h"
 #include "moddatabase.h"
 #include "serverdialect.h"
+#include "serverschema.h"
 #include "testdb.h"
 #include "testserver.h"
 
@@ -416,6 +417,9 @@ void TestEngines::emptyDatabaseGetsTheSchemaOnce()
         QVERIFY(conn->viewDefinition("Students Extended").isValid());
         QCOMPARE(conn->primaryKey("Students"), QStringList({"ID"}));
         QVERIFY(conn->primaryKey("Students and Guardians").isEmpty());
+        // Made at the current version, history and all: nothing to upgrade.
+        QVERIFY(conn->hasTable("History"));
+        QCOMPARE(serverSchemaVersion(*conn), currentServerSchemaVersion());
         conn->exec("INSERT INTO Levels (Title) VALUES ('One')");
     }
     // Opening again keeps what is there.
