@@ -28,6 +28,7 @@ private slots:
     void reportsReadTheSameOnBothEngines();
     void cutInTheMiddleLeavesTheTargetEmpty_data();
     void cutInTheMiddleLeavesTheTargetEmpty();
+    void backupHoldsTogetherWhileADeskSaves();
 
 private:
     // A register file holding a little of everything, with gaps in its IDs.
@@ -267,6 +268,50 @@ void TestCopyTo::cutInTheMiddleLeavesTheTargetEmpty()
     // The same file goes across whole once the link holds.
     QCOMPARE(runCommand({"--copy-to", uri, "--from", file}), 0);
     QCOMPARE(target->scalar("SELECT count(*) FROM Students").toLongLong(), 40000);
+}
+
+// Another desk commits a new student and his link while --backup is half way
+// through the server's tables: the file is the register as it stood when the
+// backup began, whole, not a mixture that fails its own check.
+void TestCopyTo::backupHoldsTogetherWhileADeskSaves()
+{
+    const QString file = makeRegister();
+    const QString uri = m_server->createDatabase();
+    QVERIFY2(!uri.isEmpty(), qPrintable(m_server->error()));
+    QCOMPARE(runCommand({"--copy-to", uri, "--from", file}), 0);
+
+    // The desk's save is written and held open, and keeps the last table the
+    // backup reads locked until the backup waits for it.
+    auto desk = Connection::openServer(uri);
+    desk->begin();
+    desk->exec("INSERT INTO Students ([First Name]) VALUES ('Late')");
+    desk->exec("INSERT INTO [Students and Guardians] VALUES (?, 1, 'Father')",
+               {desk->lastInsertRowId()});
+    desk->exec("LOCK TABLE Levels IN ACCESS EXCLUSIVE MODE");
+
+    const QString back = m_dir.path() + "/held.mdb";
+    QProcessEnvironment environment =
+        programEnvironment(m_dir.path(), m_dir.path() + "/settings.ini");
+    environment.insert("CORVANE_DATABASE", uri);
+    QProcess backup;
+    backup.setProcessEnvironment(environment);
+    backup.start(programPath(), {"--backup", back});
+    QVERIFY(backup.waitForStarted(30000));
+    auto watcher = Connection::openServer(uri);
+    QDeadlineTimer deadline(120000);
+    while (watcher
+               ->scalar("SELECT count(*) FROM pg_stat_activity WHERE datname = "
+                        "current_database() AND wait_event_type = 'Lock'")
+               .toLongLong() == 0) {
+        QVERIFY2(backup.state() == QProcess::Running && !deadline.hasExpired(),
+                 "the backup never waited for the desk's lock");
+        QTest::qWait(10);
+    }
+    desk->commit();
+    QVERIFY(backup.waitForFinished(120000));
+    QVERIFY2(backup.exitCode() == 0, backup.readAllStandardError().constData());
+    auto copy = Connection::open(back);
+    QCOMPARE(tallyRegister(*copy), tallyRegister(*Connection::open(file)));
 }
 
 QTEST_MAIN(TestCopyTo)
