@@ -318,6 +318,18 @@ void Connection::begin()
 {
     exec(QStringLiteral("BEGIN"));
 }
+
+void Connection::beginSnapshot()
+{
+    if (!m_pg) {
+        begin();
+        return;
+    }
+    // As it is: the dialect would take LEVEL for the students' column.
+    ServerStatement::script(*this,
+                            QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY"));
+}
+
 void Connection::commit()
 {
     exec(QStringLiteral("COMMIT"));

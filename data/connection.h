@@ -63,6 +63,10 @@ public:
 
     // A transaction; throws AppError on failure.
     void begin();
+    // A transaction that only reads, and whose reads all see the register as
+    // it stood at the first of them, whatever other desks commit meanwhile
+    // (the file's transactions do so by themselves; a server's must ask).
+    void beginSnapshot();
     void commit();
     void rollback() noexcept;
     bool inTransaction() const;

@@ -645,9 +645,18 @@ void Recordset::update()
                     probeParams);
     if (found.toLongLong() == 0)
         throw rowChangedError();
-    conn.exec(QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") +
-                  sets.join(QStringLiteral(", ")) + QStringLiteral(" WHERE ") + where,
-              setParams + keyParams);
+    // The write repeats the lock's condition. The probe locks nothing on a
+    // server: another desk may commit a change to the row between the two,
+    // and the server tries the condition again on the row as that desk left
+    // it. SQLite does not count rows a view's triggers write, hence the
+    // count is read for a table only.
+    const int changed =
+        conn.exec(QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") +
+                      sets.join(QStringLiteral(", ")) + QStringLiteral(" WHERE ") + where +
+                      QStringLiteral(" AND ") + checks.join(QStringLiteral(" AND ")),
+                  setParams + probeParams);
+    if (changed == 0 && conn.hasTable(rs.table))
+        throw rowChangedError();
     QVector<QVariant> values = m_pending;
     // Re-read by the key as it now stands (the key itself may have changed).
     QVector<QVariant> newKeyParams;

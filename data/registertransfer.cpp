@@ -102,6 +102,11 @@ TransferReport copyRegister(Connection& from, Connection& to)
                     .arg(to.displayName(), table)
                     .arg(n));
     TransferReport report;
+    // Every table and the tallies are read from one picture of the source,
+    // so the copy holds together while other desks go on working there.
+    const bool ownRead = !from.inTransaction();
+    if (ownRead)
+        from.beginSnapshot();
     to.begin();
     try {
         for (const QString& table : registerTableNames()) {
@@ -148,8 +153,12 @@ TransferReport copyRegister(Connection& from, Connection& to)
         to.commit();
     } catch (...) {
         to.rollback();
+        if (ownRead)
+            from.rollback();
         throw;
     }
+    if (ownRead)
+        from.rollback(); // it only read
     return report;
 }
 

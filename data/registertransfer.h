@@ -26,7 +26,8 @@ const QStringList& registerTableNames();
 QList<TableTally> tallyRegister(Connection& conn);
 
 // Copies every row of `from` into `to`, whose tables must all be empty (else
-// AppError, and nothing is written). Keys on the target are moved past the
+// AppError, and nothing is written). `from` is read as it stood when the
+// copy began, whatever is committed there meanwhile. Keys on the target are moved past the
 // highest ID. Returns the tallies of the source and of the target as it is
 // about to commit; when they differ nothing is kept and AppError says which.
 struct TransferReport {

@@ -5,6 +5,7 @@
 #include "connection.h"
 #include "moddatabase.h"
 #include "registertransfer.h"
+#include "runningprogram.h"
 #include "testserver.h"
 
 #include <QDir>
@@ -25,10 +26,15 @@ private slots:
     void refusedTargets();
     void reportsReadTheSameOnBothEngines_data();
     void reportsReadTheSameOnBothEngines();
+    void cutInTheMiddleLeavesTheTargetEmpty_data();
+    void cutInTheMiddleLeavesTheTargetEmpty();
+    void backupHoldsTogetherWhileADeskSaves();
 
 private:
     // A register file holding a little of everything, with gaps in its IDs.
     QString makeRegister();
+    // A register file large enough that its copy takes a while.
+    QString largeRegister();
     std::unique_ptr<TestServer> m_server;
     QTemporaryDir m_dir;
     QByteArray m_photo;
@@ -181,6 +187,131 @@ void TestCopyTo::reportsReadTheSameOnBothEngines()
     const QString fileText = textOf(onFile);
     QVERIFY(fileText.contains("Ñandú") || fileText.contains("Mum") || fileText.contains("2024"));
     QCOMPARE(textOf(onServer), fileText);
+}
+
+QString TestCopyTo::largeRegister()
+{
+    const QString path = m_dir.path() + "/large.mdb";
+    if (QFile::exists(path))
+        return path;
+    createDatabaseFile(path);
+    auto conn = Connection::open(path);
+    conn->begin();
+    for (int i = 1; i <= 40000; ++i)
+        conn->exec("INSERT INTO Students ([First Name], [Last Name], Notes, Attachments) "
+                   "VALUES (?, ?, ?, ?)",
+                   {QString("Kid%1").arg(i), QString("Many"), QString(200, QChar('a' + i % 26)),
+                    i % 10 ? QVariant() : QVariant(m_photo)});
+    conn->commit();
+    return path;
+}
+
+void TestCopyTo::cutInTheMiddleLeavesTheTargetEmpty_data()
+{
+    QTest::addColumn<bool>("serverStops"); // else only the copy's own link is ended
+    QTest::newRow("link ended by the server") << false;
+    QTest::newRow("server stopped hard") << true;
+}
+
+// The link to the server breaks while the rows are being written: the copy
+// is one transaction, so the target keeps nothing, and the command says why
+// in one line.
+void TestCopyTo::cutInTheMiddleLeavesTheTargetEmpty()
+{
+    QFETCH(bool, serverStops);
+    const QString file = largeRegister();
+    const QString uri = m_server->createDatabase();
+    QVERIFY2(!uri.isEmpty(), qPrintable(m_server->error()));
+    auto watcher = Connection::openServer(uri);
+
+    QProcess copy;
+    copy.setProcessEnvironment(programEnvironment(m_dir.path(), m_dir.path() + "/settings.ini"));
+    copy.start(programPath(), {"--copy-to", uri, "--from", file});
+    QVERIFY(copy.waitForStarted(30000));
+    // The moment to cut: the copy's transaction has written rows (the server
+    // has given it a transaction number) and is not finished.
+    qint64 copying = 0;
+    QDeadlineTimer deadline(120000);
+    while (copying == 0 && copy.state() == QProcess::Running && !deadline.hasExpired()) {
+        copying = watcher
+                      ->scalar("SELECT pid FROM pg_stat_activity WHERE datname = "
+                               "current_database() AND pid <> pg_backend_pid() AND backend_xid "
+                               "IS NOT NULL")
+                      .toLongLong();
+        if (copying == 0)
+            QTest::qWait(5);
+    }
+    if (copying == 0) {
+        copy.waitForFinished(120000);
+        QFAIL(qPrintable("the copy was never seen writing, so it could not be cut (it ended with " +
+                         QString::number(copy.exitCode()) + "): the register must be larger"));
+    }
+    if (serverStops)
+        QVERIFY2(m_server->stop(), qPrintable(m_server->error()));
+    else
+        QVERIFY(watcher->scalar("SELECT pg_terminate_backend(?)", {copying}).toBool());
+    QVERIFY(copy.waitForFinished(120000));
+    const QString errors = QString::fromUtf8(copy.readAllStandardError());
+    qInfo().noquote() << "the cut copy said:" << errors.trimmed();
+    if (serverStops)
+        QVERIFY2(m_server->start(), qPrintable(m_server->error()));
+    QCOMPARE(copy.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(copy.exitCode(), 1);
+    QVERIFY2(errors.startsWith("corvane: The database server cannot be reached: ") &&
+                 errors.count('\n') == 1 && errors.endsWith('\n'),
+             qPrintable(errors));
+    QVERIFY2(copy.readAllStandardOutput().isEmpty(), "tallies printed for a copy that failed");
+
+    auto target = Connection::openServer(uri);
+    for (const QString& table : registerTableNames())
+        QCOMPARE(target->scalar("SELECT count(*) FROM " + quoteIdentifier(table)).toLongLong(), 0);
+    // The same file goes across whole once the link holds.
+    QCOMPARE(runCommand({"--copy-to", uri, "--from", file}), 0);
+    QCOMPARE(target->scalar("SELECT count(*) FROM Students").toLongLong(), 40000);
+}
+
+// Another desk commits a new student and his link while --backup is half way
+// through the server's tables: the file is the register as it stood when the
+// backup began, whole, not a mixture that fails its own check.
+void TestCopyTo::backupHoldsTogetherWhileADeskSaves()
+{
+    const QString file = makeRegister();
+    const QString uri = m_server->createDatabase();
+    QVERIFY2(!uri.isEmpty(), qPrintable(m_server->error()));
+    QCOMPARE(runCommand({"--copy-to", uri, "--from", file}), 0);
+
+    // The desk's save is written and held open, and keeps the last table the
+    // backup reads locked until the backup waits for it.
+    auto desk = Connection::openServer(uri);
+    desk->begin();
+    desk->exec("INSERT INTO Students ([First Name]) VALUES ('Late')");
+    desk->exec("INSERT INTO [Students and Guardians] VALUES (?, 1, 'Father')",
+               {desk->lastInsertRowId()});
+    desk->exec("LOCK TABLE Levels IN ACCESS EXCLUSIVE MODE");
+
+    const QString back = m_dir.path() + "/held.mdb";
+    QProcessEnvironment environment =
+        programEnvironment(m_dir.path(), m_dir.path() + "/settings.ini");
+    environment.insert("CORVANE_DATABASE", uri);
+    QProcess backup;
+    backup.setProcessEnvironment(environment);
+    backup.start(programPath(), {"--backup", back});
+    QVERIFY(backup.waitForStarted(30000));
+    auto watcher = Connection::openServer(uri);
+    QDeadlineTimer deadline(120000);
+    while (watcher
+               ->scalar("SELECT count(*) FROM pg_stat_activity WHERE datname = "
+                        "current_database() AND wait_event_type = 'Lock'")
+               .toLongLong() == 0) {
+        QVERIFY2(backup.state() == QProcess::Running && !deadline.hasExpired(),
+                 "the backup never waited for the desk's lock");
+        QTest::qWait(10);
+    }
+    desk->commit();
+    QVERIFY(backup.waitForFinished(120000));
+    QVERIFY2(backup.exitCode() == 0, backup.readAllStandardError().constData());
+    auto copy = Connection::open(back);
+    QCOMPARE(tallyRegister(*copy), tallyRegister(*Connection::open(file)));
 }
 
 QTEST_MAIN(TestCopyTo)
