@@ -318,6 +318,16 @@ void Connection::begin()
 {
     exec(QStringLiteral("BEGIN"));
 }
+
+void Connection::beginWriting(const QStringList& tables)
+{
+    if (m_pg) {
+        ServerStatement::beginWriting(*this, tables);
+        return;
+    }
+    exec(QStringLiteral("BEGIN IMMEDIATE"));
+}
+
 void Connection::commit()
 {
     exec(QStringLiteral("COMMIT"));

@@ -294,6 +294,27 @@ void ServerStatement::script(Connection& conn, const QString& sql)
     PQclear(result);
 }
 
+void ServerStatement::beginWriting(Connection& conn, const QStringList& tables)
+{
+    QStringList names;
+    for (const QString& table : tables)
+        names << quoteIdentifier(table);
+    script(conn, QStringLiteral("BEGIN"));
+    try {
+        // Other desks' writes to these tables wait until this one commits,
+        // and so does a second desk holding them the same way. Waiting is
+        // bounded as the file's lock is: a desk that keeps them longer makes
+        // the register "in use".
+        if (!names.isEmpty())
+            script(conn, QStringLiteral("SET LOCAL lock_timeout = '5s'; LOCK TABLE %1 IN SHARE "
+                                        "ROW EXCLUSIVE MODE")
+                             .arg(names.join(QStringLiteral(", "))));
+    } catch (...) {
+        rollback(conn);
+        throw;
+    }
+}
+
 void ServerStatement::rollback(Connection& conn) noexcept
 {
     if (!conn.m_serverTransaction)
@@ -453,6 +474,39 @@ QString serverSchemaSql()
     return QString::fromUtf8(f.readAll());
 }
 
+// The text between "-- BEGIN <name>" and "-- END <name>" in the server's schema.
+QString serverSchemaSection(const QString& name)
+{
+    const QString all = serverSchemaSql();
+    const QString begin = QStringLiteral("-- BEGIN ") + name + QLatin1Char('\n');
+    const QString end = QStringLiteral("-- END ") + name + QLatin1Char('\n');
+    const qsizetype from = all.indexOf(begin);
+    const qsizetype to = all.indexOf(end);
+    if (from < 0 || to < from)
+        throw AppError(QStringLiteral("The definition of '%1' is missing.").arg(name));
+    return all.mid(from + begin.size(), to - from - begin.size());
+}
+
+// A register set up by an older Corvane gets what was added since, in one
+// transaction, as an older file does on its upgrade. A desk whose role may
+// not change the structure uses the register as it is.
+void upgradeServerRegister(Connection& conn)
+{
+    if (conn.hasTable(QStringLiteral("Student Attendance Classes")))
+        return;
+    conn.begin();
+    try {
+        // Two desks upgrading at once: the second waits and finds it done.
+        conn.exec(QStringLiteral("SELECT pg_advisory_xact_lock(4242001)"));
+        conn.execScript(serverSchemaSection(QStringLiteral("Roll call")));
+        conn.commit();
+    } catch (const AppError& e) {
+        conn.rollback();
+        if (e.kind() != AppError::Kind::ReadOnly)
+            throw;
+    }
+}
+
 } // namespace
 
 void Connection::closeServer()
@@ -509,6 +563,7 @@ std::shared_ptr<Connection> Connection::openServer(const QString& uri)
                            "Corvane uses an empty database, which it sets up, or one it has set "
                            "up before.")
                 .arg(conn->displayName(), names.mid(0, 5).join(QStringLiteral(", "))));
+    upgradeServerRegister(*conn);
     return conn;
 }
 
