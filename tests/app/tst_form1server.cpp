@@ -1,6 +1,6 @@
 // The main window on a register kept on a PostgreSQL server (a throw-away
-// cluster): start-up, the list, search, new, edit and delete, attendance
-// and financial entries, the roll call, and a change made at
+// cluster): start-up, the list, search, new, edit and delete, guardians,
+// attendance and financial entries, the roll call, and a change made at
 // another desk.
 #include "appinfo.h"
 #include "attendancetab.h"
@@ -11,9 +11,12 @@
 #include "flatedit.h"
 #include "form1.h"
 #include "frmfinancial.h"
+#include "frmguardianinformation.h"
+#include "frmguardianselect.h"
 #include "frmrollcall.h"
 #include "frmselectdate.h"
 #include "frmstudentinformation.h"
+#include "guardianstab.h"
 #include "instancelock.h"
 #include "moddatabase.h"
 #include "modutils.h"
@@ -48,6 +51,7 @@ private slots:
     void searchEditAndDeleteWorkOnTheServer();
     void reloadShowsAnEditFromAnotherDesk();
     void newStudentIsSavedAndListed();
+    void guardiansAreLinkedThroughTheirWindows();
     void attendanceAndFinancialEntriesAreSaved();
     void takeAttendanceSavesTheDay();
     void unreachableServerAtStartIsToldAndCanBeLeft();
@@ -207,6 +211,64 @@ void TestForm1Server::newStudentIsSavedAndListed()
         DbConnection->scalar("SELECT [Last Name] FROM Students WHERE ID = ?", {studentId("Dee")})
             .toString(),
         QString("Diaz"));
+}
+
+// A new guardian made from the student's guardian list is linked to the
+// student; an existing one is linked through View/Select Guardian. The list
+// shows them in the order of their IDs, as on the file, however the server
+// happens to keep the rows.
+void TestForm1Server::guardiansAreLinkedThroughTheirWindows()
+{
+    prepare();
+    Form1 form;
+    QVERIFY(form.Form_Load());
+    DbConnection->exec("INSERT INTO Guardians ([First Name], [Last Name]) VALUES ('Hal', 'Hart')");
+    DbConnection->exec("INSERT INTO Guardians ([First Name], [Last Name]) VALUES ('Ivy', 'Ito')");
+    const qint64 hal =
+        DbConnection->scalar("SELECT ID FROM Guardians WHERE [First Name] = 'Hal'").toLongLong();
+    const qint64 ivy =
+        DbConnection->scalar("SELECT ID FROM Guardians WHERE [First Name] = 'Ivy'").toLongLong();
+    // Hal's row is written again after Ivy's, and Ivy is linked first.
+    DbConnection->exec("UPDATE Guardians SET Notes = 'changed' WHERE ID = ?", {hal});
+    DbConnection->exec("INSERT INTO [Students and Guardians] (StudentID, GuardianID) VALUES (?, ?)",
+                       {studentId("Ann"), ivy});
+    selectStudent(form, "Ann Smith");
+    QList<qint64> listedGuardians;
+    m_ui->modalHandlers.push_back(on<frmStudentInformation>([&](frmStudentInformation& student) {
+        student.TabControl1->setCurrentWidget(student.GuardianTab);
+        StudentGuardiansTab& tab = *student.GuardianTab;
+        m_ui->modalHandlers.push_back(on<frmGuardianInformation>([](frmGuardianInformation& g) {
+            QTest::keyClicks(g.FlatEdit1[0]->editor(), "Gail");
+            QTest::keyClicks(g.FlatEdit1[1]->editor(), "Smith");
+            g.PushButton2->click(); // "Save and Exit"
+        }));
+        tab.PushButton5->click(); // "New"
+        m_ui->modalHandlers.push_back(on<frmGuardianSelect>([&](frmGuardianSelect& select) {
+            Recordset& rows = *select.guardianRows();
+            for (int p = 0; p < rows.recordCount(); ++p)
+                if (rows.valueAt(p, rows.fieldIndex("ID")).toLongLong() == hal)
+                    select.DataGrid1->selectRow(p);
+            select.PushButton4->click(); // "Select"
+        }));
+        tab.PushButton8->click(); // "View/Select Guardian"
+        Recordset& links = *tab.GuardianRows;
+        for (int p = 0; p < links.recordCount(); ++p)
+            listedGuardians << links.valueAt(p, links.fieldIndex("GuardianID")).toLongLong();
+        student.PushButton9->click(); // "Close"
+    }));
+    form.PushButton2_Click(); // "Edit"
+    QVERIFY2(m_ui->errors().isEmpty(), qPrintable(m_ui->errors().join('|')));
+    QCOMPARE(m_ui->messages(), QStringList());
+    const qint64 gail =
+        DbConnection->scalar("SELECT ID FROM Guardians WHERE [First Name] = 'Gail'").toLongLong();
+    QVERIFY(gail > 0);
+    QCOMPARE(listedGuardians, QList<qint64>({hal, ivy, gail}));
+    QCOMPARE(DbConnection
+                 ->scalar("SELECT count(*) FROM [Students and Guardians] WHERE StudentID = ? AND "
+                          "GuardianID IN (?, ?, ?)",
+                          {studentId("Ann"), gail, hal, ivy})
+                 .toInt(),
+             3);
 }
 
 void TestForm1Server::attendanceAndFinancialEntriesAreSaved()
