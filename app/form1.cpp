@@ -436,15 +436,6 @@ void Form1::mnuTakeAttendance_Click()
 {
     ErrorTrap trap(objectName(), QStringLiteral("mnuTakeAttendance_Click"));
     trap.step([&] {
-        // The roll call's statements are the file's own dialect so far.
-        if (DbConnection && DbConnection->isServer()) {
-            interaction().messageBox(
-                QStringLiteral("Taking a class's attendance works on a register file only, for "
-                               "now. On a server, enter attendance in each student's Attendance "
-                               "tab."),
-                QString(), MsgButtons::Ok, MsgIcon::None);
-            return;
-        }
         frmRollCall window(StudentRecord.get());
         interaction().showModal(&window, this);
     });

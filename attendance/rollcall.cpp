@@ -1,7 +1,6 @@
 #include "rollcall.h"
 
 #include "connection.h"
-#include "moddatabase.h"
 #include "recordset.h"
 #include "shortdate.h"
 
@@ -9,53 +8,34 @@
 #include <QStringList>
 #include <algorithm>
 #include <map>
-#include <sqlite3.h>
+#include <set>
 
 namespace corvane {
 
 namespace {
 
-// The class (level and room) each entry was taken in by a roll call, so that
-// a past day still lists a student who has moved up or changed room since.
-// Entries made elsewhere have no row here.
+// The class (level and room) each entry was taken in by a roll call (see the
+// schema). A register that could not be upgraded has no such table; its roll
+// calls remember nothing of the kind.
 const QString kClassesTable = QStringLiteral("Student Attendance Classes");
-const QString kCreateClasses =
-    QStringLiteral("CREATE TABLE IF NOT EXISTS \"Student Attendance Classes\" ("
-                   "\"Attendance\" INTEGER PRIMARY KEY, \"Level\" TEXT, \"Room\" TEXT)");
-const QString kIndexSection = QStringLiteral("Roll call indexes");
 
-// The connections already prepared; a connection is prepared on its first roll call.
-std::vector<std::weak_ptr<Connection>>& preparedConnections()
-{
-    static std::vector<std::weak_ptr<Connection>> prepared;
-    return prepared;
-}
+// IDs go into a statement as a bound list of at most this many values, which
+// both engines take in one statement.
+constexpr qsizetype kIdsPerStatement = 500;
 
-bool isPrepared(const std::shared_ptr<Connection>& conn)
+// Calls `body` with "?, ?, ..." and the values for each part of the IDs.
+template <class Body> void forEachIdPart(const QList<qint64>& ids, Body&& body)
 {
-    auto& prepared = preparedConnections();
-    std::erase_if(prepared, [](const std::weak_ptr<Connection>& w) { return w.expired(); });
-    return std::any_of(prepared.begin(), prepared.end(),
-                       [&](const std::weak_ptr<Connection>& w) { return w.lock() == conn; });
-}
-
-bool hasTable(Connection& conn, const QString& name)
-{
-    return conn
-        .scalar(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?"),
-                {name})
-        .isValid();
-}
-
-// A JSON array of the IDs, for "IN (SELECT value FROM json_each(?))": one
-// bound value however long the list.
-QString idArray(const QList<qint64>& ids)
-{
-    QStringList parts;
-    parts.reserve(ids.size());
-    for (qint64 id : ids)
-        parts << QString::number(id);
-    return QLatin1Char('[') + parts.join(QLatin1Char(',')) + QLatin1Char(']');
+    for (qsizetype from = 0; from < ids.size(); from += kIdsPerStatement) {
+        const QList<qint64> part = ids.mid(from, kIdsPerStatement);
+        QStringList marks;
+        QVector<QVariant> values;
+        for (qint64 id : part) {
+            marks << QStringLiteral("?");
+            values << id;
+        }
+        body(marks.join(QStringLiteral(", ")), values);
+    }
 }
 
 QString text(const QVariant& v)
@@ -85,12 +65,27 @@ std::vector<RollRow> readStudents(Connection& conn, const QString& where,
     return rows;
 }
 
+// The students of the IDs (each once), as rows without entries.
+std::vector<RollRow> readStudentsById(Connection& conn, const QList<qint64>& ids, bool leftGroup)
+{
+    const std::set<qint64> distinct(ids.begin(), ids.end());
+    std::vector<RollRow> rows;
+    forEachIdPart(QList<qint64>(distinct.begin(), distinct.end()),
+                  [&](const QString& marks, const QVector<QVariant>& values) {
+                      std::vector<RollRow> part = readStudents(
+                          conn, QStringLiteral("\"ID\" IN (") + marks + QLatin1Char(')'), values,
+                          leftGroup);
+                      std::move(part.begin(), part.end(), std::back_inserter(rows));
+                  });
+    return rows;
+}
+
 // Students whom a roll call of this level or room took on the day and who are
 // no longer in it.
 QList<qint64> studentsWhoLeft(Connection& conn, const QString& day, const RollGroup& group,
                               const std::vector<RollRow>& members)
 {
-    if (group.kind == RollGroup::Kind::Students || !hasTable(conn, kClassesTable))
+    if (group.kind == RollGroup::Kind::Students || !conn.hasTable(kClassesTable))
         return {};
     const QString column = group.kind == RollGroup::Kind::Level ? QStringLiteral("\"Level\"")
                                                                 : QStringLiteral("\"Room\"");
@@ -164,34 +159,11 @@ bool RollRow::changed() const
     return !stored || *stored != *choice;
 }
 
-void prepareRollCall(const std::shared_ptr<Connection>& conn)
-{
-    if (!conn)
-        throw AppError(QStringLiteral("The database connection is not open."));
-    if (isPrepared(conn))
-        return;
-    const int present =
-        conn->scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name IN "
-                                    "('Students Level', 'Students Room', "
-                                    "'Student Attendance Day', 'Student Attendance Classes')"))
-            .toInt();
-    if (present < 4) {
-        try {
-            conn->execScript(schemaSection(kIndexSection));
-            conn->exec(kCreateClasses);
-        } catch (const AppError&) {
-            // A register opened only for reading is used as it is, a little slower.
-            if ((sqlite3_extended_errcode(conn->handle()) & 0xff) != SQLITE_READONLY)
-                throw;
-        }
-    }
-    preparedConnections().push_back(conn);
-}
-
 RollCall RollCall::load(const std::shared_ptr<Connection>& conn, const QDate& day,
                         const RollGroup& group)
 {
-    prepareRollCall(conn);
+    if (!conn)
+        throw AppError(QStringLiteral("The database connection is not open."));
     if (!day.isValid())
         throw AppError(QStringLiteral("Choose the day whose attendance is taken."));
     RollCall roll;
@@ -207,16 +179,12 @@ RollCall RollCall::load(const std::shared_ptr<Connection>& conn, const QDate& da
         roll.m_rows = readStudents(*conn, QStringLiteral("\"Room\" = ?"), {group.name}, false);
         break;
     case RollGroup::Kind::Students:
-        roll.m_rows =
-            readStudents(*conn, QStringLiteral("\"ID\" IN (SELECT value FROM json_each(?))"),
-                         {idArray(group.students)}, false);
+        roll.m_rows = readStudentsById(*conn, group.students, false);
         break;
     }
     const QList<qint64> left = studentsWhoLeft(*conn, iso, group, roll.m_rows);
     if (!left.isEmpty()) {
-        std::vector<RollRow> more =
-            readStudents(*conn, QStringLiteral("\"ID\" IN (SELECT value FROM json_each(?))"),
-                         {idArray(left)}, true);
+        std::vector<RollRow> more = readStudentsById(*conn, left, true);
         std::move(more.begin(), more.end(), std::back_inserter(roll.m_rows));
     }
 
@@ -237,16 +205,21 @@ RollCall RollCall::load(const std::shared_ptr<Connection>& conn, const QDate& da
         rowOf[roll.m_rows[size_t(i)].student] = i;
         ids << roll.m_rows[size_t(i)].student;
     }
-    Statement st(*conn, QStringLiteral("SELECT \"ID\", \"Student\", \"Status\" FROM \"Student "
-                                       "Attendance\" WHERE \"Attendance Date\" = ? AND \"Student\" "
-                                       "IN (SELECT value FROM json_each(?)) ORDER BY \"ID\""));
-    st.bindAll({iso, idArray(ids)});
-    while (st.step()) {
-        const auto it = rowOf.find(st.column(1).toLongLong());
-        if (it != rowOf.end())
-            roll.m_rows[size_t(it->second)].entries.push_back(
-                RollEntry{st.column(0).toLongLong(), st.column(2)});
-    }
+    // A student's entries all come in one part, oldest first.
+    forEachIdPart(ids, [&](const QString& marks, QVector<QVariant> values) {
+        Statement st(*conn, QStringLiteral("SELECT \"ID\", \"Student\", \"Status\" FROM \"Student "
+                                           "Attendance\" WHERE \"Attendance Date\" = ? AND "
+                                           "\"Student\" IN (") +
+                                marks + QStringLiteral(") ORDER BY \"ID\""));
+        values.prepend(iso);
+        st.bindAll(values);
+        while (st.step()) {
+            const auto it = rowOf.find(st.column(1).toLongLong());
+            if (it != rowOf.end())
+                roll.m_rows[size_t(it->second)].entries.push_back(
+                    RollEntry{st.column(0).toLongLong(), st.column(2)});
+        }
+    });
     for (RollRow& row : roll.m_rows)
         row.choice = row.recorded();
     return roll;
@@ -335,33 +308,47 @@ void RollCall::save(const std::shared_ptr<Connection>& conn)
         return;
     const QString iso = m_day.toString(Qt::ISODate);
     std::vector<qint64> newIds;
-    // Waits for a write lock up front, so that a register another program
-    // holds is refused before anything is written.
-    conn->exec(QStringLiteral("BEGIN IMMEDIATE"));
+    const bool classes = conn->hasTable(kClassesTable);
+    // Holds the day's tables from the start, so that another desk or program
+    // writing them is waited for (or refused) before anything is written,
+    // and what is checked below stays true until the commit.
+    conn->beginWriting(classes ? QStringList{QStringLiteral("Student Attendance"), kClassesTable}
+                               : QStringList{QStringLiteral("Student Attendance")});
     try {
-        const bool classes = hasTable(*conn, kClassesTable);
         auto rememberClass = [&](const RollRow& row, qint64 entry, bool replace) {
             // A student who has left keeps the class the entry was taken in.
             if (!classes || row.leftGroup)
                 return;
-            conn->exec(QStringLiteral("INSERT OR %1 INTO \"Student Attendance Classes\" "
-                                      "(\"Attendance\", \"Level\", \"Room\") VALUES (?, ?, ?)")
-                           .arg(replace ? QStringLiteral("REPLACE") : QStringLiteral("IGNORE")),
-                       {entry, row.level, row.room});
+            const bool known =
+                conn->scalar(QStringLiteral("SELECT 1 FROM \"Student Attendance Classes\" WHERE "
+                                            "\"Attendance\" = ?"),
+                             {entry})
+                    .isValid();
+            if (!known)
+                conn->exec(QStringLiteral("INSERT INTO \"Student Attendance Classes\" "
+                                          "(\"Attendance\", \"Level\", \"Room\") VALUES (?, ?, ?)"),
+                           {entry, row.level, row.room});
+            else if (replace)
+                conn->exec(
+                    QStringLiteral("UPDATE \"Student Attendance Classes\" SET \"Level\" = ?, "
+                                   "\"Room\" = ? WHERE \"Attendance\" = ?"),
+                    {row.level, row.room, entry});
         };
         for (const auto& insert : plan.inserts) {
             const RollRow& row = m_rows[size_t(insert.row)];
             // Never a second entry for the student and day, even one made
             // elsewhere since the list was read.
-            const int added = conn->exec(
-                QStringLiteral("INSERT INTO \"Student Attendance\" (\"Student\", \"Attendance "
-                               "Date\", \"Status\") SELECT ?1, ?2, ?3 WHERE NOT EXISTS (SELECT 1 "
-                               "FROM \"Student Attendance\" WHERE \"Student\" = ?1 AND "
-                               "\"Attendance Date\" = ?2)"),
-                {row.student, iso, rollStatusText(insert.status)});
-            if (added != 1)
+            if (conn->scalar(QStringLiteral("SELECT 1 FROM \"Student Attendance\" WHERE "
+                                            "\"Student\" = ? AND \"Attendance Date\" = ?"),
+                             {row.student, iso})
+                    .isValid())
                 throw RollCallConflict(conflictMessage(m_day));
-            newIds.push_back(conn->lastInsertRowId());
+            newIds.push_back(
+                conn->scalar(QStringLiteral("INSERT INTO \"Student Attendance\" (\"Student\", "
+                                            "\"Attendance Date\", \"Status\") VALUES (?, ?, ?) "
+                                            "RETURNING \"ID\""),
+                             {row.student, iso, rollStatusText(insert.status)})
+                    .toLongLong());
             rememberClass(row, newIds.back(), true);
         }
         for (const auto& update : plan.updates) {
@@ -438,7 +425,8 @@ QString unsavedQuestion(const QDate& day)
 
 RollClasses rollClasses(const std::shared_ptr<Connection>& conn)
 {
-    prepareRollCall(conn); // the level and room indexes serve this list too
+    if (!conn)
+        throw AppError(QStringLiteral("The database connection is not open."));
     auto names = [&](const QString& sql) {
         QStringList out;
         Statement st(*conn, sql);

@@ -146,10 +146,4 @@ RollClasses rollClasses(const std::shared_ptr<Connection>& conn);
 // The students a list shows, in its order, by their ID column.
 QList<qint64> shownStudentIds(const Recordset& list);
 
-// The indexes the day's lookup needs and the table that remembers the class a
-// roll call took each entry in, made on an older register the first time a
-// roll call uses the connection. A register that cannot be written is left
-// as it is. Throws AppError on any other failure.
-void prepareRollCall(const std::shared_ptr<Connection>& conn);
-
 } // namespace corvane

@@ -1,5 +1,5 @@
 // bench_rollcall: how long a class's attendance takes to show and to save on
-// a large register, with the indexes the roll call makes and without them.
+// a large register, with the indexes an upgrade makes and without them.
 // It prints figures; it never passes or fails.
 //
 //   bench_rollcall [--students N] [--entries M] [--class K] [--repeat R] [--seed S]
@@ -136,12 +136,14 @@ int main(int argc, char** argv)
         conn.exec(QStringLiteral("UPDATE \"Students\" SET \"Room\" = ? WHERE \"ID\" = ?"),
                   {kRoom, id});
 
-    // An older register gets the indexes the first time it takes a roll call.
+    // An older register gets the indexes and the table on its upgrade; the
+    // roll call's part of it, timed alone.
     conn.execScript(
         QStringLiteral("DROP INDEX \"Students Level\"; DROP INDEX \"Students Room\"; "
                        "DROP INDEX \"Student Attendance Day\"; DROP TABLE IF EXISTS \"Student "
                        "Attendance Classes\";"));
-    const Timing prepare = timed([&] { prepareRollCall(DbConnection); });
+    const Timing prepare =
+        timed([&] { conn.execScript(schemaSection(QStringLiteral("Roll call"))); });
 
     // The window, shown as the user sees it, on the class's room.
     frmRollCall window;
@@ -157,14 +159,13 @@ int main(int argc, char** argv)
                 "\"%s\"; %lld guardians\n",
                 students, (long long)total, (long long)added, classSize, qPrintable(kRoom),
                 (long long)n.guardians);
-    std::printf("first roll call on an older register, making the indexes: %.0f ms wall, %.0f "
-                "ms cpu\n",
+    std::printf("upgrading an older register, making the indexes: %.0f ms wall, %.0f ms cpu\n",
                 prepare.wall, prepare.cpu);
     std::printf("median of %d runs, ms                         %8s %8s\n", repeat, "wall", "cpu");
 
     const struct {
         const char* title;
-        QString before; // run on the connection the roll call has already prepared
+        QString before; // run on the upgraded register
     } variants[] = {
         {"with the roll call's indexes", QString()},
         {"without \"Student Attendance Day\"",

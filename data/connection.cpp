@@ -330,6 +330,15 @@ void Connection::beginSnapshot()
                             QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY"));
 }
 
+void Connection::beginWriting(const QStringList& tables)
+{
+    if (m_pg) {
+        ServerStatement::beginWriting(*this, tables);
+        return;
+    }
+    exec(QStringLiteral("BEGIN IMMEDIATE"));
+}
+
 void Connection::commit()
 {
     exec(QStringLiteral("COMMIT"));

@@ -67,6 +67,12 @@ public:
     // it stood at the first of them, whatever other desks commit meanwhile
     // (the file's transactions do so by themselves; a server's must ask).
     void beginSnapshot();
+    // A transaction that holds the right to write `tables` from its start, so
+    // that what it reads before it writes stays true until it commits: no
+    // other desk or program writes them meanwhile (they may still read them).
+    // The file is held whole. Another writer is waited for as long as any
+    // statement waits, then AppError of kind DatabaseInUse is thrown.
+    void beginWriting(const QStringList& tables);
     void commit();
     void rollback() noexcept;
     bool inTransaction() const;

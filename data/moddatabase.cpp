@@ -580,7 +580,11 @@ void UpgradeDatabase(const QString& databasePath)
     // A file from before the history gets its table and triggers; one that
     // cannot be written changes no record, so needs none.
     const bool addHistory = !history::isKept(*conn) && !conn->isReadOnly();
-    if (rewrite.isEmpty() && !addHistory)
+    // A file from before the roll call gets the table that remembers the
+    // class each entry was taken in, and the indexes the day's lookup needs.
+    const bool addRollCall =
+        !conn->hasTable(QStringLiteral("Student Attendance Classes")) && !conn->isReadOnly();
+    if (rewrite.isEmpty() && !addHistory && !addRollCall)
         return;
     if (!rewrite.isEmpty() && conn->isReadOnly())
         throw AppError(QStringLiteral("The database '%1' is read-only, so its saved queries could "
@@ -598,6 +602,8 @@ void UpgradeDatabase(const QString& databasePath)
         }
         if (addHistory)
             history::addTo(*conn);
+        if (addRollCall)
+            conn->execScript(schemaSection(QStringLiteral("Roll call")));
         conn->commit();
     } catch (...) {
         conn->rollback();

@@ -49,8 +49,9 @@ void MoveRecordsetToCondition(const QString& condition, Recordset* rs);
 
 // Rewrites the saved query [Students Extended] (and its triggers) when its
 // stored definition lacks DOBStr, and [Students and Guardians Extended] when it
-// still hides links whose guardian is gone, and adds the history of changes to a
-// file that has none, in one transaction. Before it
+// still hides links whose guardian is gone, and adds the history of changes and
+// the roll call's table and indexes to a file that has none, in one
+// transaction. Before it
 // rewrites anything it makes a verified pre-upgrade backup; when that cannot
 // be made, it throws that AppError and changes nothing. Throws AppError when
 // [Students Extended] is missing, and (kind ReadOnly) when the file would need

@@ -582,3 +582,18 @@ CREATE TRIGGER "Levels History" AFTER INSERT OR UPDATE OR DELETE ON "Levels"
     FOR EACH ROW EXECUTE FUNCTION "corvane_levels_history"();
 
 -- END History
+
+-- BEGIN Roll call
+-- The class (level and room) a roll call took each entry in, so that a past
+-- day still lists a student who has moved up or changed room since. Entries
+-- made elsewhere have no row here. An older register gets it when a desk
+-- connects.
+CREATE TABLE IF NOT EXISTS "Student Attendance Classes" (
+    "Attendance" integer PRIMARY KEY,
+    "Level" text,
+    "Room" text
+);
+CREATE OR REPLACE TRIGGER "Student Attendance Classes Changed" AFTER INSERT OR UPDATE OR DELETE
+    OR TRUNCATE ON "Student Attendance Classes"
+    FOR EACH STATEMENT EXECUTE FUNCTION "corvane_count_change"();
+-- END Roll call

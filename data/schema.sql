@@ -90,14 +90,22 @@ CREATE TABLE "Levels" (
     "Title" TEXT
 );
 
--- BEGIN Roll call indexes
+-- BEGIN Roll call
 -- Taking a class's attendance finds the class by its level or room and the
--- day's entries by date and student. An older register gets these the first
--- time it takes a roll call.
+-- day's entries by date and student. An older register gets these on its
+-- upgrade.
 CREATE INDEX IF NOT EXISTS "Students Level" ON "Students" ("Level");
 CREATE INDEX IF NOT EXISTS "Students Room" ON "Students" ("Room");
 CREATE INDEX IF NOT EXISTS "Student Attendance Day" ON "Student Attendance" ("Attendance Date", "Student");
--- END Roll call indexes
+-- The class (level and room) a roll call took each entry in, so that a past
+-- day still lists a student who has moved up or changed room since. Entries
+-- made elsewhere have no row here.
+CREATE TABLE IF NOT EXISTS "Student Attendance Classes" (
+    "Attendance" INTEGER PRIMARY KEY,
+    "Level" TEXT,
+    "Room" TEXT
+);
+-- END Roll call
 
 -- BEGIN Students Extended
 CREATE VIEW "Students Extended" AS

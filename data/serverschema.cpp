@@ -27,6 +27,7 @@ struct Step {
 };
 constexpr Step kSteps[] = {
     {2, "History"},
+    {3, "Roll call"},
 };
 
 } // namespace
@@ -93,6 +94,10 @@ void upgradeServerSchema(Connection& conn)
         conn.commit();
     } catch (const AppError& e) {
         conn.rollback();
+        // A desk whose role may not change the structure uses the register as
+        // it is; a desk that may will bring it up to date.
+        if (e.kind() == AppError::Kind::ReadOnly)
+            return;
         throw AppError(QStringLiteral("The register %1 was set up by an older Corvane and could "
                                       "not be brought up to date, so it is left as it was: %2")
                            .arg(conn.displayName(), e.description()),

@@ -333,6 +333,27 @@ void ServerStatement::script(Connection& conn, const QString& sql)
     PQclear(result);
 }
 
+void ServerStatement::beginWriting(Connection& conn, const QStringList& tables)
+{
+    QStringList names;
+    for (const QString& table : tables)
+        names << quoteIdentifier(table);
+    script(conn, QStringLiteral("BEGIN"));
+    try {
+        // Other desks' writes to these tables wait until this one commits,
+        // and so does a second desk holding them the same way. Waiting is
+        // bounded as the file's lock is: a desk that keeps them longer makes
+        // the register "in use".
+        if (!names.isEmpty())
+            script(conn, QStringLiteral("SET LOCAL lock_timeout = '5s'; LOCK TABLE %1 IN SHARE "
+                                        "ROW EXCLUSIVE MODE")
+                             .arg(names.join(QStringLiteral(", "))));
+    } catch (...) {
+        rollback(conn);
+        throw;
+    }
+}
+
 void ServerStatement::rollback(Connection& conn) noexcept
 {
     if (!conn.m_serverTransaction)

@@ -25,6 +25,7 @@ struct ServerStatement {
 
     static int exec(Connection& conn, const QString& sql, const QVector<QVariant>& params);
     static void script(Connection& conn, const QString& sql);
+    static void beginWriting(Connection& conn, const QStringList& tables);
     static void rollback(Connection& conn) noexcept;
     static bool inTransaction(const Connection& conn);
     static qint64 lastInsertRowId(const Connection& conn);

@@ -42,8 +42,11 @@ void StudentGuardiansTab::FillGuardian()
     QString& id = m_student.selectedId();
     if (id.isEmpty())
         id = QStringLiteral("0");
+    // In the order of the guardians' IDs: the order the file's index on the
+    // links gives by itself, and which a server gives only when asked.
     GuardianRows = SelectRecords(QStringLiteral("[Students and Guardians Extended]"), DbConnection,
-                                 QStringLiteral("WHERE StudentID = ") + checkedId(id),
+                                 QStringLiteral("WHERE StudentID = ") + checkedId(id) +
+                                     QStringLiteral(" ORDER BY GuardianID"),
                                  QStringLiteral("*"), adUseClient, adOpenStatic, adLockOptimistic);
     DataGrid1->setRecordset(GuardianRows);
     DataGrid1->setAllowAddNew(true);

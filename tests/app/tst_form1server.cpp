@@ -1,25 +1,41 @@
 // The main window on a register kept on a PostgreSQL server (a throw-away
-// cluster): start-up, the list, search, edit and delete, and a change made
-// at another desk.
+// cluster): start-up, the list, search, new, edit and delete, guardians,
+// attendance and financial entries, the roll call, and a change made at
+// another desk.
 #include "appinfo.h"
+#include "attendancetab.h"
 #include "connection.h"
 #include "datagrid.h"
 #include "environment.h"
+#include "financialtab.h"
 #include "flatedit.h"
 #include "form1.h"
+#include "frmfinancial.h"
+#include "frmguardianinformation.h"
+#include "frmguardianselect.h"
+#include "frmrollcall.h"
+#include "frmselectdate.h"
 #include "frmstudentinformation.h"
+#include "guardianstab.h"
 #include "instancelock.h"
 #include "moddatabase.h"
 #include "modutils.h"
 #include "programfixture.h"
+#include "rollcallmodel.h"
 #include "scriptedinteraction.h"
 #include "startup.h"
 #include "testserver.h"
 
+#include <QCalendarWidget>
+#include <QComboBox>
+#include <QDateEdit>
 #include <QDir>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QtTest>
+#include <functional>
 
 using namespace corvane;
 using namespace corvane::test;
@@ -34,6 +50,10 @@ private slots:
     void startsOnTheServerAndSaysSo();
     void searchEditAndDeleteWorkOnTheServer();
     void reloadShowsAnEditFromAnotherDesk();
+    void newStudentIsSavedAndListed();
+    void guardiansAreLinkedThroughTheirWindows();
+    void attendanceAndFinancialEntriesAreSaved();
+    void takeAttendanceSavesTheDay();
     void unreachableServerAtStartIsToldAndCanBeLeft();
     void connectFromTheMenuAndBackToTheFile();
 
@@ -101,11 +121,6 @@ void TestForm1Server::startsOnTheServerAndSaysSo()
     const QString about = aboutText(form, *m_ui);
     QVERIFY2(about.contains("PostgreSQL 15"), qPrintable(about));
     QVERIFY(about.contains(database));
-    // The roll call says it works on a file only, rather than failing.
-    m_ui->prompts.clear();
-    form.mnuTakeAttendance->trigger();
-    QCOMPARE(m_ui->messages().size(), 1);
-    QVERIFY(m_ui->messages()[0].startsWith("Taking a class's attendance works on a register file"));
     QVERIFY(m_ui->errors().isEmpty());
 }
 
@@ -148,6 +163,196 @@ void TestForm1Server::reloadShowsAnEditFromAnotherDesk()
     otherDesk->exec("UPDATE Students SET [Last Name] = 'Smythe' WHERE [First Name] = 'Ann'");
     form.BindToGrid(QString());
     QCOMPARE(listedNames(form), QStringList({"Bob O'Neil", "Ann Smythe", "Cy Young"}));
+}
+
+namespace {
+
+// A modal handler for a window of the given class; any other window fails the test.
+template <class Window> std::function<void(QWidget*)> on(std::function<void(Window&)> body)
+{
+    return [body](QWidget* shown) {
+        auto* window = qobject_cast<Window*>(shown);
+        QVERIFY2(window, shown->metaObject()->className());
+        body(*window);
+    };
+}
+
+// Selects the listed student of that name in the main list.
+void selectStudent(Form1& form, const QString& name)
+{
+    const QStringList names = listedNames(form);
+    QVERIFY2(names.contains(name), qPrintable(names.join('|')));
+    form.DataGrid1->selectRow(int(names.indexOf(name)));
+}
+
+qint64 studentId(const QString& firstName)
+{
+    return DbConnection->scalar("SELECT ID FROM Students WHERE [First Name] = ?", {firstName})
+        .toLongLong();
+}
+
+} // namespace
+
+void TestForm1Server::newStudentIsSavedAndListed()
+{
+    prepare();
+    Form1 form;
+    QVERIFY(form.Form_Load());
+    m_ui->modalHandlers.push_back(on<frmStudentInformation>([](frmStudentInformation& student) {
+        QCOMPARE(student.SelectedID, QString("0"));
+        student.FlatEdit1[0]->setText("Dee");
+        student.FlatEdit1[1]->setText("Diaz");
+        student.PushButton2->click(); // "Save and Exit"
+    }));
+    form.PushButton1_Click(); // "New"
+    QVERIFY2(m_ui->errors().isEmpty(), qPrintable(m_ui->errors().join('|')));
+    QCOMPARE(listedNames(form), QStringList({"Dee Diaz", "Bob O'Neil", "Ann Smith", "Cy Young"}));
+    QCOMPARE(
+        DbConnection->scalar("SELECT [Last Name] FROM Students WHERE ID = ?", {studentId("Dee")})
+            .toString(),
+        QString("Diaz"));
+}
+
+// A new guardian made from the student's guardian list is linked to the
+// student; an existing one is linked through View/Select Guardian. The list
+// shows them in the order of their IDs, as on the file, however the server
+// happens to keep the rows.
+void TestForm1Server::guardiansAreLinkedThroughTheirWindows()
+{
+    prepare();
+    Form1 form;
+    QVERIFY(form.Form_Load());
+    DbConnection->exec("INSERT INTO Guardians ([First Name], [Last Name]) VALUES ('Hal', 'Hart')");
+    DbConnection->exec("INSERT INTO Guardians ([First Name], [Last Name]) VALUES ('Ivy', 'Ito')");
+    const qint64 hal =
+        DbConnection->scalar("SELECT ID FROM Guardians WHERE [First Name] = 'Hal'").toLongLong();
+    const qint64 ivy =
+        DbConnection->scalar("SELECT ID FROM Guardians WHERE [First Name] = 'Ivy'").toLongLong();
+    // Hal's row is written again after Ivy's, and Ivy is linked first.
+    DbConnection->exec("UPDATE Guardians SET Notes = 'changed' WHERE ID = ?", {hal});
+    DbConnection->exec("INSERT INTO [Students and Guardians] (StudentID, GuardianID) VALUES (?, ?)",
+                       {studentId("Ann"), ivy});
+    selectStudent(form, "Ann Smith");
+    QList<qint64> listedGuardians;
+    m_ui->modalHandlers.push_back(on<frmStudentInformation>([&](frmStudentInformation& student) {
+        student.TabControl1->setCurrentWidget(student.GuardianTab);
+        StudentGuardiansTab& tab = *student.GuardianTab;
+        m_ui->modalHandlers.push_back(on<frmGuardianInformation>([](frmGuardianInformation& g) {
+            QTest::keyClicks(g.FlatEdit1[0]->editor(), "Gail");
+            QTest::keyClicks(g.FlatEdit1[1]->editor(), "Smith");
+            g.PushButton2->click(); // "Save and Exit"
+        }));
+        tab.PushButton5->click(); // "New"
+        m_ui->modalHandlers.push_back(on<frmGuardianSelect>([&](frmGuardianSelect& select) {
+            Recordset& rows = *select.guardianRows();
+            for (int p = 0; p < rows.recordCount(); ++p)
+                if (rows.valueAt(p, rows.fieldIndex("ID")).toLongLong() == hal)
+                    select.DataGrid1->selectRow(p);
+            select.PushButton4->click(); // "Select"
+        }));
+        tab.PushButton8->click(); // "View/Select Guardian"
+        Recordset& links = *tab.GuardianRows;
+        for (int p = 0; p < links.recordCount(); ++p)
+            listedGuardians << links.valueAt(p, links.fieldIndex("GuardianID")).toLongLong();
+        student.PushButton9->click(); // "Close"
+    }));
+    form.PushButton2_Click(); // "Edit"
+    QVERIFY2(m_ui->errors().isEmpty(), qPrintable(m_ui->errors().join('|')));
+    QCOMPARE(m_ui->messages(), QStringList());
+    const qint64 gail =
+        DbConnection->scalar("SELECT ID FROM Guardians WHERE [First Name] = 'Gail'").toLongLong();
+    QVERIFY(gail > 0);
+    QCOMPARE(listedGuardians, QList<qint64>({hal, ivy, gail}));
+    QCOMPARE(DbConnection
+                 ->scalar("SELECT count(*) FROM [Students and Guardians] WHERE StudentID = ? AND "
+                          "GuardianID IN (?, ?, ?)",
+                          {studentId("Ann"), gail, hal, ivy})
+                 .toInt(),
+             3);
+}
+
+void TestForm1Server::attendanceAndFinancialEntriesAreSaved()
+{
+    prepare();
+    Form1 form;
+    QVERIFY(form.Form_Load());
+    selectStudent(form, "Cy Young");
+    const QDate day(2024, 5, 17);
+    int attendanceListed = 0, financialListed = 0;
+    m_ui->modalHandlers.push_back(on<frmStudentInformation>([&](frmStudentInformation& student) {
+        student.TabControl1->setCurrentWidget(student.AttendanceTab);
+        m_ui->modalHandlers.push_back(on<frmSelectDate>([&](frmSelectDate& date) {
+            date.MonthCalendar1->setSelectedDate(day);
+            date.PushButton1->click(); // "Select"
+        }));
+        student.AttendanceTab->DataGrid1->clickCellButton(0, 2); // the new line's date
+        attendanceListed = student.AttendanceTab->AttendanceRows->recordCount();
+
+        student.TabControl1->setCurrentWidget(student.FinancialTab);
+        m_ui->modalHandlers.push_back(on<frmFinancial>([](frmFinancial& entry) {
+            entry.txtDescription->setText("Books");
+            entry.txtIncome->setText("250.5");
+            entry.txtExpenses->setText("80");
+            entry.PushButton2->click(); // "Save and Exit"
+        }));
+        student.FinancialTab->PushButton10->click(); // "New"
+        financialListed = student.FinancialTab->FinancialRows->recordCount();
+        student.PushButton9->click(); // "Close"
+    }));
+    form.PushButton2_Click(); // "Edit"
+    QVERIFY2(m_ui->errors().isEmpty(), qPrintable(m_ui->errors().join('|')));
+    QCOMPARE(attendanceListed, 1);
+    QCOMPARE(financialListed, 1);
+    const qint64 cy = studentId("Cy");
+    QCOMPARE(DbConnection
+                 ->scalar("SELECT [Attendance Date] || '|' || Status FROM [Student Attendance] "
+                          "WHERE Student = ?",
+                          {cy})
+                 .toString(),
+             QString("2024-05-17|Present"));
+    Statement entry(*DbConnection,
+                    "SELECT Description, Income, Expenses FROM Financial WHERE StudentID = ?");
+    entry.bindAll({cy});
+    QVERIFY(entry.step());
+    QCOMPARE(entry.column(0).toString(), QString("Books"));
+    QCOMPARE(entry.column(1).toDouble(), 250.5);
+    QCOMPARE(entry.column(2).toDouble(), 80.0);
+    QVERIFY(!entry.step());
+}
+
+// Tools ▸ Take Attendance on the students the main list shows: every one
+// present but Bob, saved in one go.
+void TestForm1Server::takeAttendanceSavesTheDay()
+{
+    prepare();
+    const QDate day(2024, 5, 17);
+    env::setToday([day] { return day; });
+    Form1 form;
+    QVERIFY(form.Form_Load());
+    QString chosenClass;
+    m_ui->modalHandlers.push_back(on<frmRollCall>([&](frmRollCall& roll) {
+        chosenClass = roll.Combo1->currentText();
+        QCOMPARE(roll.DateTimePicker1->date(), day);
+        roll.PushButton1->click(); // "All Present"
+        for (int row = 0; row < roll.Roll->rowCount(); ++row)
+            if (roll.Roll->roll().rows()[size_t(row)].name == "O'Neil, Bob")
+                roll.Roll->setChoice(row, RollStatus::Unexcused);
+        roll.PushButton2->click(); // "Save"
+        QVERIFY(!roll.Roll->roll().hasChanges());
+    }));
+    form.mnuTakeAttendance->trigger();
+    env::setToday({});
+    QVERIFY2(m_ui->errors().isEmpty(), qPrintable(m_ui->errors().join('|')));
+    QCOMPARE(m_ui->messages(), QStringList());
+    QCOMPARE(chosenClass, QString("Students in the main list (3)"));
+    QStringList stored;
+    Statement st(*DbConnection, "SELECT s.[First Name], a.Status FROM [Student Attendance] AS a "
+                                "JOIN Students AS s ON s.ID = a.Student WHERE a.[Attendance "
+                                "Date] = ? ORDER BY s.[First Name]");
+    st.bindAll({day.toString(Qt::ISODate)});
+    while (st.step())
+        stored << st.column(0).toString() + " " + st.column(1).toString();
+    QCOMPARE(stored, QStringList({"Ann Present", "Bob Absent - Unexcused", "Cy Present"}));
 }
 
 void TestForm1Server::unreachableServerAtStartIsToldAndCanBeLeft()

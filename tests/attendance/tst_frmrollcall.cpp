@@ -91,7 +91,6 @@ void TestRollCallWindow::initTestCase()
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     m_db = new TestDb;
     history::identifyProgram(*m_db->conn());
-    prepareRollCall(m_db->conn());
     m_class = new RollFixture(*m_db);
     env::setToday([this] { return m_class->day; });
 }

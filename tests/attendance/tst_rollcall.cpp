@@ -1,14 +1,18 @@
 // The roll call without its window: what a day shows for the class, what
-// saving writes, and what it refuses to write.
+// saving writes, and what it refuses to write; each case on a register file
+// and on a PostgreSQL server (a throw-away cluster).
 #include "connection.h"
 #include "moddatabase.h"
 #include "rollcall.h"
 #include "rollfixture.h"
 #include "searchfilter.h"
 #include "testdb.h"
+#include "testserver.h"
 
 #include <QtTest>
-#include <sqlite3.h>
+#include <chrono>
+#include <memory>
+#include <thread>
 
 using namespace corvane;
 using namespace corvane::test;
@@ -18,22 +22,52 @@ class TestRollCall : public QObject {
 
 private slots:
     void initTestCase();
-    void init();
     void cleanup();
     void cleanupTestCase();
 
     void takingTheDay_data();
     void takingTheDay();
+    void movedStudentIsAMemberOfTheNewClass_data() { addEngines(); }
     void movedStudentIsAMemberOfTheNewClass();
+    void roomAndMainListClasses_data() { addEngines(); }
     void roomAndMainListClasses();
+    void longListOfStudentsIsReadWhole_data() { addEngines(); }
+    void longListOfStudentsIsReadWhole();
+    void classesOffered_data() { addEngines(); }
     void classesOffered();
+    void failedWriteLeavesNothingAndKeepsChoices_data() { addEngines(); }
     void failedWriteLeavesNothingAndKeepsChoices();
+    void entryMadeElsewhereIsNeverDoubled_data() { addEngines(); }
     void entryMadeElsewhereIsNeverDoubled();
-    void olderRegisterGetsIndexesOnFirstUse();
-    void readOnlyRegisterIsUsedAsItIs();
+    void entryBeingWrittenAtAnotherDeskIsNeverDoubled_data() { addEngines(); }
+    void entryBeingWrittenAtAnotherDeskIsNeverDoubled();
+    void olderRegisterGetsTheTableOnUpgrade_data() { addEngines(); }
+    void olderRegisterGetsTheTableOnUpgrade();
+    void registerThatCannotBeWrittenIsUsedAsItIs_data() { addEngines(); }
+    void registerThatCannotBeWrittenIsUsedAsItIs();
+    void shownStudentsOfAList_data() { addEngines(); }
     void shownStudentsOfAList();
 
 private:
+    static void addEngines();
+    // Chooses the shared register of the row's engine and enters the class there.
+    void onEngine();
+    bool onServer() const { return m_db->conn()->isServer(); }
+    // A register of its own for a case that changes its structure, with the
+    // class entered; its address in `uri` on a server.
+    std::unique_ptr<TestDb> freshRegister(QString* uri);
+    // A second desk on the shared register of the row's engine.
+    ConnectionPtr secondDesk() const;
+    // The next delete from the attendance table fails, or no longer does.
+    void refuseDeletes(TestDb& db, bool refuse);
+    bool hasClassesTable(TestDb& db) const;
+
+    std::unique_ptr<TestServer> m_server;
+    std::unique_ptr<TestDb> m_fileDb;
+    std::unique_ptr<TestDb> m_serverDb;
+    QString m_serverUri;
+    std::unique_ptr<RollFixture> m_fileClass;
+    std::unique_ptr<RollFixture> m_serverClass;
     TestDb* m_db = nullptr;
     RollFixture* m_class = nullptr;
 };
@@ -41,29 +75,92 @@ private:
 void TestRollCall::initTestCase()
 {
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-    m_db = new TestDb;
-    prepareRollCall(m_db->conn());
-    m_class = new RollFixture(*m_db);
+    m_server = std::make_unique<TestServer>();
+    // No server is a failure, never a skip.
+    QVERIFY2(m_server->error().isEmpty(), qPrintable(m_server->error()));
+    m_serverUri = m_server->createDatabase();
+    QVERIFY2(!m_serverUri.isEmpty(), qPrintable(m_server->error()));
+    m_fileDb = std::make_unique<TestDb>();
+    m_serverDb = std::make_unique<TestDb>(m_serverUri);
+    m_fileClass = std::make_unique<RollFixture>(*m_fileDb);
+    m_serverClass = std::make_unique<RollFixture>(*m_serverDb);
 }
 
-void TestRollCall::init()
+void TestRollCall::addEngines()
 {
+    QTest::addColumn<bool>("server");
+    QTest::newRow("file") << false;
+    QTest::newRow("server") << true;
+}
+
+void TestRollCall::onEngine()
+{
+    QFETCH(bool, server);
+    m_db = server ? m_serverDb.get() : m_fileDb.get();
+    m_class = server ? m_serverClass.get() : m_fileClass.get();
     m_class->enterClass();
+}
+
+std::unique_ptr<TestDb> TestRollCall::freshRegister(QString* uri)
+{
+    QFETCH(bool, server);
+    std::unique_ptr<TestDb> db;
+    if (server) {
+        *uri = m_server->createDatabase();
+        if (uri->isEmpty())
+            qFatal("no database on the test server: %s", qPrintable(m_server->error()));
+        db = std::make_unique<TestDb>(*uri);
+    } else {
+        db = std::make_unique<TestDb>();
+    }
+    RollFixture(*db).enterClass();
+    return db;
+}
+
+ConnectionPtr TestRollCall::secondDesk() const
+{
+    return onServer() ? Connection::openServer(m_serverUri) : Connection::open(m_db->path());
+}
+
+void TestRollCall::refuseDeletes(TestDb& db, bool refuse)
+{
+    if (!db.conn()->isServer()) {
+        db.conn()->exec(refuse ? "CREATE TEMP TRIGGER refuse BEFORE DELETE ON \"Student "
+                                 "Attendance\" BEGIN SELECT RAISE(ABORT, 'refused'); END"
+                               : "DROP TRIGGER IF EXISTS refuse");
+        return;
+    }
+    db.conn()->execScript(
+        refuse ? "CREATE FUNCTION refuse() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN RAISE "
+                 "EXCEPTION 'refused'; END $$; CREATE TRIGGER refuse BEFORE DELETE ON \"Student "
+                 "Attendance\" FOR EACH ROW EXECUTE FUNCTION refuse();"
+               : "DROP TRIGGER IF EXISTS refuse ON \"Student Attendance\"; DROP FUNCTION IF "
+                 "EXISTS refuse();");
+}
+
+bool TestRollCall::hasClassesTable(TestDb& db) const
+{
+    return db.conn()->hasTable("Student Attendance Classes");
 }
 
 void TestRollCall::cleanup()
 {
-    m_db->conn()->exec("DROP TRIGGER IF EXISTS refuse");
+    refuseDeletes(*m_fileDb, false);
+    refuseDeletes(*m_serverDb, false);
 }
 
 void TestRollCall::cleanupTestCase()
 {
-    delete m_class;
-    delete m_db;
+    m_fileClass.reset();
+    m_serverClass.reset();
+    m_fileDb.reset();
+    m_serverDb.reset();
+    m_server.reset();
 }
 
 void TestRollCall::takingTheDay_data()
 {
+    QTest::addColumn<bool>("server");
     QTest::addColumn<QString>("before");  // the day's entries before
     QTest::addColumn<QString>("moved");   // who moved to Grade 4 since
     QTest::addColumn<QString>("shown");   // the list as it opens
@@ -72,138 +169,144 @@ void TestRollCall::takingTheDay_data()
     QTest::addColumn<QString>("question");
     QTest::addColumn<QString>("after"); // the day's entries after saving
 
-    const QString all = "Ann -, Ben -, Dee -, Eve -, Cal -";
-    QTest::newRow("fresh day") << ""
-                               << "" << all << "Ann P, Ben E, Cal U"
-                               << "3/0/0"
-                               << ""
-                               << "Ann P, Ben E, Cal U";
-    QTest::newRow("fresh day, nothing chosen") << ""
-                                               << "" << all << ""
-                                               << "0/0/0"
-                                               << ""
-                                               << "";
-    QTest::newRow("day partly taken") << "Ann P, Ben E"
+    for (const bool server : {false, true}) {
+        auto row = [&](const char* name) -> QTestData& {
+            return QTest::addRow("%s: %s", server ? "server" : "file", name) << server;
+        };
+        const QString all = "Ann -, Ben -, Dee -, Eve -, Cal -";
+        row("fresh day") << ""
+                         << "" << all << "Ann P, Ben E, Cal U"
+                         << "3/0/0"
+                         << ""
+                         << "Ann P, Ben E, Cal U";
+        row("fresh day, nothing chosen") << ""
+                                         << "" << all << ""
+                                         << "0/0/0"
+                                         << ""
+                                         << "";
+        row("day partly taken") << "Ann P, Ben E"
+                                << ""
+                                << "Ann P, Ben E, Dee -, Eve -, Cal -"
+                                << "Ben P, Cal U, Ann P"
+                                << "1/1/0"
+                                << ""
+                                << "Ann P, Ben P, Cal U";
+        row("All Present") << "Ben E"
+                           << ""
+                           << "Ann -, Ben E, Dee -, Eve -, Cal -"
+                           << "Dee U, all"
+                           << "4/0/0"
+                           << ""
+                           << "Ann P, Ben E, Cal P, Dee U, Eve P";
+        row("back to none")
+            << "Ann P, Ben E, Cal U"
+            << ""
+            << "Ann P, Ben E, Dee -, Eve -, Cal U"
+            << "Ben N, Cal N"
+            << "0/0/2"
+            << "Saving removes 2 attendance entries of 5/17/2024. Do you want to remove them?"
+            << "Ann P";
+        row("back to none and taken again") << "Ann P"
+                                            << ""
+                                            << "Ann P, Ben -, Dee -, Eve -, Cal -"
+                                            << "Ann N, Ann E"
+                                            << "0/1/0"
+                                            << ""
+                                            << "Ann E";
+        row("one back to none")
+            << "Ann P"
+            << ""
+            << "Ann P, Ben -, Dee -, Eve -, Cal -"
+            << "Ann N"
+            << "0/0/1"
+            << "Saving removes 1 attendance entry of 5/17/2024. Do you want to remove it?"
+            << "";
+        row("left the level since") << "Ann P, Ben E"
+                                    << "Ben"
+                                    << "Ann P, Ben E*, Dee -, Eve -, Cal -"
+                                    << "Ben U, all"
+                                    << "3/1/0"
+                                    << ""
+                                    << "Ann P, Ben U, Cal P, Dee P, Eve P";
+        row("left the level, entry removed")
+            << "Ann P, Ben E"
+            << "Ben"
+            << "Ann P, Ben E*, Dee -, Eve -, Cal -"
+            << "Ben N"
+            << "0/0/1"
+            << "Saving removes 1 attendance entry of 5/17/2024. Do you want to remove it?"
+            << "Ann P";
+        row("left the level, cleared, All Present")
+            << "Ann P, Ben E"
+            << "Ben"
+            << "Ann P, Ben E*, Dee -, Eve -, Cal -"
+            << "Ben N, all"
+            << "3/0/1"
+            << "Saving removes 1 attendance entry of 5/17/2024. Do you want to remove it?"
+            << "Ann P, Cal P, Dee P, Eve P";
+        row("two entries, untouched") << "Ann P, Cal P+E"
                                       << ""
-                                      << "Ann P, Ben E, Dee -, Eve -, Cal -"
-                                      << "Ben P, Cal U, Ann P"
-                                      << "1/1/0"
+                                      << "Ann P, Ben -, Dee -, Eve -, Cal ?"
+                                      << "all"
+                                      << "3/0/0"
                                       << ""
-                                      << "Ann P, Ben P, Cal U";
-    QTest::newRow("All Present") << "Ben E"
-                                 << ""
-                                 << "Ann -, Ben E, Dee -, Eve -, Cal -"
-                                 << "Dee U, all"
-                                 << "4/0/0"
-                                 << ""
-                                 << "Ann P, Ben E, Cal P, Dee U, Eve P";
-    QTest::newRow("back to none")
-        << "Ann P, Ben E, Cal U"
-        << ""
-        << "Ann P, Ben E, Dee -, Eve -, Cal U"
-        << "Ben N, Cal N"
-        << "0/0/2"
-        << "Saving removes 2 attendance entries of 5/17/2024. Do you want to remove them?"
-        << "Ann P";
-    QTest::newRow("back to none and taken again") << "Ann P"
-                                                  << ""
-                                                  << "Ann P, Ben -, Dee -, Eve -, Cal -"
-                                                  << "Ann N, Ann E"
-                                                  << "0/1/0"
-                                                  << ""
-                                                  << "Ann E";
-    QTest::newRow("one back to none")
-        << "Ann P"
-        << ""
-        << "Ann P, Ben -, Dee -, Eve -, Cal -"
-        << "Ann N"
-        << "0/0/1"
-        << "Saving removes 1 attendance entry of 5/17/2024. Do you want to remove it?"
-        << "";
-    QTest::newRow("left the level since") << "Ann P, Ben E"
-                                          << "Ben"
-                                          << "Ann P, Ben E*, Dee -, Eve -, Cal -"
-                                          << "Ben U, all"
-                                          << "3/1/0"
-                                          << ""
-                                          << "Ann P, Ben U, Cal P, Dee P, Eve P";
-    QTest::newRow("left the level, entry removed")
-        << "Ann P, Ben E"
-        << "Ben"
-        << "Ann P, Ben E*, Dee -, Eve -, Cal -"
-        << "Ben N"
-        << "0/0/1"
-        << "Saving removes 1 attendance entry of 5/17/2024. Do you want to remove it?"
-        << "Ann P";
-    QTest::newRow("left the level, cleared, All Present")
-        << "Ann P, Ben E"
-        << "Ben"
-        << "Ann P, Ben E*, Dee -, Eve -, Cal -"
-        << "Ben N, all"
-        << "3/0/1"
-        << "Saving removes 1 attendance entry of 5/17/2024. Do you want to remove it?"
-        << "Ann P, Cal P, Dee P, Eve P";
-    QTest::newRow("two entries, untouched") << "Ann P, Cal P+E"
-                                            << ""
-                                            << "Ann P, Ben -, Dee -, Eve -, Cal ?"
-                                            << "all"
-                                            << "3/0/0"
-                                            << ""
-                                            << "Ann P, Ben P, Cal P+E, Dee P, Eve P";
-    QTest::newRow("two entries, the second stays")
-        << "Cal P+E"
-        << ""
-        << "Ann -, Ben -, Dee -, Eve -, Cal ?"
-        << "Cal E"
-        << "0/0/1"
-        << "Saving removes 1 attendance entry of 5/17/2024, a second entry of its student on "
-           "that day. Do you want to remove it?"
-        << "Cal E";
-    QTest::newRow("two entries, the first stays")
-        << "Cal U+E"
-        << ""
-        << "Ann -, Ben -, Dee -, Eve -, Cal ?"
-        << "Cal U"
-        << "0/0/1"
-        << "Saving removes 1 attendance entry of 5/17/2024, a second entry of its student on "
-           "that day. Do you want to remove it?"
-        << "Cal U";
-    QTest::newRow("two entries, another status")
-        << "Cal P+E"
-        << ""
-        << "Ann -, Ben -, Dee -, Eve -, Cal ?"
-        << "Cal U"
-        << "0/1/1"
-        << "Saving removes 1 attendance entry of 5/17/2024, a second entry of its student on "
-           "that day. Do you want to remove it?"
-        << "Cal U";
-    QTest::newRow("two entries, both removed")
-        << "Ann P, Cal P+E"
-        << ""
-        << "Ann P, Ben -, Dee -, Eve -, Cal ?"
-        << "Cal N, Ann N"
-        << "0/0/3"
-        << "Saving removes 3 attendance entries of 5/17/2024 (1 of them a second entry of its "
-           "student). Do you want to remove them?"
-        << "";
-    QTest::newRow("status in another text") << "Dee Late"
-                                            << ""
-                                            << "Ann -, Ben -, Dee ?, Eve -, Cal -"
-                                            << "all, Dee E"
-                                            << "4/1/0"
-                                            << ""
-                                            << "Ann P, Ben P, Cal P, Dee E, Eve P";
-    QTest::newRow("status in another text, untouched") << "Dee Late"
-                                                       << ""
-                                                       << "Ann -, Ben -, Dee ?, Eve -, Cal -"
-                                                       << ""
-                                                       << "0/0/0"
-                                                       << ""
-                                                       << "Dee Late";
+                                      << "Ann P, Ben P, Cal P+E, Dee P, Eve P";
+        row("two entries, the second stays")
+            << "Cal P+E"
+            << ""
+            << "Ann -, Ben -, Dee -, Eve -, Cal ?"
+            << "Cal E"
+            << "0/0/1"
+            << "Saving removes 1 attendance entry of 5/17/2024, a second entry of its student on "
+               "that day. Do you want to remove it?"
+            << "Cal E";
+        row("two entries, the first stays")
+            << "Cal U+E"
+            << ""
+            << "Ann -, Ben -, Dee -, Eve -, Cal ?"
+            << "Cal U"
+            << "0/0/1"
+            << "Saving removes 1 attendance entry of 5/17/2024, a second entry of its student on "
+               "that day. Do you want to remove it?"
+            << "Cal U";
+        row("two entries, another status")
+            << "Cal P+E"
+            << ""
+            << "Ann -, Ben -, Dee -, Eve -, Cal ?"
+            << "Cal U"
+            << "0/1/1"
+            << "Saving removes 1 attendance entry of 5/17/2024, a second entry of its student on "
+               "that day. Do you want to remove it?"
+            << "Cal U";
+        row("two entries, both removed")
+            << "Ann P, Cal P+E"
+            << ""
+            << "Ann P, Ben -, Dee -, Eve -, Cal ?"
+            << "Cal N, Ann N"
+            << "0/0/3"
+            << "Saving removes 3 attendance entries of 5/17/2024 (1 of them a second entry of its "
+               "student). Do you want to remove them?"
+            << "";
+        row("status in another text") << "Dee Late"
+                                      << ""
+                                      << "Ann -, Ben -, Dee ?, Eve -, Cal -"
+                                      << "all, Dee E"
+                                      << "4/1/0"
+                                      << ""
+                                      << "Ann P, Ben P, Cal P, Dee E, Eve P";
+        row("status in another text, untouched") << "Dee Late"
+                                                 << ""
+                                                 << "Ann -, Ben -, Dee ?, Eve -, Cal -"
+                                                 << ""
+                                                 << "0/0/0"
+                                                 << ""
+                                                 << "Dee Late";
+    }
 }
 
 void TestRollCall::takingTheDay()
 {
+    onEngine();
     QFETCH(QString, before);
     QFETCH(QString, moved);
     QFETCH(QString, shown);
@@ -281,6 +384,7 @@ void TestRollCall::takingTheDay()
 
 void TestRollCall::movedStudentIsAMemberOfTheNewClass()
 {
+    onEngine();
     m_class->enterBefore("Ann P, Ben E");
     m_class->moveToGrade4("Ben");
     RollCall grade4 = RollCall::load(m_db->conn(), m_class->day, RollGroup::level("Grade 4"));
@@ -303,6 +407,7 @@ void TestRollCall::movedStudentIsAMemberOfTheNewClass()
 
 void TestRollCall::roomAndMainListClasses()
 {
+    onEngine();
     m_class->enterBefore("Dee U");
     const RollCall room = RollCall::load(m_db->conn(), m_class->day, RollGroup::room("Room 12"));
     QCOMPARE(m_class->shown(room), "Ann -, Ben -, Dee U, Eve -, Cal -");
@@ -325,6 +430,7 @@ void TestRollCall::roomAndMainListClasses()
 
 void TestRollCall::classesOffered()
 {
+    onEngine();
     m_db->insert("Levels", {{"Title", "Grade 10"}});
     m_db->insert("Levels", {{"Title", "Grade 3"}});
     m_db->insert("Levels", {{"Title", ""}});
@@ -338,6 +444,7 @@ void TestRollCall::classesOffered()
 
 void TestRollCall::failedWriteLeavesNothingAndKeepsChoices()
 {
+    onEngine();
     m_class->enterBefore("Ann P, Ben E, Cal U");
     const QString before = m_class->stored();
     const int classesBefore = m_db->count("Student Attendance Classes");
@@ -346,9 +453,7 @@ void TestRollCall::failedWriteLeavesNothingAndKeepsChoices()
     roll.setChoice(roll.rowOfStudent(m_class->ids["Ben"]), RollStatus::None);    // removed
     roll.setChoice(roll.rowOfStudent(m_class->ids["Ann"]), RollStatus::Excused); // changed
     // The last write of the plan is refused.
-    m_db->conn()->exec(
-        QString("CREATE TEMP TRIGGER refuse BEFORE DELETE ON \"Student Attendance\" BEGIN SELECT "
-                "RAISE(ABORT, 'refused'); END"));
+    refuseDeletes(*m_db, true);
     const QString chosen = m_class->shown(roll);
     const RollPlan plan = roll.plan();
     QCOMPARE(plan.inserts.size(), size_t(2));
@@ -366,13 +471,14 @@ void TestRollCall::failedWriteLeavesNothingAndKeepsChoices()
     QCOMPARE(roll.plan().updates.size(), plan.updates.size());
     QCOMPARE(roll.plan().removals.size(), plan.removals.size());
 
-    m_db->conn()->exec("DROP TRIGGER refuse");
+    refuseDeletes(*m_db, false);
     roll.save(m_db->conn());
     QCOMPARE(m_class->stored(), "Ann E, Cal U, Dee P, Eve P");
 }
 
 void TestRollCall::entryMadeElsewhereIsNeverDoubled()
 {
+    onEngine();
     RollCall roll = RollCall::load(m_db->conn(), m_class->day, RollGroup::level("Grade 3"));
     roll.setChoice(roll.rowOfStudent(m_class->ids["Ann"]), RollStatus::Present);
     roll.setChoice(roll.rowOfStudent(m_class->ids["Ben"]), RollStatus::Present);
@@ -400,56 +506,133 @@ void TestRollCall::entryMadeElsewhereIsNeverDoubled()
     QCOMPARE(m_class->stored(), "Ben P");
 }
 
-void TestRollCall::olderRegisterGetsIndexesOnFirstUse()
+// Two desks take the same day: the second save waits for the first desk's
+// write and then finds the entry, rather than adding a second one.
+void TestRollCall::entryBeingWrittenAtAnotherDeskIsNeverDoubled()
 {
-    m_db->conn()->execScript("DROP INDEX \"Students Level\"; DROP INDEX \"Students Room\"; "
-                             "DROP INDEX \"Student Attendance Day\"; DROP TABLE \"Student "
-                             "Attendance Classes\";");
-    auto made = [&] {
-        return m_db
-            ->scalar("SELECT count(*) FROM sqlite_master WHERE name IN ('Students Level', "
-                     "'Students Room', 'Student Attendance Day', 'Student Attendance Classes')")
-            .toInt();
-    };
-    QCOMPARE(made(), 0);
-    auto conn = Connection::open(m_db->path());
-    RollCall::load(conn, m_class->day, RollGroup::level("Grade 3"));
-    QCOMPARE(made(), 4);
-    // The day's lookup goes through the index.
-    Statement plan(*conn, "EXPLAIN QUERY PLAN SELECT \"ID\" FROM \"Student Attendance\" WHERE "
-                          "\"Attendance Date\" = ? AND \"Student\" = ?");
-    plan.bindAll({"2024-05-17", 1});
-    QString steps;
-    while (plan.step())
-        steps += plan.column(3).toString();
-    QVERIFY2(steps.contains("Student Attendance Day"), qPrintable(steps));
+    onEngine();
+    RollCall roll = RollCall::load(m_db->conn(), m_class->day, RollGroup::level("Grade 3"));
+    roll.setChoice(roll.rowOfStudent(m_class->ids["Ann"]), RollStatus::Present);
+    roll.setChoice(roll.rowOfStudent(m_class->ids["Ben"]), RollStatus::Present);
+    // The other desk has written Ann's entry of the day (the first this desk
+    // writes) and commits a moment after this desk starts saving.
+    const ConnectionPtr other = secondDesk();
+    other->begin();
+    other->exec("INSERT INTO \"Student Attendance\" (\"Student\", \"Attendance Date\", "
+                "\"Status\") VALUES (?, ?, 'Absent - Excused')",
+                {m_class->ids["Ann"], RollFixture::iso(m_class->day)});
+    std::thread committing([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        other->commit();
+    });
+    bool refused = false;
+    try {
+        roll.save(m_db->conn());
+    } catch (const RollCallConflict&) {
+        refused = true;
+    }
+    committing.join();
+    QVERIFY(refused);
+    QVERIFY(!m_db->conn()->inTransaction());
+    QCOMPARE(m_class->stored(), "Ann E");
+    QVERIFY(roll.hasChanges());
 }
 
-void TestRollCall::readOnlyRegisterIsUsedAsItIs()
+void TestRollCall::olderRegisterGetsTheTableOnUpgrade()
 {
-    m_class->enterBefore("Ann P");
-    m_db->conn()->execScript("DROP INDEX \"Student Attendance Day\"; DROP TABLE \"Student "
-                             "Attendance Classes\";");
-    auto conn = Connection::open(m_db->path());
-    conn->exec("PRAGMA query_only = ON");
-    RollCall roll = RollCall::load(conn, m_class->day, RollGroup::level("Grade 3"));
-    QCOMPARE(m_class->shown(roll), "Ann P, Ben -, Dee -, Eve -, Cal -");
-    QVERIFY(!m_db->scalar("SELECT 1 FROM sqlite_master WHERE name = 'Student Attendance Day'")
-                 .isValid());
-    // Saving is refused whole.
+    QString uri;
+    const auto db = freshRegister(&uri);
+    RollFixture klass(*db);
+    klass.enterClass();
+    if (db->conn()->isServer()) {
+        db->conn()->exec("DROP TABLE \"Student Attendance Classes\"");
+        QVERIFY(!hasClassesTable(*db));
+        // The next desk to connect adds it.
+        Connection::openServer(uri);
+    } else {
+        db->conn()->execScript("DROP INDEX \"Students Level\"; DROP INDEX \"Students Room\"; "
+                               "DROP INDEX \"Student Attendance Day\"; DROP TABLE \"Student "
+                               "Attendance Classes\";");
+        QVERIFY(!hasClassesTable(*db));
+        UpgradeDatabase(db->path());
+        // The day's lookup goes through the index again (on a connection
+        // that reads the new structure: a plan is not checked against it).
+        const ConnectionPtr after = Connection::open(db->path());
+        Statement plan(*after, "EXPLAIN QUERY PLAN SELECT \"ID\" FROM \"Student "
+                               "Attendance\" WHERE \"Attendance Date\" = ? AND \"Student\" = ?");
+        plan.bindAll({"2024-05-17", 1});
+        QString steps;
+        while (plan.step())
+            steps += plan.column(3).toString();
+        QVERIFY2(steps.contains("Student Attendance Day"), qPrintable(steps));
+    }
+    QVERIFY(hasClassesTable(*db));
+    // A roll call remembers the class again.
+    klass.enterBefore("Ann P, Ben E");
+    klass.moveToGrade4("Ben");
+    const RollCall grade3 = RollCall::load(db->conn(), klass.day, RollGroup::level("Grade 3"));
+    QCOMPARE(klass.shown(grade3), "Ann P, Ben E*, Dee -, Eve -, Cal -");
+}
+
+// An older register that this desk cannot change (a file it may only read, a
+// role on the server that may not write) is read as it is, and saving on it
+// is refused whole.
+void TestRollCall::registerThatCannotBeWrittenIsUsedAsItIs()
+{
+    QString uri;
+    const auto db = freshRegister(&uri);
+    RollFixture klass(*db);
+    klass.enterClass();
+    klass.enterBefore("Ann P");
+    db->conn()->exec("DROP TABLE \"Student Attendance Classes\"");
+    ConnectionPtr reading;
+    if (db->conn()->isServer()) {
+        reading = Connection::openServer(uri + "&options=-c%20default_transaction_read_only%3Don");
+    } else {
+        reading = Connection::open(db->path());
+        reading->exec("PRAGMA query_only = ON");
+    }
+    QVERIFY(!hasClassesTable(*db));
+    RollCall roll = RollCall::load(reading, klass.day, RollGroup::level("Grade 3"));
+    QCOMPARE(klass.shown(roll), "Ann P, Ben -, Dee -, Eve -, Cal -");
     roll.setChoice(1, RollStatus::Present);
-    QVERIFY_THROWS_EXCEPTION(AppError, roll.save(conn));
-    QCOMPARE(m_class->stored(), "Ann P");
-    // Once it can be written, the next connection makes them.
-    conn.reset();
-    auto again = Connection::open(m_db->path());
-    prepareRollCall(again);
-    QVERIFY(m_db->scalar("SELECT 1 FROM sqlite_master WHERE name = 'Student Attendance Day'")
-                .isValid());
+    QVERIFY_THROWS_EXCEPTION(AppError, roll.save(reading));
+    QVERIFY(!reading->inTransaction());
+    QCOMPARE(klass.stored(), "Ann P");
+    QVERIFY(!hasClassesTable(*db));
+}
+
+// More students than one statement takes: every one is read once, with
+// the day's entries, and saved.
+void TestRollCall::longListOfStudentsIsReadWhole()
+{
+    onEngine();
+    QList<qint64> ids;
+    m_db->conn()->begin();
+    for (int i = 0; i < 1203; ++i)
+        ids << m_db->addStudent({{"First Name", QString("Pupil %1").arg(i, 4, 10, QChar('0'))}});
+    m_db->conn()->commit();
+    m_db->insert("Student Attendance", {{"Student", ids[1000]},
+                                        {"Attendance Date", RollFixture::iso(m_class->day)},
+                                        {"Status", "Absent - Excused"}});
+    // The main list's students, one of them twice.
+    RollCall roll =
+        RollCall::load(m_db->conn(), m_class->day, RollGroup::of(ids + QList<qint64>{ids[7]}));
+    QCOMPARE(roll.rowCount(), 1203);
+    for (int i = 0; i < 1203; ++i)
+        QCOMPARE(roll.rows()[size_t(i)].student, ids[i]);
+    QCOMPARE(*roll.rows()[1000].recorded(), RollStatus::Excused);
+    QCOMPARE(roll.allPresent(), 1202);
+    roll.save(m_db->conn());
+    QCOMPARE(m_db->count("Student Attendance", "\"Status\" = 'Present'"), 1202 + 1); // and Fay
+    const RollCall again = RollCall::load(m_db->conn(), m_class->day, RollGroup::of(ids));
+    QVERIFY(!again.hasChanges());
+    QCOMPARE(*again.rows()[1202].recorded(), RollStatus::Present);
 }
 
 void TestRollCall::shownStudentsOfAList()
 {
+    onEngine();
     auto list = SelectRecords("[Students Extended]", m_db->conn(), QString(), "*", adUseClient,
                               adOpenStatic, adLockOptimistic);
     list->setFilter(composeSearchFilter("Room 12"));
