@@ -30,9 +30,11 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QTableView>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace corvane {
@@ -255,6 +257,12 @@ void Form1::BindToGrid(const QString& FilterBy)
         Highlight->setSearchText(FilterBy.trimmed().isEmpty() ? QString() : SearchText);
         DataGrid1->view()->viewport()->update();
         updateEmptyHint();
+    });
+    // Folding the searched columns of every row waits until the list is
+    // shown, and then spares the first keystroke from doing it.
+    QTimer::singleShot(0, this, [rs = QPointer<Recordset>(StudentRecord.get())] {
+        if (rs && rs->isOpen())
+            rs->prepareSearch(searchColumns());
     });
 }
 

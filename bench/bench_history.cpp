@@ -9,6 +9,7 @@
 #include "benchutil.h"
 #include "connection.h"
 #include "history.h"
+#include "keptsearchtext.h"
 #include "moddatabase.h"
 #include "recordset.h"
 #include "registertransfer.h"
@@ -202,13 +203,29 @@ int main(int argc, char** argv)
         // "whole": the text searched over every row (a first keystroke, or a
         // pasted text); "typed on": its last letter typed after the rest, so
         // the rows the rest matched are narrowed, as the main list does.
-        std::printf("%-10s %10s %10s %10s %8s %7s\n", "typed", "whole ms", "typed on", "sqlite3 ms",
-                    "ratio", "rows");
         shellMs(shell, with, likeQuery(QStringLiteral("warm")));
         const auto select = [&] {
             return SelectRecords(QStringLiteral("[Students Extended]"), conn, QString(),
                                  QStringLiteral("*"), 3, 3, 3);
         };
+        // The first search after a load folds the 24 columns of every row
+        // once and keeps them; later keystrokes read the kept text.
+        {
+            auto rs = select();
+            const double first =
+                timed([&] { rs->setFilter(composeSearchFilter(QStringLiteral("zzz"))); }).wall;
+            const double again =
+                timed([&] { rs->setFilter(composeSearchFilter(QStringLiteral("zzy"))); }).wall;
+            std::vector<int> columns;
+            for (const QString& name : searchColumns())
+                columns.push_back(rs->fieldIndex(name));
+            const double mb = double(rs->rows()->keptSearchText(columns).bytes()) / 1048576.0;
+            std::printf("first search after a load %.1f ms (keeps the folded text, %.1f MB), the "
+                        "next %.1f ms\n\n",
+                        first, mb, again);
+        }
+        std::printf("%-10s %10s %10s %10s %8s %7s\n", "typed", "whole ms", "typed on", "sqlite3 ms",
+                    "ratio", "rows");
         for (const char* typed : {"e", "em", "emi", "emil", "emile", "muller", "zzz"}) {
             const QString text = QString::fromLatin1(typed);
             std::vector<int> before;

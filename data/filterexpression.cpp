@@ -203,6 +203,9 @@ public:
         return false;
     }
 
+    // The folded text sought when the pattern is '*x*'; empty otherwise.
+    QString containedText() const { return m_kind == Kind::Contains ? m_needle : QString(); }
+
 private:
     enum class Kind { Any, Contains, StartsWith, EndsWith, Equals, General };
     Kind m_kind = Kind::Equals;
@@ -839,6 +842,44 @@ FilterExpression& FilterExpression::operator=(FilterExpression&&) noexcept = def
 bool FilterExpression::matches(const QVector<QVariant>& row) const
 {
     return m_root && m_root->eval(row);
+}
+
+std::optional<FilterExpression::SoughtText> FilterExpression::soughtText() const
+{
+    std::vector<const Node*> terms;
+    if (const auto* any = dynamic_cast<const OrNode*>(m_root.get())) {
+        for (const NodePtr& t : any->terms)
+            terms.push_back(t.get());
+    } else {
+        terms.push_back(m_root.get());
+    }
+    SoughtText sought;
+    for (const Node* t : terms) {
+        const auto* like = dynamic_cast<const LikeNode*>(t);
+        if (!like || like->subject.column < 0)
+            return std::nullopt;
+        const QString text = like->pattern.containedText();
+        if (text.isEmpty() || (!sought.columns.empty() && text != sought.folded))
+            return std::nullopt;
+        sought.folded = text;
+        sought.columns.push_back(like->subject.column);
+    }
+    if (sought.columns.empty())
+        return std::nullopt;
+    return sought;
+}
+
+void appendFoldedText(const QVariant& value, std::vector<char16_t>& out)
+{
+    if (isNullValue(value))
+        return;
+    QString scratch;
+    const QStringView text = textForm(value, scratch);
+    const size_t at = out.size();
+    out.resize(at + size_t(text.size()));
+    char16_t* folded = out.data() + at;
+    for (qsizetype i = 0; i < text.size(); ++i)
+        folded[i] = foldedAt(text.utf16(), i);
 }
 
 QVector<QPair<qsizetype, qsizetype>> searchMatches(QStringView text, QStringView needle)

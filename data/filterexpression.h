@@ -5,6 +5,8 @@
 #include <QVariant>
 #include <QVector>
 #include <memory>
+#include <optional>
+#include <vector>
 
 namespace corvane {
 
@@ -37,11 +39,25 @@ public:
     // True when the row (values in the order of `columns`) passes.
     bool matches(const QVector<QVariant>& row) const;
 
+    // The shape a search takes: one text sought anywhere in any of some
+    // columns ("[A] Like '*x*' OR [B] Like '*x*' ..."). Such a filter passes
+    // a row exactly when `folded` occurs in the row's folded text of those
+    // columns (see appendFoldedText), which can be kept between searches.
+    struct SoughtText {
+        std::vector<int> columns;
+        QString folded;
+    };
+    std::optional<SoughtText> soughtText() const;
+
     struct Node;
 
 private:
     std::unique_ptr<Node> m_root;
 };
+
+// Appends the text a LIKE sees in `value`, letter case and accents folded
+// the way LIKE folds them; nothing for a null.
+void appendFoldedText(const QVariant& value, std::vector<char16_t>& out);
 
 // The places (start, length) where `needle` occurs in `text` the way LIKE
 // finds it, letter case and accents aside: the matches a list highlights.

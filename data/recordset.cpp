@@ -3,6 +3,7 @@
 #include "apperror.h"
 #include "connection.h"
 #include "filterexpression.h"
+#include "keptsearchtext.h"
 #include "shortdate.h"
 
 #include <algorithm>
@@ -138,6 +139,21 @@ int RecordsetRows::columnIndex(const QString& name) const
         if (columns[i].compare(bare, Qt::CaseInsensitive) == 0)
             return i;
     return -1;
+}
+
+RecordsetRows::RecordsetRows() = default;
+RecordsetRows::~RecordsetRows() = default;
+
+KeptSearchText& RecordsetRows::keptSearchText(const std::vector<int>& columns)
+{
+    if (!m_searchText) {
+        connect(this, &RecordsetRows::rowUpdated, this,
+                [this](int rowIndex) { m_searchText->forget(rowIndex); });
+        connect(this, &RecordsetRows::rowsRestored, this, [this] { m_searchText->forgetAll(); });
+    }
+    if (!m_searchText || m_searchText->columns() != columns)
+        m_searchText = std::make_unique<KeptSearchText>(*this, columns);
+    return *m_searchText;
 }
 
 int RecordsetRows::appendRow(QVector<QVariant> values)
@@ -768,6 +784,25 @@ void Recordset::rebuildVisible(const std::vector<int>* within)
     if (!m_rows)
         return;
     const int count = int(m_rows->rows.size());
+    if (const auto sought = m_filter ? m_filter->soughtText() : std::nullopt;
+        sought && !sought->folded.contains(QChar(KeptSearchText::separator))) {
+        // A search: one kept string a row rather than folding each cell.
+        KeptSearchText& kept = m_rows->keptSearchText(sought->columns);
+        const QStringView text = sought->folded;
+        const auto found = [&](int i) {
+            return !m_rows->rows[size_t(i)].deleted && kept.of(i).contains(text);
+        };
+        if (within) {
+            for (int i : *within)
+                if (i >= 0 && i < count && found(i))
+                    m_visible.push_back(i);
+        } else {
+            for (int i = 0; i < count; ++i)
+                if (found(i))
+                    m_visible.push_back(i);
+        }
+        return;
+    }
     if (within) {
         m_visible.reserve(within->size());
         for (int i : *within)
@@ -779,6 +814,20 @@ void Recordset::rebuildVisible(const std::vector<int>* within)
     for (int i = 0; i < count; ++i)
         if (passes(i))
             m_visible.push_back(i);
+}
+
+void Recordset::prepareSearch(const QStringList& columns)
+{
+    if (!m_rows)
+        return;
+    std::vector<int> indexes;
+    for (const QString& name : columns) {
+        const int i = m_rows->columnIndex(name);
+        if (i < 0)
+            return;
+        indexes.push_back(i);
+    }
+    m_rows->keptSearchText(indexes).makeAll();
 }
 
 void Recordset::setFilter(const QString& expression)

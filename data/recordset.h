@@ -13,6 +13,7 @@ namespace corvane {
 
 class Connection;
 class FilterExpression;
+class KeptSearchText;
 
 // Opening settings, as the callers pass them.
 enum CursorLocation { adUseClient = 3 };
@@ -61,12 +62,21 @@ public:
     // Replaces an unstamped picture marker of a row by what the database holds
     // now: a stamped marker, or the value itself when it is no picture.
     void stamp(int rowIndex, int column);
+    // The folded text of these columns for each row, kept while the rows
+    // last; asking for other columns starts afresh.
+    KeptSearchText& keptSearchText(const std::vector<int>& columns);
+
+    RecordsetRows();
+    ~RecordsetRows() override;
 
 signals:
     void rowAppended(int rowIndex);
     void rowUpdated(int rowIndex);
     void rowDeleted(int rowIndex);
     void rowsRestored(); // put back wholesale after a rollback
+
+private:
+    std::unique_ptr<KeptSearchText> m_searchText;
 };
 
 // A client-side record set: all rows in memory, a current row, a filter,
@@ -148,6 +158,9 @@ public:
     void setFilterWithin(const QString& expression, const std::vector<int>& within);
     // The rows the filter passes, as indexes into rows(), ascending.
     const std::vector<int>& visibleRows() const { return m_visible; }
+    // Folds these columns of every row now and keeps them with the rows, so
+    // the first search over them costs no more than the next one.
+    void prepareSearch(const QStringList& columns);
 
     std::shared_ptr<RecordsetRows> rows() const { return m_rows; }
 

@@ -1,0 +1,166 @@
+// A search over the list's columns reads a kept, folded copy of each row's
+// text. These tests hold it to the filter's own answer, row by row, through
+// every way the rows change.
+#include "filterexpression.h"
+#include "moddatabase.h"
+#include "recordset.h"
+#include "searchfilter.h"
+#include "testdb.h"
+
+#include <QDate>
+#include <QtTest>
+
+using namespace corvane;
+using namespace corvane::test;
+
+namespace {
+
+// The rows the filter itself passes, tried one by one.
+std::vector<int> filterAnswer(Recordset& rs, const QString& filterText)
+{
+    const FilterExpression filter(filterText, rs.fieldNames());
+    std::vector<int> passed;
+    const auto& rows = rs.rows()->rows;
+    for (int i = 0; i < int(rows.size()); ++i)
+        if (!rows[size_t(i)].deleted && filter.matches(rows[size_t(i)].values))
+            passed.push_back(i);
+    return passed;
+}
+
+// The record set's search and the filter agree, and `expected` rows pass.
+void expectSearch(Recordset& rs, const QString& text, int expected,
+                  const QStringList& columns = searchColumns())
+{
+    const QString filter = composeLikeFilter(columns, text);
+    rs.setFilter(filter);
+    QCOMPARE(rs.visibleRows(), filterAnswer(rs, filter));
+    QCOMPARE(rs.recordCount(), expected);
+}
+
+RecordsetPtr select(TestDb& db, const QString& table)
+{
+    return SelectRecords(table, db.conn(), QString(), QStringLiteral("*"), adUseClient,
+                         adOpenStatic, adLockOptimistic);
+}
+
+} // namespace
+
+class TestKeptSearch : public QObject {
+    Q_OBJECT
+
+private slots:
+    void findsWhatTheFilterFinds_data();
+    void findsWhatTheFilterFinds();
+    void followsTheRowsAsTheyChange();
+    void aPreparedListFindsTheSame();
+};
+
+void TestKeptSearch::findsWhatTheFilterFinds_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("expected");
+    QTest::newRow("accents left out") << u"emile"_qs << 2;
+    QTest::newRow("letter case") << u"MULLER"_qs << 1;
+    QTest::newRow("typed with an accent") << u"Zoë"_qs << 1;
+    QTest::newRow("sharp s") << u"straße"_qs << 1;
+    QTest::newRow("greek") << u"ΣΟΦΙΑ"_qs << 1;
+    QTest::newRow("outside the basic plane") << u"🎉"_qs << 1;
+    QTest::newRow("a birth date as the list shows it") << u"2011"_qs << 1;
+    QTest::newRow("not across two cells") << u"nguyenli"_qs << 0;
+    QTest::newRow("not across the gap between cells") << u"n\uFFFFl"_qs << 0;
+    QTest::newRow("a quote") << u"o'neil"_qs << 1;
+    QTest::newRow("pattern characters as text") << u"50%"_qs << 1;
+    QTest::newRow("nothing") << u"qxzvj"_qs << 0;
+}
+
+void TestKeptSearch::findsWhatTheFilterFinds()
+{
+    QFETCH(QString, text);
+    QFETCH(int, expected);
+    TestDb db;
+    db.addStudent({{"Last Name", "Smith"}, {"First Name", "Anna"}, {"Notes", "Likes chess"}});
+    db.addStudent(
+        {{"Last Name", "O'Neil"}, {"First Name", "ÉMILE"}, {"Date of Birth", QDate(2011, 12, 31)}});
+    db.addStudent({{"Last Name", "Nguyen"}, {"First Name", "Li"}, {"Notes", "🎉 party"}});
+    db.addStudent({{"First Name", "émile"}, {"Allergies", "50% off"}});
+    db.addStudent({{"Last Name", "García-Müller"}, {"First Name", "Zoë"}, {"City", "Straße"}});
+    db.addStudent({{"Last Name", "Σοφία"}, {"E-mail Address", "sofia@example.org"}});
+    db.addStudent({{"Notes", QVariant()}});
+    auto rs = select(db, u"[Students Extended]"_qs);
+    expectSearch(*rs, text, expected);
+}
+
+void TestKeptSearch::followsTheRowsAsTheyChange()
+{
+    TestDb db;
+    db.addStudent({{"Last Name", "Adams"}, {"First Name", "Zoe"}});
+    db.addStudent({{"Last Name", "Baker"}, {"First Name", "Al"}});
+    // Edited where the student window edits, over the columns it shows.
+    auto rs = select(db, u"[Students]"_qs);
+    const auto expectSearch = [&](Recordset& set, const QString& text, int expected) {
+        ::expectSearch(set, text, expected,
+                       {u"Last Name"_qs, u"First Name"_qs, u"Notes"_qs, u"City"_qs});
+    };
+    expectSearch(*rs, u"adams"_qs, 1); // the text is kept from here on
+
+    // An edit: the new text is found and the old one no longer.
+    rs->setFilter(QString());
+    rs->moveFirst();
+    QCOMPARE(rs->value("Last Name").toString(), u"Adams"_qs);
+    rs->setValue("Last Name", u"Émery"_qs);
+    rs->update();
+    expectSearch(*rs, u"adams"_qs, 0);
+    expectSearch(*rs, u"emery"_qs, 1);
+
+    // A new row.
+    rs->setFilter(QString());
+    rs->addNew();
+    rs->setValue("Last Name", u"Carter"_qs);
+    rs->setValue("First Name", u"Adamo"_qs);
+    rs->update();
+    expectSearch(*rs, u"adam"_qs, 1);
+
+    // A change rolled back puts the kept text back with the rows.
+    const Recordset::Snapshot before = rs->snapshot();
+    rs->setFilter(QString());
+    rs->moveFirst();
+    rs->setValue("Last Name", u"Zimmer"_qs);
+    rs->update();
+    expectSearch(*rs, u"zimmer"_qs, 1);
+    rs->restore(before);
+    expectSearch(*rs, u"zimmer"_qs, 0);
+    expectSearch(*rs, u"emery"_qs, 1);
+
+    // A deleted row is not found.
+    rs->setFilter(QString());
+    rs->moveFirst();
+    rs->deleteCurrent();
+    expectSearch(*rs, u"emery"_qs, 0);
+
+    // Many edits of one row leave old texts behind until the kept buffer is
+    // compacted; the answers stay the same across that.
+    for (int i = 0; i < 12; ++i) {
+        rs->setFilter(QString());
+        rs->moveFirst();
+        rs->setValue("Notes", QString(200, QChar(u'a' + i % 26)) + QString::number(i));
+        rs->update();
+        expectSearch(*rs, QString::number(i), 1);
+    }
+    expectSearch(*rs, u"baker"_qs, 1);
+    expectSearch(*rs, u"adamo"_qs, 1);
+}
+
+void TestKeptSearch::aPreparedListFindsTheSame()
+{
+    TestDb db;
+    for (int i = 0; i < 90; ++i)
+        db.addStudent({{"Last Name", i % 3 ? u"Müller"_qs : u"Smith"_qs},
+                       {"First Name", QString::number(i)}});
+    auto rs = select(db, u"[Students Extended]"_qs);
+    rs->prepareSearch(searchColumns());
+    expectSearch(*rs, u"muller"_qs, 60);
+    expectSearch(*rs, u"smith"_qs, 30);
+}
+
+QTEST_GUILESS_MAIN(TestKeptSearch)
+#include "tst_keptsearch.moc"
