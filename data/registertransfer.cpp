@@ -109,6 +109,11 @@ TransferReport copyRegister(Connection& from, Connection& to)
         from.beginSnapshot();
     to.begin();
     try {
+        // The server's history records changes to a register; a register
+        // being moved in is none, and an entry a row would make the copy a
+        // few times slower. Ends with the transaction.
+        if (to.isServer())
+            to.exec(QStringLiteral("SELECT set_config('corvane.copying', 'on', true)"));
         for (const QString& table : registerTableNames()) {
             Statement rows(from, QStringLiteral("SELECT * FROM ") + quoteIdentifier(table) +
                                      QStringLiteral(" ORDER BY ") + keyOrder(table));

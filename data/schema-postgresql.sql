@@ -316,6 +316,10 @@ $$;
 
 CREATE FUNCTION "corvane_students_history"() RETURNS trigger LANGUAGE plpgsql AS $$
 BEGIN
+    -- A register being copied in (--copy-to) is no change to its records.
+    IF current_setting('corvane.copying', true) = 'on' THEN
+        RETURN NULL;
+    END IF;
     IF TG_OP = 'INSERT' THEN
         INSERT INTO "History" ("Table", "Row", "Student", "Action")
         VALUES ('Students', NEW."ID", NEW."ID", 'insert');
@@ -393,6 +397,10 @@ CREATE TRIGGER "Students History" AFTER INSERT OR UPDATE OR DELETE ON "Students"
 
 CREATE FUNCTION "corvane_guardians_history"() RETURNS trigger LANGUAGE plpgsql AS $$
 BEGIN
+    -- A register being copied in (--copy-to) is no change to its records.
+    IF current_setting('corvane.copying', true) = 'on' THEN
+        RETURN NULL;
+    END IF;
     IF TG_OP = 'INSERT' THEN
         INSERT INTO "History" ("Table", "Row", "Student", "Action")
         VALUES ('Guardians', NEW."ID", NULL, 'insert');
@@ -454,6 +462,10 @@ CREATE TRIGGER "Guardians History" AFTER INSERT OR UPDATE OR DELETE ON "Guardian
 
 CREATE FUNCTION "corvane_links_history"() RETURNS trigger LANGUAGE plpgsql AS $$
 BEGIN
+    -- A register being copied in (--copy-to) is no change to its records.
+    IF current_setting('corvane.copying', true) = 'on' THEN
+        RETURN NULL;
+    END IF;
     IF TG_OP = 'INSERT' THEN
         INSERT INTO "History" ("Table", "Row", "Student", "Action")
         VALUES ('Students and Guardians', NEW."GuardianID", NEW."StudentID", 'insert');
@@ -486,6 +498,10 @@ CREATE TRIGGER "Students and Guardians History" AFTER INSERT OR UPDATE OR DELETE
 
 CREATE FUNCTION "corvane_attendance_history"() RETURNS trigger LANGUAGE plpgsql AS $$
 BEGIN
+    -- A register being copied in (--copy-to) is no change to its records.
+    IF current_setting('corvane.copying', true) = 'on' THEN
+        RETURN NULL;
+    END IF;
     IF TG_OP = 'INSERT' THEN
         INSERT INTO "History" ("Table", "Row", "Student", "Action")
         VALUES ('Student Attendance', NEW."ID", NEW."Student", 'insert');
@@ -519,6 +535,10 @@ CREATE TRIGGER "Student Attendance History" AFTER INSERT OR UPDATE OR DELETE ON 
 
 CREATE FUNCTION "corvane_financial_history"() RETURNS trigger LANGUAGE plpgsql AS $$
 BEGIN
+    -- A register being copied in (--copy-to) is no change to its records.
+    IF current_setting('corvane.copying', true) = 'on' THEN
+        RETURN NULL;
+    END IF;
     IF TG_OP = 'INSERT' THEN
         INSERT INTO "History" ("Table", "Row", "Student", "Action")
         VALUES ('Financial', NEW."id", NEW."StudentID", 'insert');
@@ -554,6 +574,10 @@ CREATE TRIGGER "Financial History" AFTER INSERT OR UPDATE OR DELETE ON "Financia
 
 CREATE FUNCTION "corvane_levels_history"() RETURNS trigger LANGUAGE plpgsql AS $$
 BEGIN
+    -- A register being copied in (--copy-to) is no change to its records.
+    IF current_setting('corvane.copying', true) = 'on' THEN
+        RETURN NULL;
+    END IF;
     IF TG_OP = 'INSERT' THEN
         INSERT INTO "History" ("Table", "Row", "Student", "Action")
         VALUES ('Levels', NEW."ID", NULL, 'insert');

@@ -91,11 +91,15 @@ void TestCopyTo::fileToServerAndBackIsTheSame()
     auto server = Connection::openServer(uri);
     auto original = Connection::open(file);
     QCOMPARE(tallyRegister(*server), tallyRegister(*original));
+    // Moving the register is no change to its records, but what a desk does
+    // there afterwards is one.
+    QCOMPARE(server->scalar("SELECT count(*) FROM [History]").toInt(), 0);
     // The same IDs, and a new student gets one past the highest ever held here.
     QCOMPARE(server->scalar("SELECT [First Name] FROM Students WHERE ID = 11").toString(),
              QString("Kid11"));
     server->exec("INSERT INTO Students ([First Name]) VALUES ('New')");
     QCOMPARE(server->lastInsertRowId(), 12);
+    QCOMPARE(server->scalar("SELECT count(*) FROM [History] WHERE [Row] = 12").toInt(), 1);
     server->exec("DELETE FROM Students WHERE ID = 12");
 
     const QString back = m_dir.path() + "/back.mdb";
