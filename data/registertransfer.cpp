@@ -111,9 +111,10 @@ TransferReport copyRegister(Connection& from, Connection& to)
     try {
         // The server's history records changes to a register; a register
         // being moved in is none, and an entry a row would make the copy a
-        // few times slower. Ends with the transaction.
+        // few times slower. Said for this session and taken back at the end
+        // (a rollback takes it back by itself).
         if (to.isServer())
-            to.exec(QStringLiteral("SELECT set_config('corvane.copying', 'on', true)"));
+            to.exec(QStringLiteral("SELECT set_config('corvane.copying', 'on', false)"));
         for (const QString& table : registerTableNames()) {
             Statement rows(from, QStringLiteral("SELECT * FROM ") + quoteIdentifier(table) +
                                      QStringLiteral(" ORDER BY ") + keyOrder(table));
@@ -156,6 +157,8 @@ TransferReport copyRegister(Connection& from, Connection& to)
             throw AppError(QStringLiteral("the copy does not match the register it was made "
                                           "from; nothing was kept"));
         to.commit();
+        if (to.isServer())
+            to.exec(QStringLiteral("SELECT set_config('corvane.copying', '', false)"));
     } catch (...) {
         to.rollback();
         if (ownRead)

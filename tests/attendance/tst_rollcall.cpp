@@ -545,7 +545,9 @@ void TestRollCall::olderRegisterGetsTheTableOnUpgrade()
     RollFixture klass(*db);
     klass.enterClass();
     if (db->conn()->isServer()) {
-        db->conn()->exec("DROP TABLE \"Student Attendance Classes\"");
+        // As the version before the roll call's table left it.
+        db->conn()->execScript("DROP TABLE \"Student Attendance Classes\"; "
+                               "UPDATE \"Corvane Schema\" SET \"Version\" = 2;");
         QVERIFY(!hasClassesTable(*db));
         // The next desk to connect adds it.
         Connection::openServer(uri);
