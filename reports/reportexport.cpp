@@ -5,22 +5,16 @@
 #include "connection.h"
 #include "environment.h"
 #include "moddatabase.h"
+#include "pdffile.h"
 #include "reportcatalogue.h"
-#include "reportpainter.h"
 #include "safekeeping.h"
 #include "searchfilter.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QPdfWriter>
 #include <QRegularExpression>
-#include <filesystem>
 #include <optional>
-
-#ifdef Q_OS_UNIX
-#include <unistd.h>
-#endif
 
 namespace corvane {
 
@@ -39,53 +33,6 @@ std::optional<QDate> isoDay(const QString& text)
     if (!day.isValid())
         return std::nullopt;
     return day;
-}
-
-// True when the file's last bytes are the PDF end marker.
-bool endsWithEofMarker(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() < 5)
-        return false;
-    file.seek(qMax<qint64>(0, file.size() - 32));
-    return file.readAll().trimmed().endsWith("%%EOF");
-}
-
-// Draws the pages into `part` and checks what was written: the file reported
-// no error, it was flushed to the disk and closed cleanly, and it ends with the
-// PDF's end marker. A full disk (or a file-size limit) shows up as one of these.
-void writeVerifiedPdf(const PreparedReport& report, const std::vector<reports::Page>& pages,
-                      const QString& part, const QString& output)
-{
-    QFile file(part);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw AppError(
-            QStringLiteral("%1 cannot be written: %2").arg(shownPath(output), file.errorString()));
-    bool drawn = false;
-    {
-        QPdfWriter writer(&file);
-        writer.setResolution(1200);
-        writer.setPageLayout(reports::pageLayoutFor(pages, report.orientation));
-        writer.setTitle(report.title);
-        writer.setCreator(QStringLiteral("Corvane"));
-        reports::ReportPainter painter;
-        drawn = painter.paintPages(writer, pages);
-    }
-    bool written = drawn && file.flush() && file.error() == QFileDevice::NoError;
-#ifdef Q_OS_UNIX
-    written = written && ::fsync(file.handle()) == 0;
-#endif
-    const QString reason = file.errorString();
-    file.close();
-    written = written && file.error() == QFileDevice::NoError;
-    if (!written)
-        throw AppError(QStringLiteral("%1 cannot be written: %2")
-                           .arg(shownPath(output), file.error() == QFileDevice::NoError
-                                                       ? QStringLiteral("the report was not drawn")
-                                                       : reason));
-    if (!endsWithEofMarker(part))
-        throw AppError(QStringLiteral("%1 cannot be written: the file was left incomplete")
-                           .arg(shownPath(output)));
 }
 
 } // namespace
@@ -214,20 +161,9 @@ int runExport(const ExportRequest& request, const CommandMistake& mistake)
     // Written aside and put in place when complete and verified: a job reading
     // the file never sees half a report, a failure leaves the earlier file as
     // it was, and a part left by a killed run is replaced here.
-    const QString part = request.output + QStringLiteral(".part");
     try {
-        writeVerifiedPdf(report, pages, part, request.output);
-        // One step that replaces the earlier file: there is never a moment
-        // without a complete file of that name.
-        std::error_code failed;
-        std::filesystem::rename(std::filesystem::path(part.toStdU16String()),
-                                std::filesystem::path(request.output.toStdU16String()), failed);
-        if (failed)
-            throw AppError(QStringLiteral("%1 cannot be replaced: %2")
-                               .arg(shownPath(request.output),
-                                    QString::fromLocal8Bit(failed.message().c_str())));
+        reports::exportPdf(pages, report.orientation, request.output, report.title);
     } catch (const std::exception& e) {
-        QFile::remove(part);
         printCommandError(describe(e));
         return kFailed;
     }

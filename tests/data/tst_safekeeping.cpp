@@ -3,8 +3,8 @@
 #include "apperror.h"
 #include "connection.h"
 #include "moddatabase.h"
-#include "progress.h"
 #include "safekeeping.h"
+#include "scriptedprogress.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -21,6 +21,7 @@
 
 using namespace corvane;
 using namespace corvane::safekeeping;
+using corvane::test::ScriptedProgress;
 
 namespace {
 
@@ -165,41 +166,6 @@ private:
     bool m_set = false;
 };
 #endif
-
-// Progress that records what the work tells it, and cancels at the
-// `calls`-th step that has reached `fraction` of the total (never when
-// `fraction` is negative): a user pressing Cancel at that point.
-class ScriptedProgress : public Progress {
-public:
-    explicit ScriptedProgress(double fraction = -1, int calls = 1)
-        : m_fraction(fraction), m_calls(calls)
-    {
-    }
-    void begin(const QString&, qint64 total) override
-    {
-        ++begun;
-        this->total = total;
-    }
-    bool step(qint64 done) override
-    {
-        steps << done;
-        if (m_fraction < 0 || cancelled || done < m_fraction * total)
-            return true;
-        cancelled = --m_calls == 0;
-        return !cancelled;
-    }
-    void end() override { ++ended; }
-
-    int begun = 0;
-    int ended = 0;
-    qint64 total = 0;
-    QList<qint64> steps;
-    bool cancelled = false;
-
-private:
-    double m_fraction;
-    int m_calls;
-};
 
 // The steps a whole run told: from the start to the total, never back.
 void checkSteady(const ScriptedProgress& progress)
