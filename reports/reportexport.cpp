@@ -37,6 +37,29 @@ std::optional<QDate> isoDay(const QString& text)
 
 } // namespace
 
+std::optional<DateRange> commandDays(int index, const std::optional<QString>& from,
+                                     const std::optional<QString>& to, QString& mistake)
+{
+    auto wrong = [&](const QString& text) -> std::optional<DateRange> {
+        mistake = text;
+        return std::nullopt;
+    };
+    if (!from && !to)
+        return std::nullopt;
+    if (index != 6)
+        return wrong(QStringLiteral("--from and --to are for report 6 only"));
+    if (!from || !to)
+        return wrong(QStringLiteral("give both --from and --to"));
+    const auto first = isoDay(*from);
+    const auto last = isoDay(*to);
+    if (!first || !last)
+        return wrong(
+            QStringLiteral("\"%1\" is not a day written as YYYY-MM-DD").arg(!first ? *from : *to));
+    if (*first > *last)
+        return wrong(QStringLiteral("--from %1 is after --to %2").arg(*from, *to));
+    return DateRange{*first, *last};
+}
+
 // The database is the program's own and stays as it is: an export must never
 // leave an empty register behind, nor touch a damaged one.
 std::shared_ptr<Connection> openRegisterForReading(QString& error)
@@ -103,22 +126,10 @@ int runExport(const ExportRequest& request, const CommandMistake& mistake)
                            .arg(request.index, choices));
     }
 
-    std::optional<DateRange> days;
-    if (request.from || request.to) {
-        if (index != 6)
-            return mistake(QStringLiteral("--from and --to are for report 6 only"));
-        if (!request.from || !request.to)
-            return mistake(QStringLiteral("give both --from and --to"));
-        const auto from = isoDay(*request.from);
-        const auto to = isoDay(*request.to);
-        if (!from || !to)
-            return mistake(QStringLiteral("\"%1\" is not a day written as YYYY-MM-DD")
-                               .arg(!from ? *request.from : *request.to));
-        if (*from > *to)
-            return mistake(
-                QStringLiteral("--from %1 is after --to %2").arg(*request.from, *request.to));
-        days = DateRange{*from, *to};
-    }
+    QString wrong;
+    const std::optional<DateRange> days = commandDays(index, request.from, request.to, wrong);
+    if (!wrong.isEmpty())
+        return mistake(wrong);
     if (request.search && index == 6)
         return mistake(QStringLiteral("report 6 has no search; choose the days instead"));
 
