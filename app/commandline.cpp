@@ -32,6 +32,7 @@ const char* const kUsage =
     "                                        [--from YYYY-MM-DD --to YYYY-MM-DD]\n"
     "       corvane --export <students|guardians|index 1-9> <file.xlsx|file.csv>\n"
     "                                        [--search <text>]\n"
+    "                                        [--from YYYY-MM-DD --to YYYY-MM-DD]\n"
     "       corvane --import <students|guardians> <file.csv> [--dry-run]\n"
     "       corvane --backup <file>\n"
     "       corvane --copy-to <postgresql://user@host:port/database> [--from <file>]\n"
@@ -49,7 +50,8 @@ const char* const kHelp =
     "        Attendance by Date, 7 Student Phone List, 8 Student by Level, 9 Student by Room\n"
     "  --search <text>   narrow the report as a search in the main list would\n"
     "  --from <day> --to <day>\n"
-    "        the days of report 6, both included (YYYY-MM-DD)\n"
+    "        with --export-pdf 6 or --export 6: the days of the attendance report,\n"
+    "        both included, written YYYY-MM-DD (without them: every entry)\n"
     "  --export <what> <file>\n"
     "        write the student list (narrowed by --search as the main list's search\n"
     "        would), the guardian list, or the rows of report 1-9 to a spreadsheet:\n"
@@ -62,9 +64,11 @@ const char* const kHelp =
     "  --dry-run         with --import: print what would happen, change nothing\n"
     "  --backup <file>   write a complete, verified copy of the register to <file>\n"
     "        (with CORVANE_DATABASE set: a local Corvane file of the server's register)\n"
-    "  --copy-to <URI>   copy the register (or the file given with --from) into an empty\n"
-    "        database on a PostgreSQL server, in one transaction; the counts and a\n"
-    "        checksum of every table are compared and printed\n"
+    "  --copy-to <URI>   copy the register into an empty database on a PostgreSQL\n"
+    "        server, in one transaction; the counts and a checksum of every table are\n"
+    "        compared and printed\n"
+    "  --from <file>     with --copy-to: copy this register file instead (here --from\n"
+    "        names a file, not a day)\n"
     "  --restore <file>  replace the register with the backup <file>; the register as it\n"
     "        is now is backed up first. Refused while Corvane is running.\n"
     "  --check           check the register; prints one line: sound or damaged\n"
@@ -293,14 +297,15 @@ int runCommand(const QStringList& args)
         return mistake(QStringLiteral("--search goes with --export-pdf or --export only"));
     if (!parser.isSet(importSheet) && parser.isSet(dryRun))
         return mistake(QStringLiteral("--dry-run goes with --import only"));
-    // With --copy-to, --from names the file to copy.
-    if (parser.isSet(copyToServer) && parser.isSet(to))
-        return mistake(QStringLiteral("--to goes with --export-pdf only"));
-    if (!parser.isSet(exportPdf) && !parser.isSet(copyToServer))
-        for (const QCommandLineOption& option : {from, to})
-            if (parser.isSet(option))
-                return mistake(
-                    QStringLiteral("--%1 goes with --export-pdf only").arg(option.names().first()));
+    // --from has two meanings, told apart by the command: with a report
+    // (--export-pdf 6, --export 6) it is the first day, with --copy-to the
+    // file to copy. --to is always the last day.
+    const bool report = parser.isSet(exportPdf) || parser.isSet(exportSheet);
+    if (!report && parser.isSet(to))
+        return mistake(QStringLiteral("--to goes with --export-pdf 6 or --export 6 only"));
+    if (!report && !parser.isSet(copyToServer) && parser.isSet(from))
+        return mistake(QStringLiteral("--from goes with --export-pdf 6 or --export 6 (the first "
+                                      "day), or with --copy-to (the file to copy)"));
     const QStringList positional = parser.positionalArguments();
     const int commands = int(parser.isSet(exportPdf)) + int(parser.isSet(exportSheet)) +
                          int(parser.isSet(importSheet)) + int(parser.isSet(backup)) +
@@ -339,10 +344,12 @@ int runCommand(const QStringList& args)
             return mistake(QStringLiteral("%1 needs a file").arg(name));
         if (positional.size() > 1)
             return mistake(QStringLiteral("unexpected argument \"%1\"").arg(positional[1]));
+        auto given = [&](const QCommandLineOption& option) {
+            return parser.isSet(option) ? std::optional(parser.value(option)) : std::nullopt;
+        };
         if (exporting)
-            return runSheetExport(
-                parser.value(exportSheet), positional.first(),
-                parser.isSet(search) ? std::optional(parser.value(search)) : std::nullopt, mistake);
+            return runSheetExport(parser.value(exportSheet), positional.first(), given(search),
+                                  given(from), given(to), mistake);
         return runSheetImport(parser.value(importSheet), positional.first(), parser.isSet(dryRun),
                               mistake);
     }

@@ -10,8 +10,10 @@ namespace corvane {
 //   corvane --export-pdf <index 1-9> <output.pdf> [--search <text>]
 //                                    [--from YYYY-MM-DD --to YYYY-MM-DD]
 //   corvane --export <students|guardians|1-9> <file.xlsx|file.csv> [--search <text>]
+//                                    [--from YYYY-MM-DD --to YYYY-MM-DD]
 //   corvane --import <students|guardians> <file.csv> [--dry-run]
 //   corvane --backup <file>     a complete, verified copy of the register
+//   corvane --copy-to <URI> [--from <file>]  the register, or a file, to a server
 //   corvane --restore <file>    replace the register with a backup
 //   corvane --check             one-line verdict on the register
 //   corvane --help | --version

@@ -19,6 +19,7 @@ namespace corvane {
 class DataGrid;
 class SearchHighlight;
 class ErrorTrap;
+class Progress;
 class frmStudentInformation;
 enum class ImportKind;
 
@@ -105,8 +106,9 @@ public:
 
     // Replaces the register with a backup: the shared connection is closed,
     // the file replaced (the current one backed up first), and the list
-    // reopened on the result. False when the register stayed as it was.
-    bool restoreRegister(const QString& backupPath);
+    // reopened on the result; the copies are shown through `progress`. False
+    // when the register stayed as it was (a failure, or the user's Cancel).
+    bool restoreRegister(const QString& backupPath, Progress& progress);
 
 protected:
     void closeEvent(QCloseEvent* event) override;

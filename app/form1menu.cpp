@@ -16,6 +16,7 @@
 #include "interaction.h"
 #include "moddatabase.h"
 #include "modutils.h"
+#include "progressdialog.h"
 #include "readonlyregister.h"
 #include "safekeeping.h"
 #include "startup.h"
@@ -129,8 +130,14 @@ void Form1::mnuFileBackUp_Click()
 {
     ErrorTrap trap(objectName(), QStringLiteral("mnuFileBackUp_Click"));
     trap.step([&] {
-        const safekeeping::BackupInfo made =
-            safekeeping::makeBackup(env::databasePath(), safekeeping::BackupKind::Manual);
+        safekeeping::BackupInfo made;
+        try {
+            ProgressDialog progress(this);
+            made = safekeeping::makeBackup(env::databasePath(), safekeeping::BackupKind::Manual,
+                                           QDateTime::currentDateTime(), progress);
+        } catch (const Cancelled&) {
+            return; // the user's own choice: nothing was made, nothing to tell
+        }
         showNotice(QStringLiteral("A backup of the register was made and checked:\n\n%1\n\nIt "
                                   "holds %2.")
                        .arg(QDir::toNativeSeparators(made.path),
@@ -143,12 +150,14 @@ void Form1::mnuFileRestore_Click()
     ErrorTrap trap(objectName(), QStringLiteral("mnuFileRestore_Click"));
     trap.step([&] {
         frmRestoreBackup window(env::databasePath(),
-                                [this](const QString& backup) { return restoreRegister(backup); });
+                                [this](const QString& backup, Progress& progress) {
+                                    return restoreRegister(backup, progress);
+                                });
         interaction().showModal(&window, this);
     });
 }
 
-bool Form1::restoreRegister(const QString& backupPath)
+bool Form1::restoreRegister(const QString& backupPath, Progress& progress)
 {
     ErrorTrap trap(objectName(), QStringLiteral("restoreRegister"));
     const QString P = env::databasePath();
@@ -156,7 +165,11 @@ bool Form1::restoreRegister(const QString& backupPath)
     // list, the kept student window and the rows kept for reuse all hold the
     // connection.
     trap.step([&] { releaseRegister(); });
-    const bool restored = trap.step([&] { safekeeping::restoreBackup(backupPath, P); });
+    bool restored = false;
+    trap.step([&] {
+        restored =
+            safekeeping::restoreBackup(backupPath, P, QDateTime::currentDateTime(), progress);
+    });
     // Whether or not it was replaced, the register is opened again.
     trap.step([&] {
         startup::retryWhileInUse([&] { DbConnection = OpenConnection(P, QString(), 0, 3); });

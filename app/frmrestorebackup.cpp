@@ -3,6 +3,7 @@
 #include "apperror.h"
 #include "backuptext.h"
 #include "interaction.h"
+#include "progressdialog.h"
 #include "readonlyregister.h"
 
 #include <QDir>
@@ -126,7 +127,12 @@ void frmRestoreBackup::RestoreButton_Click()
                                  "register as it is now is backed up first.")
                       .arg(when, describeCounts(chosen.counts))))
         return;
-    if (m_restore && m_restore(chosen.path)) {
+    bool restored = false;
+    if (m_restore) {
+        ProgressDialog progress(this);
+        restored = m_restore(chosen.path, progress);
+    }
+    if (restored) {
         Restored = true;
         showNotice(QStringLiteral("The register was restored from the backup made %1.").arg(when));
         accept();

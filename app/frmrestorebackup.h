@@ -1,5 +1,6 @@
 #pragma once
 
+#include "progress.h"
 #include "safekeeping.h"
 
 #include <QDialog>
@@ -14,11 +15,12 @@ namespace corvane {
 // File ▸ Restore from Backup…: the backups beside the register, newest first,
 // with when they were made, why, their size and what they hold. "Restore"
 // asks once, then hands the chosen backup to `restore`, which replaces the
-// register (backing the current one up first) and reloads the main list.
+// register (backing the current one up first, both copies shown through the
+// progress it is given, with Cancel) and reloads the main list.
 class frmRestoreBackup : public QDialog {
     Q_OBJECT
 public:
-    using Restorer = std::function<bool(const QString& backupPath)>;
+    using Restorer = std::function<bool(const QString& backupPath, Progress& progress)>;
     frmRestoreBackup(QString databasePath, Restorer restore, QWidget* parent = nullptr);
 
     // Reads the list of backups again.

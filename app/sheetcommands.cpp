@@ -35,12 +35,13 @@ std::optional<ImportKind> listKind(const QString& what)
     return std::nullopt;
 }
 
-Sheet reportRows(int index, const QString& searchText, QStringList& failures)
+Sheet reportRows(int index, const QString& searchText, const std::optional<DateRange>& days,
+                 QStringList& failures)
 {
     const ReportStep collect = collectFailures(failures);
     const QString searchFilter = searchText.isEmpty() ? QString() : composeSearchFilter(searchText);
     const PreparedReport report = index == 6
-                                      ? prepareAttendanceReport(std::nullopt, collect)
+                                      ? prepareAttendanceReport(days, collect)
                                       : prepareMenuReport(index, searchFilter, searchText, collect);
     return reportSheet(report);
 }
@@ -48,6 +49,7 @@ Sheet reportRows(int index, const QString& searchText, QStringList& failures)
 } // namespace
 
 int runSheetExport(const QString& what, const QString& file, const std::optional<QString>& search,
+                   const std::optional<QString>& from, const std::optional<QString>& to,
                    const CommandMistake& mistake)
 {
     const auto kind = listKind(what);
@@ -65,6 +67,10 @@ int runSheetExport(const QString& what, const QString& file, const std::optional
         return mistake(QStringLiteral("the guardian list has no search"));
     if (search && index == 6)
         return mistake(QStringLiteral("report 6 has no search"));
+    QString wrong;
+    const std::optional<DateRange> days = commandDays(index, from, to, wrong);
+    if (!wrong.isEmpty())
+        return mistake(wrong);
     if (const QString reason = outputProblem(file); !reason.isEmpty()) {
         printCommandError(reason);
         return kFailed;
@@ -85,7 +91,7 @@ int runSheetExport(const QString& what, const QString& file, const std::optional
             sheet = guardianListSheet(conn);
         } else {
             QStringList failures;
-            sheet = reportRows(index, searchText, failures);
+            sheet = reportRows(index, searchText, days, failures);
             if (!failures.isEmpty())
                 throw AppError(failures.first());
         }

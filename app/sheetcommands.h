@@ -6,11 +6,14 @@
 
 namespace corvane {
 
-// `corvane --export <students|guardians|1-9> <file.xlsx|file.csv> [--search <text>]`:
-// the main list (narrowed as its search would), the guardian list, or the
-// rows of a report of the menu, written under a temporary name and put in
-// place when complete. 0 written, 1 failed; a mistake goes through `mistake`.
+// `corvane --export <students|guardians|1-9> <file.xlsx|file.csv> [--search <text>]
+// [--from YYYY-MM-DD --to YYYY-MM-DD]`: the main list (narrowed as its search
+// would), the guardian list, or the rows of a report of the menu (report 6:
+// the entries of the days from `from` to `to`, both included, or every entry
+// without them), written under a temporary name and put in place when
+// complete. 0 written, 1 failed; a mistake goes through `mistake`.
 int runSheetExport(const QString& what, const QString& file, const std::optional<QString>& search,
+                   const std::optional<QString>& from, const std::optional<QString>& to,
                    const CommandMistake& mistake);
 
 // `corvane --import <students|guardians> <file.csv> [--dry-run]`: prints the

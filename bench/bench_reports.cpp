@@ -10,6 +10,7 @@
 #include "benchutil.h"
 #include "connection.h"
 #include "moddatabase.h"
+#include "pdffile.h"
 #include "reportcatalogue.h"
 #include "reportpainter.h"
 #include "sampledata.h"

@@ -8,13 +8,23 @@ namespace corvane {
 
 namespace {
 
-constexpr qint64 kShowAfterMs = 500;
+int g_showAfterMs = 500;
 // How often the dialog takes the user's clicks while the work runs.
 constexpr qint64 kEventsEveryMs = 50;
 
 } // namespace
 
 ProgressDialog::ProgressDialog(QWidget* owner) : m_owner(owner) {}
+
+int ProgressDialog::showAfter()
+{
+    return g_showAfterMs;
+}
+
+void ProgressDialog::setShowAfter(int milliseconds)
+{
+    g_showAfterMs = milliseconds;
+}
 
 ProgressDialog::~ProgressDialog()
 {
@@ -42,12 +52,14 @@ bool ProgressDialog::step(qint64 done)
     if (!m_dialog)
         return true;
     const qint64 elapsed = m_started.elapsed();
-    if (elapsed < kShowAfterMs)
+    if (elapsed < g_showAfterMs)
         return true;
-    if (!m_dialog->isVisible())
+    // Drawn at once when it appears, not only at the next turn of the events.
+    const bool appearing = !m_dialog->isVisible();
+    if (appearing)
         m_dialog->show();
     m_dialog->setValue(int(qMin(done, m_total)));
-    if (elapsed - m_lastEvents >= kEventsEveryMs) {
+    if (appearing || elapsed - m_lastEvents >= kEventsEveryMs) {
         m_lastEvents = elapsed;
         QCoreApplication::processEvents();
     }

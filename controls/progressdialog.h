@@ -21,6 +21,11 @@ public:
     bool step(qint64 done) override;
     void end() override;
 
+    // How long work runs before its dialog shows, in milliseconds (500);
+    // a test sets 0 to see the dialog of short work.
+    static int showAfter();
+    static void setShowAfter(int milliseconds);
+
 private:
     QWidget* m_owner;
     QPointer<QProgressDialog> m_dialog;

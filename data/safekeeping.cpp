@@ -121,11 +121,34 @@ struct Copy {
     qint64 bytes = 0;
 };
 
+// Pages the backup API copies at a time: a quarter to a megabyte, so that
+// the progress moves and a Cancel is heard several times a second.
+constexpr int kPagesAStep = 64;
+
+// Pages in a database, for the length of the progress; 0 when it cannot be read.
+qint64 pageCount(const QString& path)
+{
+    try {
+        SqliteFile file(path, SqliteFile::Mode::Read);
+        return file.number("PRAGMA page_count");
+    } catch (const AppError&) {
+        return 0;
+    }
+}
+
+// Ends the progress however the work ends.
+struct ProgressEnd {
+    Progress& progress;
+    ~ProgressEnd() { progress.end(); }
+};
+
 // Writes a verified copy of `source` to `part` through the backup API: one
 // read snapshot gives both the pages and the row counts they are checked
 // against, so writes made meanwhile (the window saving) cannot make a sound
-// copy look incomplete. Leaves nothing behind when it fails.
-Copy copyVerified(const QString& source, const QString& part)
+// copy look incomplete. The pages copied are told to `progress` counted after
+// `before` (the pages of earlier copies of the same piece of work). Leaves
+// nothing behind when it fails or is cancelled (Cancelled is thrown).
+Copy copyVerified(const QString& source, const QString& part, Progress& progress, qint64 before = 0)
 {
     removeDatabaseFiles(part);
     SqliteFile src(source, SqliteFile::Mode::Read);
@@ -135,6 +158,7 @@ Copy copyVerified(const QString& source, const QString& part)
     copy.bytes = src.bytes();
     ensureRoom(QFileInfo(part).absolutePath(), copy.bytes);
     try {
+        qint64 pages = 0;
         {
             SqliteFile dst(part, SqliteFile::Mode::Create);
             // The file is new and not yet in use: nothing to roll back to.
@@ -147,8 +171,18 @@ Copy copyVerified(const QString& source, const QString& part)
                 sqlite3_backup_init(dst.handle(), "main", src.handle(), "main");
             if (!backup)
                 dst.fail();
-            const int rc = sqlite3_backup_step(backup, -1);
+            int rc;
+            bool cancelled = false;
+            do {
+                rc = sqlite3_backup_step(backup, kPagesAStep);
+                pages = sqlite3_backup_pagecount(backup);
+                if ((rc == SQLITE_OK || rc == SQLITE_DONE) &&
+                    !progress.step(before + pages - sqlite3_backup_remaining(backup)))
+                    cancelled = true;
+            } while (rc == SQLITE_OK && !cancelled);
             sqlite3_backup_finish(backup);
+            if (cancelled)
+                throw Cancelled{};
             if (rc != SQLITE_DONE)
                 dst.fail();
             // The copy is a file of its own, readable on any medium without
@@ -163,6 +197,7 @@ Copy copyVerified(const QString& source, const QString& part)
             // Checked as stored, through a connection of its own, not from
             // the pages the copy still holds in memory.
             SqliteFile written(part, SqliteFile::Mode::Read);
+            written.watch(progress, before + pages);
             const QString problem = written.integrityProblem();
             if (!problem.isEmpty())
                 throw AppError(QStringLiteral("the copy failed the integrity check (%1); the "
@@ -236,7 +271,12 @@ QString backupFolder(const QString& databasePath)
     return QFileInfo(databasePath).absolutePath() + QStringLiteral("/Backups");
 }
 
-BackupInfo makeBackup(const QString& databasePath, BackupKind kind, const QDateTime& now)
+namespace {
+
+// makeBackup without beginning or ending the progress: its pages are counted
+// after `before`, as a part of a larger piece of work.
+BackupInfo backUp(const QString& databasePath, BackupKind kind, const QDateTime& now,
+                  Progress& progress, qint64 before)
 {
     const QString folder = backupFolder(databasePath);
     QString path;
@@ -264,7 +304,7 @@ BackupInfo makeBackup(const QString& databasePath, BackupKind kind, const QDateT
             ++sequence;
         path = folder + QLatin1Char('/') + backupFileName(databasePath, now, kind, sequence);
         const QString part = path + QStringLiteral(".part");
-        copy = copyVerified(databasePath, part);
+        copy = copyVerified(databasePath, part, progress, before);
         try {
             renameOver(part, path);
         } catch (...) {
@@ -289,6 +329,16 @@ BackupInfo makeBackup(const QString& databasePath, BackupKind kind, const QDateT
         g_counted.remove(QFileInfo(old).absoluteFilePath());
     }
     return made;
+}
+
+} // namespace
+
+BackupInfo makeBackup(const QString& databasePath, BackupKind kind, const QDateTime& now,
+                      Progress& progress)
+{
+    progress.begin(QStringLiteral("Backing up the register…"), pageCount(databasePath));
+    const ProgressEnd ending{progress};
+    return backUp(databasePath, kind, now, progress, 0);
 }
 
 bool dailyBackupDue(const QString& databasePath, const QDateTime& now)
@@ -337,7 +387,7 @@ void copyDatabaseTo(const QString& databasePath, const QString& target)
         if (!QFileInfo(databasePath).isFile())
             throw AppError(QStringLiteral("there is no database at %1")
                                .arg(QDir::toNativeSeparators(databasePath)));
-        copyVerified(databasePath, part);
+        copyVerified(databasePath, part, noProgress());
         removeCompanions(target);
         try {
             renameOver(part, target);
@@ -353,17 +403,26 @@ void copyDatabaseTo(const QString& databasePath, const QString& target)
     }
 }
 
-void restoreBackup(const QString& backupPath, const QString& databasePath, const QDateTime& now)
+bool restoreBackup(const QString& backupPath, const QString& databasePath, const QDateTime& now,
+                   Progress& progress)
 {
     const Verdict backup = checkDatabase(backupPath);
     if (!backup.sound)
         throw AppError(QStringLiteral("The backup %1 cannot be restored: %2. Nothing was changed.")
                            .arg(QDir::toNativeSeparators(backupPath), backup.problem));
+    // One bar for both copies: the backup coming in, then the current file
+    // going to the Backups folder.
+    const qint64 incoming = pageCount(backupPath);
+    progress.begin(QStringLiteral("Restoring the backup…"),
+                   incoming + (QFileInfo::exists(databasePath) ? pageCount(databasePath) : 0));
+    const ProgressEnd ending{progress};
     // The copy is made and verified before anything of the current file is
-    // touched, so a failure (a full disk) changes nothing.
+    // touched, so a failure (a full disk) or a cancel changes nothing.
     const QString part = databasePath + QStringLiteral(".part");
     try {
-        copyVerified(backupPath, part);
+        copyVerified(backupPath, part, progress);
+    } catch (const Cancelled&) {
+        return false;
     } catch (const AppError& e) {
         throw AppError(QStringLiteral("The backup %1 could not be restored: %2. Nothing was "
                                       "changed.")
@@ -373,7 +432,9 @@ void restoreBackup(const QString& backupPath, const QString& databasePath, const
     try {
         if (QFileInfo::exists(databasePath)) {
             if (checkDatabase(databasePath).sound) {
-                makeBackup(databasePath, BackupKind::Manual, now);
+                backUp(databasePath, BackupKind::Manual, now, progress, incoming);
+                // From here on the restore runs to its end: what is left is
+                // quick, and a cancel now would leave a backup made for nothing.
                 // Its log goes into the file (and is in the copy just made),
                 // so that no log of the old file is left to meet the new one.
                 {
@@ -387,12 +448,16 @@ void restoreBackup(const QString& backupPath, const QString& databasePath, const
         }
         renameOver(part, databasePath);
         syncFolder(QFileInfo(databasePath).absolutePath());
+    } catch (const Cancelled&) {
+        removeDatabaseFiles(part);
+        return false;
     } catch (const AppError& e) {
         removeDatabaseFiles(part);
         throw AppError(QStringLiteral("The backup %1 could not be restored: %2")
                            .arg(QDir::toNativeSeparators(backupPath), e.description()),
                        e.kind());
     }
+    return true;
 }
 
 QString moveAside(const QString& databasePath, const QDateTime& now)

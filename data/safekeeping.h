@@ -4,6 +4,8 @@
 // API, their rotation, restore, the soundness check, and moving a damaged file
 // aside. Widget-free; every failure is an AppError with a plain reason.
 
+#include "progress.h"
+
 #include <QDateTime>
 #include <QList>
 #include <QString>
@@ -70,8 +72,11 @@ RowCounts countRows(const QString& path);
 // made or verified (not enough room: checked before writing, kind DiskFull)
 // and then removes only its own partial file, never an older backup. The copy
 // is a self-contained file (rollback journal), a snapshot of the last commit.
+// The pages copied are shown through `progress`; when the user cancels there,
+// the partial file is removed and Cancelled is thrown.
 BackupInfo makeBackup(const QString& databasePath, BackupKind kind,
-                      const QDateTime& now = QDateTime::currentDateTime());
+                      const QDateTime& now = QDateTime::currentDateTime(),
+                      Progress& progress = noProgress());
 
 // True when a daily backup is due: none yet, or the newest is older than a
 // day and the database changed since it was made.
@@ -98,9 +103,12 @@ void copyDatabaseTo(const QString& databasePath, const QString& target);
 // file beside the database and verified; only then is the current file backed
 // up (or, when it is damaged, moved aside) and the copy put in its place in
 // one step. Any failure before that step changes nothing. The caller closes
-// its own connection before and reopens after.
-void restoreBackup(const QString& backupPath, const QString& databasePath,
-                   const QDateTime& now = QDateTime::currentDateTime());
+// its own connection before and reopens after. The pages of both copies are
+// shown through `progress`; a cancel there, at any time before the last step,
+// changes nothing and gives false. True when the register was replaced.
+bool restoreBackup(const QString& backupPath, const QString& databasePath,
+                   const QDateTime& now = QDateTime::currentDateTime(),
+                   Progress& progress = noProgress());
 
 // Moves a damaged database aside unchanged, as Database.damaged-<time>.mdb
 // beside it (with its -wal and -shm files); returns the new path.

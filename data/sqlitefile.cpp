@@ -78,8 +78,27 @@ SqliteFile::~SqliteFile()
     sqlite3_close(m_db);
 }
 
+void SqliteFile::watch(Progress& progress, qint64 done)
+{
+    m_progress = &progress;
+    m_done = done;
+    // Every few thousand steps of SQLite's machine: often enough for a Cancel
+    // to be felt at once, rarely enough to cost nothing.
+    sqlite3_progress_handler(
+        m_db, 20000,
+        [](void* self) -> int {
+            auto* file = static_cast<SqliteFile*>(self);
+            if (!file->m_progress->step(file->m_done))
+                file->m_cancelled = true;
+            return file->m_cancelled ? 1 : 0;
+        },
+        this);
+}
+
 void SqliteFile::fail() const
 {
+    if (m_cancelled)
+        throw Cancelled{};
     throwSqliteError(m_db);
 }
 

@@ -4,6 +4,7 @@
 // the work of keeping the register safe: copies, checks and counts. Every
 // failure is an AppError built from SQLite's error.
 
+#include "progress.h"
 #include "safekeeping.h"
 
 #include <QString>
@@ -39,12 +40,21 @@ public:
     // The first problem PRAGMA integrity_check names, or the empty text.
     QString integrityProblem();
 
+    // While a long statement runs (the integrity check), `progress` hears
+    // `done` now and then, and a cancel there interrupts the statement: the
+    // call that ran it throws Cancelled.
+    void watch(Progress& progress, qint64 done);
+
+    // Throws Cancelled after an interruption that `watch` asked for.
     [[noreturn]] void fail() const;
 
 private:
     void open(Mode mode, bool immutable);
     QString m_path;
     sqlite3* m_db = nullptr;
+    Progress* m_progress = nullptr;
+    qint64 m_done = 0;
+    bool m_cancelled = false;
 };
 
 } // namespace corvane::safekeeping

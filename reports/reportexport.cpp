@@ -5,22 +5,16 @@
 #include "connection.h"
 #include "environment.h"
 #include "moddatabase.h"
+#include "pdffile.h"
 #include "reportcatalogue.h"
-#include "reportpainter.h"
 #include "safekeeping.h"
 #include "searchfilter.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QPdfWriter>
 #include <QRegularExpression>
-#include <filesystem>
 #include <optional>
-
-#ifdef Q_OS_UNIX
-#include <unistd.h>
-#endif
 
 namespace corvane {
 
@@ -41,54 +35,30 @@ std::optional<QDate> isoDay(const QString& text)
     return day;
 }
 
-// True when the file's last bytes are the PDF end marker.
-bool endsWithEofMarker(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() < 5)
-        return false;
-    file.seek(qMax<qint64>(0, file.size() - 32));
-    return file.readAll().trimmed().endsWith("%%EOF");
-}
-
-// Draws the pages into `part` and checks what was written: the file reported
-// no error, it was flushed to the disk and closed cleanly, and it ends with the
-// PDF's end marker. A full disk (or a file-size limit) shows up as one of these.
-void writeVerifiedPdf(const PreparedReport& report, const std::vector<reports::Page>& pages,
-                      const QString& part, const QString& output)
-{
-    QFile file(part);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw AppError(
-            QStringLiteral("%1 cannot be written: %2").arg(shownPath(output), file.errorString()));
-    bool drawn = false;
-    {
-        QPdfWriter writer(&file);
-        writer.setResolution(1200);
-        writer.setPageLayout(reports::pageLayoutFor(pages, report.orientation));
-        writer.setTitle(report.title);
-        writer.setCreator(QStringLiteral("Corvane"));
-        reports::ReportPainter painter;
-        drawn = painter.paintPages(writer, pages);
-    }
-    bool written = drawn && file.flush() && file.error() == QFileDevice::NoError;
-#ifdef Q_OS_UNIX
-    written = written && ::fsync(file.handle()) == 0;
-#endif
-    const QString reason = file.errorString();
-    file.close();
-    written = written && file.error() == QFileDevice::NoError;
-    if (!written)
-        throw AppError(QStringLiteral("%1 cannot be written: %2")
-                           .arg(shownPath(output), file.error() == QFileDevice::NoError
-                                                       ? QStringLiteral("the report was not drawn")
-                                                       : reason));
-    if (!endsWithEofMarker(part))
-        throw AppError(QStringLiteral("%1 cannot be written: the file was left incomplete")
-                           .arg(shownPath(output)));
-}
-
 } // namespace
+
+std::optional<DateRange> commandDays(int index, const std::optional<QString>& from,
+                                     const std::optional<QString>& to, QString& mistake)
+{
+    auto wrong = [&](const QString& text) -> std::optional<DateRange> {
+        mistake = text;
+        return std::nullopt;
+    };
+    if (!from && !to)
+        return std::nullopt;
+    if (index != 6)
+        return wrong(QStringLiteral("--from and --to are for report 6 only"));
+    if (!from || !to)
+        return wrong(QStringLiteral("give both --from and --to"));
+    const auto first = isoDay(*from);
+    const auto last = isoDay(*to);
+    if (!first || !last)
+        return wrong(
+            QStringLiteral("\"%1\" is not a day written as YYYY-MM-DD").arg(!first ? *from : *to));
+    if (*first > *last)
+        return wrong(QStringLiteral("--from %1 is after --to %2").arg(*from, *to));
+    return DateRange{*first, *last};
+}
 
 // The database is the program's own and stays as it is: an export must never
 // leave an empty register behind, nor touch a damaged one.
@@ -156,22 +126,10 @@ int runExport(const ExportRequest& request, const CommandMistake& mistake)
                            .arg(request.index, choices));
     }
 
-    std::optional<DateRange> days;
-    if (request.from || request.to) {
-        if (index != 6)
-            return mistake(QStringLiteral("--from and --to are for report 6 only"));
-        if (!request.from || !request.to)
-            return mistake(QStringLiteral("give both --from and --to"));
-        const auto from = isoDay(*request.from);
-        const auto to = isoDay(*request.to);
-        if (!from || !to)
-            return mistake(QStringLiteral("\"%1\" is not a day written as YYYY-MM-DD")
-                               .arg(!from ? *request.from : *request.to));
-        if (*from > *to)
-            return mistake(
-                QStringLiteral("--from %1 is after --to %2").arg(*request.from, *request.to));
-        days = DateRange{*from, *to};
-    }
+    QString wrong;
+    const std::optional<DateRange> days = commandDays(index, request.from, request.to, wrong);
+    if (!wrong.isEmpty())
+        return mistake(wrong);
     if (request.search && index == 6)
         return mistake(QStringLiteral("report 6 has no search; choose the days instead"));
 
@@ -214,20 +172,9 @@ int runExport(const ExportRequest& request, const CommandMistake& mistake)
     // Written aside and put in place when complete and verified: a job reading
     // the file never sees half a report, a failure leaves the earlier file as
     // it was, and a part left by a killed run is replaced here.
-    const QString part = request.output + QStringLiteral(".part");
     try {
-        writeVerifiedPdf(report, pages, part, request.output);
-        // One step that replaces the earlier file: there is never a moment
-        // without a complete file of that name.
-        std::error_code failed;
-        std::filesystem::rename(std::filesystem::path(part.toStdU16String()),
-                                std::filesystem::path(request.output.toStdU16String()), failed);
-        if (failed)
-            throw AppError(QStringLiteral("%1 cannot be replaced: %2")
-                               .arg(shownPath(request.output),
-                                    QString::fromLocal8Bit(failed.message().c_str())));
+        reports::exportPdf(pages, report.orientation, request.output, report.title);
     } catch (const std::exception& e) {
-        QFile::remove(part);
         printCommandError(describe(e));
         return kFailed;
     }

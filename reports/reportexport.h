@@ -1,5 +1,7 @@
 #pragma once
 
+#include "reportcatalogue.h"
+
 #include <QString>
 #include <functional>
 #include <memory>
@@ -40,6 +42,13 @@ struct ExportRequest {
 
 // Reports a mistake on the command line (with the usage) and gives its exit status.
 using CommandMistake = std::function<int(const QString& text)>;
+
+// The days of report 6 as a command gives them, with --from and --to (both
+// written YYYY-MM-DD, both included): none when neither is given. A mistake
+// (another report, one end only, a day that is not one, from after to) is
+// said in `mistake` and gives none.
+std::optional<DateRange> commandDays(int index, const std::optional<QString>& from,
+                                     const std::optional<QString>& to, QString& mistake);
 
 // Prints a report of the menu straight to a PDF file, without a window. It
 // reads the program's own database (never creating or changing one, and never

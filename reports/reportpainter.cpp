@@ -1,13 +1,9 @@
 #include "reportpainter.h"
 
-#include "apperror.h"
-
-#include <QDir>
-#include <QFileInfo>
 #include <QPageLayout>
 #include <QPageSize>
+#include <QPagedPaintDevice>
 #include <QPainter>
-#include <QPdfWriter>
 #include <QStringTokenizer>
 #include <algorithm>
 
@@ -133,7 +129,7 @@ void ReportPainter::paint(QPainter& painter, const Page& page, double dotsPerInc
 }
 
 bool ReportPainter::paintPages(QPagedPaintDevice& device, const std::vector<Page>& pages, int first,
-                               int last)
+                               int last, Progress& progress)
 {
     QPainter painter;
     if (!painter.begin(&device))
@@ -147,6 +143,10 @@ bool ReportPainter::paintPages(QPagedPaintDevice& device, const std::vector<Page
         if (number > first)
             device.newPage();
         paint(painter, pages[size_t(number - 1)], device.logicalDpiX(), device.logicalDpiY());
+        if (!progress.step(number - first + 1)) {
+            painter.end();
+            throw Cancelled{};
+        }
     }
     return painter.end();
 }
@@ -163,27 +163,6 @@ QPageLayout pageLayoutFor(const std::vector<Page>& pages, Orientation orientatio
                        orientation == Orientation::Landscape ? QPageLayout::Landscape
                                                              : QPageLayout::Portrait,
                        QMarginsF(0, 0, 0, 0));
-}
-
-void exportPdf(const std::vector<Page>& pages, Orientation orientation, const QString& path,
-               const QString& title)
-{
-    const QString shown = QDir::toNativeSeparators(path);
-    const QFileInfo info(path);
-    if (path.isEmpty() || info.isDir() || !info.absoluteDir().exists())
-        throw AppError(QStringLiteral("The PDF file \"%1\" cannot be written.").arg(shown));
-    {
-        QPdfWriter writer(path);
-        writer.setResolution(1200);
-        writer.setPageLayout(pageLayoutFor(pages, orientation));
-        writer.setTitle(title);
-        writer.setCreator(QStringLiteral("Corvane"));
-        ReportPainter painter;
-        if (!painter.paintPages(writer, pages))
-            throw AppError(QStringLiteral("The PDF file \"%1\" cannot be written.").arg(shown));
-    }
-    if (!QFileInfo(path).isFile() || QFileInfo(path).size() == 0)
-        throw AppError(QStringLiteral("The PDF file \"%1\" could not be completed.").arg(shown));
 }
 
 } // namespace corvane::reports

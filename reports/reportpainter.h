@@ -1,6 +1,7 @@
 #pragma once
 
 #include "pagemodel.h"
+#include "progress.h"
 
 #include <QFont>
 #include <QFontMetricsF>
@@ -31,8 +32,10 @@ public:
     // Draws pages `first`..`last` (counted from 1; 0 for `last` means the last
     // page) on a printer or PDF writer whose painter origin is the paper's
     // corner, one page of the device each. False when the painter could not begin.
+    // Each page drawn is told to `progress`; when the user cancels there, the
+    // painter is ended and Cancelled thrown.
     bool paintPages(QPagedPaintDevice& device, const std::vector<Page>& pages, int first = 1,
-                    int last = 0);
+                    int last = 0, Progress& progress = noProgress());
 
 private:
     struct Font {
@@ -55,9 +58,5 @@ private:
 // The paper of the pages in the given orientation, without margins: the items
 // carry the report's own margins.
 QPageLayout pageLayoutFor(const std::vector<Page>& pages, Orientation orientation);
-
-// Writes the pages to a PDF file. Throws AppError when the file cannot be written.
-void exportPdf(const std::vector<Page>& pages, Orientation orientation, const QString& path,
-               const QString& title = QString());
 
 } // namespace corvane::reports

@@ -2,7 +2,9 @@
 
 #include "apperror.h"
 #include "interaction.h"
+#include "pdffile.h"
 #include "previewplacement.h"
+#include "progressdialog.h"
 #include "sheetexportprompt.h"
 
 #include <QAction>
@@ -306,7 +308,8 @@ void ReportPreview::exportPdf()
             return;
         if (QFileInfo(path).suffix().isEmpty())
             path += QStringLiteral(".pdf");
-        reports::exportPdf(m_pages, orientation(), path, windowTitle());
+        ProgressDialog progress(this);
+        reports::exportPdf(m_pages, orientation(), path, windowTitle(), progress);
     });
 }
 

@@ -10,6 +10,7 @@
 #include "moddatabase.h"
 #include "modutils.h"
 #include "programfixture.h"
+#include "progresswatch.h"
 #include "safekeeping.h"
 #include "scriptedinteraction.h"
 
@@ -50,6 +51,9 @@ class TestBackupMenu : public QObject {
 private slots:
     void backUpNowSaysWhereAndWhat();
     void backUpNowThatFailsSaysWhy();
+    void backUpNowShowsProgress_data();
+    void backUpNowShowsProgress();
+    void restoreCancelledKeepsTheRegister();
     void restoreRoundTrip_data();
     void restoreRoundTrip();
     void restoreWindowWithoutBackups();
@@ -95,6 +99,73 @@ void TestBackupMenu::backUpNowThatFailsSaysWhy()
              qPrintable(fx.ui.errors()[0]));
     QCOMPARE(fx.backups(), before);
     QCOMPARE(listed(form), 3);
+}
+
+void TestBackupMenu::backUpNowShowsProgress_data()
+{
+    QTest::addColumn<bool>("cancel");
+    QTest::newRow("to the end") << false;
+    QTest::newRow("cancelled") << true;
+}
+
+// Long work shows its dialog; Cancel there makes no backup and says nothing.
+void TestBackupMenu::backUpNowShowsProgress()
+{
+    QFETCH(bool, cancel);
+    Fixture fx;
+    Form1 form;
+    QVERIFY(form.Form_Load());
+    const QStringList before = fx.backups();
+    fx.ui.prompts.clear();
+    ProgressWatch watch(cancel);
+    form.mnuFileBackUp->trigger();
+    QCOMPARE(watch.shown, QStringList{"Backing up the register…"});
+    QVERIFY2(fx.ui.errors().isEmpty(), qPrintable(fx.ui.errors().join("\n")));
+    if (cancel) {
+        QCOMPARE(fx.ui.messages(), QStringList());
+        QCOMPARE(fx.backups(), before);
+        QCOMPARE(QDir(safekeeping::backupFolder(fx.db())).entryList({"*.part"}, QDir::Files),
+                 QStringList());
+    } else {
+        QCOMPARE(fx.ui.messages().size(), 1);
+        QVERIFY2(fx.ui.messages()[0].startsWith("A backup of the register was made and checked"),
+                 qPrintable(fx.ui.messages()[0]));
+        QVERIFY(fx.backups() != before);
+    }
+    QCOMPARE(listed(form), 3);
+}
+
+// Cancel while the backup comes in: the register is as it was, nothing is
+// added to the backups, and the list goes on over the same rows.
+void TestBackupMenu::restoreCancelledKeepsTheRegister()
+{
+    Fixture fx;
+    Form1 form;
+    QVERIFY(form.Form_Load());
+    form.mnuFileBackUp->trigger(); // 3 students
+    DbConnection->exec("INSERT INTO Students ([First Name], [Last Name]) VALUES ('Dee', 'Jones')");
+    form.BindToGrid(QString());
+    QCOMPARE(listed(form), 4);
+    const QStringList backups = fx.backups();
+    fx.ui.prompts.clear();
+    fx.ui.messageAnswers = {MsgResult::Yes};
+    ProgressWatch watch(true);
+    bool restored = true;
+    fx.ui.modalHandlers.push_back([&](QWidget* w) {
+        auto* window = qobject_cast<frmRestoreBackup*>(w);
+        QVERIFY(window);
+        window->RestoreButton->click();
+        restored = window->Restored;
+    });
+    form.mnuFileRestore->trigger();
+    QCOMPARE(watch.shown, QStringList{"Restoring the backup…"});
+    QVERIFY(!restored);
+    QVERIFY2(fx.ui.errors().isEmpty(), qPrintable(fx.ui.errors().join("\n")));
+    QCOMPARE(fx.ui.messages().size(), 1); // the question only
+    QCOMPARE(fx.backups(), backups);
+    QVERIFY(!QFile::exists(fx.db() + ".part"));
+    QCOMPARE(listed(form), 4);
+    QCOMPARE(DbConnection->scalar("SELECT count(*) FROM Students").toInt(), 4);
 }
 
 void TestBackupMenu::restoreRoundTrip_data()
@@ -185,7 +256,7 @@ void TestBackupMenu::restoreRoundTrip()
 void TestBackupMenu::restoreWindowWithoutBackups()
 {
     Fixture fx;
-    frmRestoreBackup window(fx.db(), [](const QString&) { return true; });
+    frmRestoreBackup window(fx.db(), [](const QString&, Progress&) { return true; });
     QCOMPARE(window.BackupList->rowCount(), 0);
     QVERIFY(!window.RestoreButton->isEnabled());
     QVERIFY2(window.Label1->text().startsWith("There are no backups in "),
@@ -218,7 +289,8 @@ void TestBackupMenu::damagedBackupIsShownAndRefused()
         }
     }
     bool restoreCalled = false;
-    frmRestoreBackup window(fx.db(), [&](const QString&) { return restoreCalled = true; });
+    frmRestoreBackup window(fx.db(),
+                            [&](const QString&, Progress&) { return restoreCalled = true; });
     QCOMPARE(window.BackupList->rowCount(), 1);
     const QStringList row = rowOf(window.BackupList, 0);
     if (unreadable) {

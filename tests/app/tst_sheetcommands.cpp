@@ -74,6 +74,8 @@ private slots:
     void exportWritesTheListAsItStands_data();
     void exportWritesTheListAsItStands();
     void reportRowsGiveALinePerGuardian();
+    void attendanceRowsOfTheDays_data();
+    void attendanceRowsOfTheDays();
     void importAddsAndUpdates();
     void dryRunChangesNothing();
     void aRejectedLineImportsNothing();
@@ -101,6 +103,41 @@ void TestSheetCommands::mistakes_data()
     QTest::newRow("import of a missing file")
         << QStringList{"--import", "students", "/nonexistent/a.csv"}
         << "corvane: there is no file /nonexistent/a.csv\n";
+    QTest::newRow("attendance days reversed")
+        << QStringList{"--export", "6", "a.csv", "--from", "2024-03-04", "--to", "2024-03-01"}
+        << "corvane: --from 2024-03-04 is after --to 2024-03-01\n";
+    QTest::newRow("attendance from one day only")
+        << QStringList{"--export", "6", "a.csv", "--from", "2024-03-01"}
+        << "corvane: give both --from and --to\n";
+    QTest::newRow("attendance to one day only")
+        << QStringList{"--export", "6", "a.csv", "--to", "2024-03-01"}
+        << "corvane: give both --from and --to\n";
+    QTest::newRow("attendance day that is none")
+        << QStringList{"--export", "6", "a.csv", "--from", "2024-02-30", "--to", "2024-03-01"}
+        << "corvane: \"2024-02-30\" is not a day written as YYYY-MM-DD\n";
+    QTest::newRow("attendance day in the short form")
+        << QStringList{"--export", "6", "a.csv", "--from", "2024-03-01", "--to", "3/4/2024"}
+        << "corvane: \"3/4/2024\" is not a day written as YYYY-MM-DD\n";
+    QTest::newRow("attendance day left empty")
+        << QStringList{"--export", "6", "a.csv", "--from", "", "--to", "2024-03-01"}
+        << "corvane: \"\" is not a day written as YYYY-MM-DD\n";
+    QTest::newRow("days for another report")
+        << QStringList{"--export", "7", "a.csv", "--from", "2024-03-01", "--to", "2024-03-02"}
+        << "corvane: --from and --to are for report 6 only\n";
+    QTest::newRow("days for the student list")
+        << QStringList{"--export",   "students", "a.csv",     "--from",
+                       "2024-03-01", "--to",     "2024-03-02"}
+        << "corvane: --from and --to are for report 6 only\n";
+    QTest::newRow("a last day without a report")
+        << QStringList{"--check", "--to", "2024-03-02"}
+        << "corvane: --to goes with --export-pdf 6 or --export 6 only\n";
+    QTest::newRow("a last day with --copy-to")
+        << QStringList{"--copy-to", "postgresql://h/db", "--to", "2024-03-02"}
+        << "corvane: --to goes with --export-pdf 6 or --export 6 only\n";
+    QTest::newRow("a first day without a report")
+        << QStringList{"--backup", "b.mdb", "--from", "2024-03-02"}
+        << "corvane: --from goes with --export-pdf 6 or --export 6 (the first day), or with "
+           "--copy-to (the file to copy)\n";
     QTest::newRow("two commands") << QStringList{"--import", "students", "--check", "a.csv"}
                                   << "corvane: give only one of --export-pdf, --export, --import, "
                                      "--backup, --restore, --copy-to and --check at a time\n";
@@ -169,6 +206,49 @@ void TestSheetCommands::reportRowsGiveALinePerGuardian()
     QVERIFY(lines[1].startsWith("Émile Dupont,") && lines[1].contains(",Paul Dupont,Father,"));
     QVERIFY(lines[2].startsWith("Émile Dupont,") && lines[2].contains(",Marie Dupont,Mother,"));
     QVERIFY(lines[3].startsWith("Ann Roy,") && !lines[3].contains("Dupont"));
+}
+
+void TestSheetCommands::attendanceRowsOfTheDays_data()
+{
+    QTest::addColumn<QStringList>("days");  // the options
+    QTest::addColumn<QStringList>("dates"); // of the rows written, in their order
+    QTest::newRow("every entry") << QStringList()
+                                 << QStringList{"2024-03-05", "2024-03-04", "2024-03-03",
+                                                "2024-03-02", "2024-03-01"};
+    QTest::newRow("both ends included") << QStringList{"--from", "2024-03-02", "--to", "2024-03-04"}
+                                        << QStringList{"2024-03-04", "2024-03-03", "2024-03-02"};
+    QTest::newRow("one day") << QStringList{"--from", "2024-03-03", "--to", "2024-03-03"}
+                             << QStringList{"2024-03-03"};
+    QTest::newRow("the days before the first")
+        << QStringList{"--from", "2024-02-01", "--to", "2024-02-29"} << QStringList();
+    QTest::newRow("over the last")
+        << QStringList{"--from", "2024-03-05", "--to", "2024-12-31"} << QStringList{"2024-03-05"};
+}
+
+// Report 6 as a spreadsheet: the entries of the days asked, newest first.
+void TestSheetCommands::attendanceRowsOfTheDays()
+{
+    QFETCH(QStringList, days);
+    QFETCH(QStringList, dates);
+    Fixture fx;
+    {
+        auto conn = Connection::open(fx.db());
+        for (int day = 1; day <= 5; ++day)
+            conn->exec("INSERT INTO [Student Attendance] (Student, [Attendance Date], Status) "
+                       "VALUES (?, ?, 'Present')",
+                       {day % 2 + 1, QDate(2024, 3, day).toString(Qt::ISODate)});
+    }
+    const QString file = fx.file("attendance.csv");
+    const Run run = command(QStringList{"--export", "6", file} + days);
+    QCOMPARE(run.errors, QString());
+    QCOMPARE(run.code, 0);
+    const QStringList lines =
+        QString::fromUtf8(readAll(file)).split("\r\n", Qt::SkipEmptyParts).mid(1);
+    QStringList written;
+    static const QRegularExpression isoDay("\\b\\d{4}-\\d{2}-\\d{2}\\b");
+    for (const QString& line : lines)
+        written << isoDay.match(line).captured();
+    QCOMPARE(written, dates);
 }
 
 void TestSheetCommands::importAddsAndUpdates()

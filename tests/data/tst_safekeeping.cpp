@@ -4,6 +4,7 @@
 #include "connection.h"
 #include "moddatabase.h"
 #include "safekeeping.h"
+#include "scriptedprogress.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -20,6 +21,7 @@
 
 using namespace corvane;
 using namespace corvane::safekeeping;
+using corvane::test::ScriptedProgress;
 
 namespace {
 
@@ -165,6 +167,17 @@ private:
 };
 #endif
 
+// The steps a whole run told: from the start to the total, never back.
+void checkSteady(const ScriptedProgress& progress)
+{
+    QCOMPARE(progress.begun, 1);
+    QCOMPARE(progress.ended, 1);
+    QVERIFY(progress.total > 0);
+    QVERIFY2(progress.steps.size() > 2, "the work is told in steps, not at once");
+    QVERIFY(std::is_sorted(progress.steps.begin(), progress.steps.end()));
+    QCOMPARE(progress.steps.last(), progress.total);
+}
+
 } // namespace
 
 class TestSafekeeping : public QObject {
@@ -188,6 +201,12 @@ private slots:
     void restoreRefusesADamagedBackup_data();
     void restoreRefusesADamagedBackup();
     void restoreOverADamagedFileMovesItAside();
+    void backupShowsItsPages();
+    void cancelledBackupLeavesNoFile_data();
+    void cancelledBackupLeavesNoFile();
+    void restoreShowsItsPages();
+    void cancelledRestoreChangesNothing_data();
+    void cancelledRestoreChangesNothing();
     void checkClassifiesDamage_data();
     void checkClassifiesDamage();
     void checkChangesNothing();
@@ -580,6 +599,105 @@ void TestSafekeeping::restoreOverADamagedFileMovesItAside()
     QCOMPARE(dump(reg.path()), original);
     const QString aside = reg.dir.path() + "/Database.damaged-2026-12-13_140500.mdb";
     QCOMPARE(fileBytes(aside), damaged);
+}
+
+void TestSafekeeping::backupShowsItsPages()
+{
+    Register reg(200);
+    const Dump before = dump(reg.path());
+    ScriptedProgress progress;
+    const BackupInfo b = makeBackup(reg.path(), BackupKind::Manual, t0, progress);
+    checkSteady(progress);
+    auto conn = Connection::open(reg.path(), Connection::Access::ReadOnly);
+    QCOMPARE(progress.total, conn->scalar("PRAGMA page_count").toLongLong());
+    QCOMPARE(dump(b.path), before);
+    QVERIFY(checkDatabase(b.path).sound);
+}
+
+void TestSafekeeping::cancelledBackupLeavesNoFile_data()
+{
+    QTest::addColumn<double>("fraction");
+    QTest::addColumn<int>("calls");
+    QTest::newRow("at the first pages") << 0.0 << 1;
+    QTest::newRow("halfway through the pages") << 0.5 << 1;
+    // The last page is copied; the copy is being checked.
+    QTest::newRow("while the copy is checked") << 1.0 << 2;
+}
+
+void TestSafekeeping::cancelledBackupLeavesNoFile()
+{
+    QFETCH(double, fraction);
+    QFETCH(int, calls);
+    Register reg(200);
+    const BackupInfo earlier = makeBackup(reg.path(), BackupKind::Daily, t0.addDays(-1));
+    const QStringList backups = filesIn(reg.backups());
+    const QByteArray hash = fileHash(reg.path());
+    ScriptedProgress progress(fraction, calls);
+    QVERIFY_THROWS_EXCEPTION(Cancelled, makeBackup(reg.path(), BackupKind::Manual, t0, progress));
+    QVERIFY(progress.cancelled);
+    QCOMPARE(progress.ended, 1);
+    if (fraction > 0 && fraction < 1)
+        QVERIFY2(progress.steps.first() < progress.steps.last(), "cancelled at the first step");
+    QCOMPARE(filesIn(reg.backups()), backups);
+    QCOMPARE(fileHash(reg.path()), hash);
+    QVERIFY(checkDatabase(earlier.path).sound);
+    // Nothing of it is in the way of the next backup.
+    const BackupInfo next = makeBackup(reg.path(), BackupKind::Manual, t0);
+    QCOMPARE(QFileInfo(next.path).fileName(), QString("Database-2026-12-13_1405-manual.mdb"));
+}
+
+void TestSafekeeping::restoreShowsItsPages()
+{
+    Register reg(200);
+    const Dump original = dump(reg.path());
+    const BackupInfo b = makeBackup(reg.path(), BackupKind::Daily, t0.addDays(-1));
+    {
+        auto conn = Connection::open(reg.path());
+        conn->exec("DELETE FROM Students WHERE ID <= 2");
+    }
+    const Dump changed = dump(reg.path());
+    ScriptedProgress progress;
+    QVERIFY(restoreBackup(b.path, reg.path(), t0, progress));
+    checkSteady(progress);
+    // Both copies are on one bar: the backup coming in, the register going out.
+    auto incoming = Connection::open(b.path, Connection::Access::ReadOnly);
+    QVERIFY(progress.total > incoming->scalar("PRAGMA page_count").toLongLong());
+    QCOMPARE(dump(reg.path()), original);
+    QCOMPARE(dump(reg.backups() + "/Database-2026-12-13_1405-manual.mdb"), changed);
+}
+
+void TestSafekeeping::cancelledRestoreChangesNothing_data()
+{
+    QTest::addColumn<double>("fraction");
+    QTest::addColumn<int>("calls");
+    // The backup and the register are about the same size: each is half the bar.
+    QTest::newRow("copying the backup in") << 0.2 << 1;
+    QTest::newRow("backing the register up") << 0.75 << 1;
+    QTest::newRow("checking the register's backup") << 1.0 << 2;
+}
+
+void TestSafekeeping::cancelledRestoreChangesNothing()
+{
+    QFETCH(double, fraction);
+    QFETCH(int, calls);
+    Register reg(200);
+    const BackupInfo b = makeBackup(reg.path(), BackupKind::Daily, t0.addDays(-1));
+    {
+        auto conn = Connection::open(reg.path());
+        conn->exec("DELETE FROM Students WHERE ID <= 2");
+    }
+    const Dump changed = dump(reg.path());
+    const QByteArray hash = fileHash(reg.path());
+    const QStringList backups = filesIn(reg.backups());
+    const QStringList beside = filesIn(reg.dir.path());
+    ScriptedProgress progress(fraction, calls);
+    QVERIFY(!restoreBackup(b.path, reg.path(), t0, progress));
+    QVERIFY(progress.cancelled);
+    QCOMPARE(progress.ended, 1);
+    QCOMPARE(fileHash(reg.path()), hash);
+    QCOMPARE(dump(reg.path()), changed);
+    QCOMPARE(filesIn(reg.backups()), backups);
+    QCOMPARE(filesIn(reg.dir.path()), beside);
 }
 
 void TestSafekeeping::checkClassifiesDamage_data()

@@ -4,7 +4,9 @@
 #include "pdfpages.h"
 
 #include "apperror.h"
+#include "pdffile.h"
 #include "reportpainter.h"
+#include "scriptedprogress.h"
 
 #include <QImage>
 #include <QPainter>
@@ -101,6 +103,9 @@ private slots:
     void pdfHasTheModelsPages();
     void unwritablePdfPath_data();
     void unwritablePdfPath();
+    void pdfShowsItsPages();
+    void cancelledPdfLeavesNoFile_data();
+    void cancelledPdfLeavesNoFile();
 };
 
 // Every text leaves ink inside its box, aligned as its item says, a line is
@@ -353,6 +358,67 @@ void TestReportPainter::unwritablePdfPath()
                  qPrintable(e.description()));
     }
     QVERIFY(!QFileInfo(path).isFile());
+}
+
+void TestReportPainter::pdfShowsItsPages()
+{
+    const Layout& l = *layoutByName(QStringLiteral("rptAllStudent"));
+    const auto pages = realPages(l, 130);
+    QVERIFY(pages.size() > 2);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("report.pdf"));
+    corvane::test::ScriptedProgress progress;
+    QVERIFY(exportPdf(pages, l.orientation, path, QString(), progress));
+    QCOMPARE(progress.begun, 1);
+    QCOMPARE(progress.ended, 1);
+    QCOMPARE(progress.total, qint64(pages.size()));
+    QList<qint64> everyPage;
+    for (qint64 n = 1; n <= progress.total; ++n)
+        everyPage << n;
+    QCOMPARE(progress.steps, everyPage);
+    QCOMPARE(int(pdfPageSizes(path).size()), int(pages.size()));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"report.pdf"});
+}
+
+void TestReportPainter::cancelledPdfLeavesNoFile_data()
+{
+    QTest::addColumn<double>("fraction");
+    QTest::addColumn<bool>("earlier"); // a file of that name was there before
+    QTest::newRow("first page") << 0.0 << false;
+    QTest::newRow("halfway") << 0.5 << false;
+    QTest::newRow("last page") << 1.0 << false;
+    QTest::newRow("halfway, over an earlier file") << 0.5 << true;
+}
+
+// The user's Cancel: no half report, and an earlier one of that name kept.
+void TestReportPainter::cancelledPdfLeavesNoFile()
+{
+    QFETCH(double, fraction);
+    QFETCH(bool, earlier);
+    const Layout& l = *layoutByName(QStringLiteral("rptAllStudent"));
+    const auto pages = realPages(l, 130);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("report.pdf"));
+    const QByteArray before = "%PDF an earlier report %%EOF";
+    if (earlier) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(before);
+    }
+    corvane::test::ScriptedProgress progress(fraction);
+    QVERIFY(!exportPdf(pages, l.orientation, path, QString(), progress));
+    QVERIFY(progress.cancelled);
+    QCOMPARE(progress.ended, 1);
+    if (fraction > 0 && fraction < 1)
+        QVERIFY(progress.steps.size() > 1 && progress.steps.last() < progress.total);
+    if (earlier) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), before);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"report.pdf"});
+    } else {
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList());
+    }
 }
 
 QTEST_MAIN(TestReportPainter)

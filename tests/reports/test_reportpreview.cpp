@@ -2,6 +2,7 @@
 // PDF commands driven through the scripted interaction service.
 #include "fakemetrics.h"
 #include "pdfpages.h"
+#include "progresswatch.h"
 #include "scriptedinteraction.h"
 
 #include "previewplacement.h"
@@ -63,6 +64,8 @@ private slots:
     void exportPdf();
     void exportCancelled();
     void exportFailureIsReported();
+    void exportShowsProgress_data();
+    void exportShowsProgress();
     void printsTheChosenPages_data();
     void printsTheChosenPages();
     void printCancelled();
@@ -182,6 +185,45 @@ void TestReportPreview::exportCancelled()
     preview->exportAction()->trigger(); // no answer queued: the user cancels
     QCOMPARE(QDir(m_dir.path()).entryList(QDir::Files), before);
     QCOMPARE(m_ui.errors(), QStringList());
+    preview->close();
+}
+
+void TestReportPreview::exportShowsProgress_data()
+{
+    QTest::addColumn<bool>("cancel");
+    QTest::newRow("to the end") << false;
+    QTest::newRow("cancelled") << true;
+}
+
+// The dialog shows while the pages are written; Cancel there keeps the
+// earlier file of that name as it was and leaves nothing beside it.
+void TestReportPreview::exportShowsProgress()
+{
+    QFETCH(bool, cancel);
+    m_ui.clear();
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("list.pdf"));
+    const QByteArray earlier = "%PDF an earlier report %%EOF";
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(earlier);
+    }
+    auto* preview = new ReportPreview(QStringLiteral("Student Phone List"), phoneListPages(3));
+    m_ui.showModeless(preview);
+    m_ui.fileAnswers.push_back(path);
+    corvane::test::ProgressWatch watch(cancel);
+    preview->exportAction()->trigger();
+    QCOMPARE(watch.shown, QStringList{"Exporting 3 pages to PDF…"});
+    QCOMPARE(m_ui.errors(), QStringList());
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"list.pdf"});
+    if (cancel) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), earlier);
+    } else {
+        QCOMPARE(int(pdfPageSizes(path).size()), 3);
+    }
     preview->close();
 }
 
