@@ -133,7 +133,7 @@ bool compareServerSaves(const QString& withoutHistory, qint64 id, int repeat)
                       quoteIdentifier(table));
     with->exec(QStringLiteral("ANALYZE"));
     without->exec(QStringLiteral("ANALYZE"));
-    std::printf("        (the copy to the server, its inserts recorded: %.0f ms)\n", copy.wall);
+    std::printf("        (the copy to the server: %.0f ms)\n", copy.wall);
     compareSaves("server", *with, *without, id, repeat);
     return true;
 }
