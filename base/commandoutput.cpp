@@ -1,8 +1,11 @@
 #include "commandoutput.h"
 
+#include "apperror.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <cstdio>
+#include <filesystem>
 
 namespace corvane {
 
@@ -15,6 +18,16 @@ void printCommandError(const QString& text)
 QString shownPath(const QString& path)
 {
     return QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
+}
+
+void replaceWithFinished(const QString& part, const QString& path)
+{
+    std::error_code failed;
+    std::filesystem::rename(std::filesystem::path(part.toStdU16String()),
+                            std::filesystem::path(path.toStdU16String()), failed);
+    if (failed)
+        throw AppError(QStringLiteral("%1 cannot be replaced: %2")
+                           .arg(shownPath(path), QString::fromLocal8Bit(failed.message().c_str())));
 }
 
 QString outputProblem(const QString& path)

@@ -632,7 +632,11 @@ QString schemaSql()
 
 QString schemaSection(const QString& name)
 {
-    const QString all = schemaSql();
+    return sectionOf(schemaSql(), name);
+}
+
+QString sectionOf(const QString& all, const QString& name)
+{
     const QString begin = QStringLiteral("-- BEGIN ") + name + QLatin1Char('\n');
     const QString end = QStringLiteral("-- END ") + name + QLatin1Char('\n');
     const qsizetype from = all.indexOf(begin);

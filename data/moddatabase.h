@@ -73,6 +73,8 @@ QString schemaSql();
 QString studentsExtendedSql();
 // The text between "-- BEGIN <name>" and "-- END <name>" in the schema.
 QString schemaSection(const QString& name);
+// The same in any schema text (the server's has its own file).
+QString sectionOf(const QString& schema, const QString& name);
 // Creates a new database file from the schema (used for the template).
 void createDatabaseFile(const QString& path);
 

@@ -2,6 +2,7 @@
 
 #include "apperror.h"
 #include "connection.h"
+#include "moddatabase.h"
 
 #include <QFile>
 
@@ -48,14 +49,7 @@ QString serverSchemaSql()
 
 QString serverSchemaSection(const QString& name)
 {
-    const QString all = serverSchemaSql();
-    const QString begin = QStringLiteral("-- BEGIN ") + name + QLatin1Char('\n');
-    const QString end = QStringLiteral("-- END ") + name + QLatin1Char('\n');
-    const qsizetype from = all.indexOf(begin);
-    const qsizetype to = all.indexOf(end);
-    if (from < 0 || to < from)
-        throw AppError(QStringLiteral("The definition of '%1' is missing.").arg(name));
-    return all.mid(from + begin.size(), to - from - begin.size());
+    return sectionOf(serverSchemaSql(), name);
 }
 
 int serverSchemaVersion(Connection& conn)

@@ -8,7 +8,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <filesystem>
 
 #ifdef Q_OS_UNIX
 #include <unistd.h>
@@ -70,15 +69,8 @@ bool writeSheetFile(const Sheet& sheet, const QString& path, Progress& progress)
     try {
         complete = *format == SheetFormat::Csv ? writeCsv(sheet, part, path, progress)
                                                : writeXlsx(sheet, part, progress);
-        if (complete) {
-            std::error_code failed;
-            std::filesystem::rename(std::filesystem::path(part.toStdU16String()),
-                                    std::filesystem::path(path.toStdU16String()), failed);
-            if (failed)
-                throw AppError(
-                    QStringLiteral("%1 cannot be replaced: %2")
-                        .arg(shownPath(path), QString::fromLocal8Bit(failed.message().c_str())));
-        }
+        if (complete)
+            replaceWithFinished(part, path);
     } catch (...) {
         QFile::remove(part);
         progress.end();

@@ -7,7 +7,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPdfWriter>
-#include <filesystem>
 
 #ifdef Q_OS_UNIX
 #include <unistd.h>
@@ -94,15 +93,7 @@ bool exportPdf(const std::vector<Page>& pages, Orientation orientation, const QS
             QFile::remove(part);
             return false;
         }
-        // One step that replaces the earlier file: there is never a moment
-        // without a complete file of that name.
-        std::error_code failed;
-        std::filesystem::rename(std::filesystem::path(part.toStdU16String()),
-                                std::filesystem::path(path.toStdU16String()), failed);
-        if (failed)
-            throw AppError(
-                QStringLiteral("%1 cannot be replaced: %2")
-                    .arg(shownPath(path), QString::fromLocal8Bit(failed.message().c_str())));
+        replaceWithFinished(part, path);
     } catch (...) {
         QFile::remove(part);
         throw;
