@@ -8,6 +8,7 @@
 #include "listsheets.h"
 #include "moddatabase.h"
 #include "progress.h"
+#include "registerinuse.h"
 #include "renamablelabels.h"
 #include "reportsheet.h"
 #include "safekeeping.h"
@@ -115,11 +116,9 @@ int runSheetImport(const QString& what, const QString& file, bool dryRun,
     if (!QFileInfo(file).isFile())
         return mistake(QStringLiteral("there is no file %1").arg(file));
 
-    const QString database = env::databasePath();
-    if (!QFileInfo(database).isFile()) {
-        printCommandError(QStringLiteral("there is no database at %1; start Corvane once to "
-                                         "create it")
-                              .arg(shownPath(database)));
+    // The register in use: the local file, or the server.
+    if (const QString missing = registerInUseMissing(); !missing.isEmpty()) {
+        printCommandError(missing);
         return kFailed;
     }
     try {
@@ -144,12 +143,12 @@ int runSheetImport(const QString& what, const QString& file, bool dryRun,
                                              "read as the short date form has them (%1 first)")
                                   .arg(order == DateOrder::DayFirst ? QStringLiteral("day")
                                                                     : QStringLiteral("month")));
-        auto conn = Connection::open(database);
+        auto conn = openRegisterInUse();
         ImportPlan plan = planImport(*conn, table, *kind, mapping, order);
         const bool importable = plan.nothingRejected();
         bool done = false;
         if (importable && !dryRun) {
-            safekeeping::makeBackup(database, safekeeping::BackupKind::Manual);
+            backUpBeforeChange(*conn);
             done = applyImport(*conn, plan, noProgress());
         }
         std::printf("%s\n", importSummary(plan, done).toLocal8Bit().constData());
