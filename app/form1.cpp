@@ -120,9 +120,14 @@ Form1::Form1(QWidget* parent) : QWidget(parent)
     connect(PushButton7, &QPushButton::clicked, this, &Form1::PushButton7_Click);
     // A double-click on a student opens it, as "Edit" does.
     connect(DataGrid1, &DataGrid::rowDoubleClicked, this, &Form1::PushButton2_Click);
+    // Damage met in the register by any window, at any moment, is dealt with here.
+    setDamageHandler([this](const QString&) { return registerFoundDamaged(); });
 }
 
-Form1::~Form1() = default;
+Form1::~Form1()
+{
+    setDamageHandler(nullptr);
+}
 
 bool Form1::Form_Load()
 {
@@ -132,8 +137,9 @@ bool Form1::Form_Load()
     const QString dataFolder = company + QStringLiteral("/Corvane");
     const QString P = dataFolder + QStringLiteral("/Database.mdb");
 
+    // The whole path: a new account has no application-data folder yet.
     auto makeFolder = [](const QString& path) {
-        if (!QDir(path).exists() && !QDir().mkdir(path))
+        if (!QDir(path).exists() && !QDir().mkpath(path))
             throw AppError(
                 QStringLiteral("Path/File access error: %1").arg(QDir::toNativeSeparators(path)));
     };
@@ -195,10 +201,7 @@ bool Form1::openLocalRegister(ErrorTrap& trap, const QString& P)
         return false;
     trap.step([&] { ApplySkin(this); });
     if (FileExists(P)) {
-        trap.step([&] {
-            going = startup::retryWhileInUse(
-                [&] { DbConnection = OpenConnection(P, QString(), 0, 3); });
-        });
+        trap.step([&] { going = startup::openRegister(P); });
         if (!going)
             return false;
         trap.step([&] { startup::afterOpening(P); });

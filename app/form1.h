@@ -126,6 +126,14 @@ private:
     void releaseRegister();
     // The menus and caption for the register now open, and its whole list.
     void showRegister();
+    // Damage met in the register file while the program works: when the file
+    // fails the full check, nothing more is written to it, the windows over
+    // the list close, and it goes aside as at start (the newest good backup
+    // offered), then the list opens on what takes its place. False when the
+    // file is sound after all, or on a server: the failure is then reported
+    // as any other.
+    bool registerFoundDamaged();
+    bool m_meetingDamage = false;
     void createMenuBar();
     void Form_Resize();
     void endSearch();

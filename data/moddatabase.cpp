@@ -490,6 +490,10 @@ int ExecuteSql(const QString& sql, const ConnectionPtr& conn)
         return changed;
     } catch (const std::exception& e) {
         conn->rollback();
+        // Damage in the register is no failed statement: it goes on to be dealt with.
+        if (auto* app = dynamic_cast<const AppError*>(&e);
+            app && app->kind() == AppError::Kind::Damaged)
+            throw;
         // The caller is told only 0; the reason goes to the log for whoever looks.
         qWarning("ExecuteSql: %s", e.what());
         return 0;

@@ -199,10 +199,19 @@ Copy copyVerified(const QString& source, const QString& part, Progress& progress
             SqliteFile written(part, SqliteFile::Mode::Read);
             written.watch(progress, before + pages);
             const QString problem = written.integrityProblem();
-            if (!problem.isEmpty())
+            if (!problem.isEmpty()) {
+                // The copy holds the very pages of the source: when the
+                // source fails the same check, the damage is its own.
+                const QString own = src.integrityProblem();
+                if (!own.isEmpty())
+                    throw AppError(QStringLiteral("the database %1 is damaged: the integrity "
+                                                  "check failed: %2")
+                                       .arg(QDir::toNativeSeparators(source), own),
+                                   AppError::Kind::Damaged);
                 throw AppError(QStringLiteral("the copy failed the integrity check (%1); the "
                                               "database itself may be damaged")
                                    .arg(problem));
+            }
             if (written.counts() != copy.counts)
                 throw AppError(QStringLiteral("the copy does not hold the same rows as the "
                                               "database"));
@@ -264,6 +273,14 @@ void removeLeftovers(const QString& databasePath)
 void setFreeSpaceSource(std::function<qint64(const QString& folder)> source)
 {
     g_freeSpace = std::move(source);
+}
+
+bool diskIsFull(const QString& folder)
+{
+    // Less than SQLite needs to write one change beside the register: its
+    // log's index alone takes 32 KB.
+    const qint64 available = freeBytes(folder);
+    return available >= 0 && available < 1048576;
 }
 
 QString backupFolder(const QString& databasePath)

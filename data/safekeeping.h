@@ -120,4 +120,7 @@ QString moveAside(const QString& databasePath, const QDateTime& now = QDateTime:
 // A copy is refused when it would leave less than a reserve free.
 void setFreeSpaceSource(std::function<qint64(const QString& folder)> source);
 
+// True when the disk of a folder has (next to) no room left, by the same source.
+bool diskIsFull(const QString& folder);
+
 } // namespace corvane::safekeeping
