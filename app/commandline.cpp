@@ -11,6 +11,8 @@
 #include "safekeeping.h"
 #include "sheetcommands.h"
 #include "startup.h"
+#include "unfinishedfile.h"
+#include "writerlock.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -60,7 +62,8 @@ const char* const kHelp =
     "        read students, or guardians linked to students by a Student ID column,\n"
     "        from a CSV file; students are matched on Student ID. Prints what was\n"
     "        added, updated and rejected. A file with any rejected line imports\n"
-    "        nothing; the register is backed up first.\n"
+    "        nothing; the register is backed up first. Waits (up to a minute) while\n"
+    "        another import or a restore is changing the register.\n"
     "  --dry-run         with --import: print what would happen, change nothing\n"
     "  --backup <file>   write a complete, verified copy of the register to <file>\n"
     "        (with CORVANE_DATABASE set: a local Corvane file of the server's register)\n"
@@ -70,7 +73,8 @@ const char* const kHelp =
     "  --from <file>     with --copy-to: copy this register file instead (here --from\n"
     "        names a file, not a day)\n"
     "  --restore <file>  replace the register with the backup <file>; the register as it\n"
-    "        is now is backed up first. Refused while Corvane is running.\n"
+    "        is now is backed up first. Refused while Corvane is running; waits (up to\n"
+    "        a minute) for an import that is changing the register to finish.\n"
     "  --check           check the register; prints one line: sound or damaged\n"
     "  --help            this text\n"
     "  --version         the version\n"
@@ -146,8 +150,8 @@ int backUpServer(const QString& server, const QString& target)
 {
     if (const QString problem = outputProblem(target); !problem.isEmpty())
         return failed(problem);
-    const QString part = target + QStringLiteral(".part");
-    QFile::remove(part);
+    const QString part = unfinishedPath(target);
+    removeLeftBehind(target);
     try {
         auto source = Connection::openServer(server);
         createDatabaseFile(part);
@@ -205,6 +209,7 @@ int backUp(const QString& target)
     if (sameFile(target, database))
         return failed(QStringLiteral("%1 is the register itself").arg(shownPath(target)));
     try {
+        safekeeping::removeUnfinishedFiles(database);
         safekeeping::copyDatabaseTo(database, target);
     } catch (const std::exception& e) {
         return failed(describe(e));
@@ -235,7 +240,13 @@ int restore(const QString& backup)
     case InstanceLock::Outcome::Unavailable:
         return failed(QStringLiteral("the folder %1 cannot be written").arg(shownPath(folder)));
     }
+    // Nor under a command that writes it: an import going on now finishes
+    // first, and its rows are then in the backup made before the restore.
+    WriterLock writing(folder);
+    if (const QString problem = takeWriterLockForCommand(writing); !problem.isEmpty())
+        return failed(problem + QStringLiteral("; nothing was restored"));
     try {
+        safekeeping::removeUnfinishedFiles(database);
         safekeeping::restoreBackup(backup, database);
     } catch (const std::exception& e) {
         return failed(describe(e));

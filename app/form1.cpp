@@ -19,6 +19,7 @@
 #include "searchfilter.h"
 #include "searchhighlight.h"
 #include "startup.h"
+#include "unfinishedfile.h"
 #include "twips.h"
 
 #include <QCloseEvent>
@@ -183,8 +184,7 @@ bool Form1::openLocalRegister(ErrorTrap& trap, const QString& P)
         // Copy under a temporary name and rename, so an interrupted first start
         // never leaves a partial database behind.
         const QString blank = env::programFile(QStringLiteral("dbBlank.mdb"));
-        const QString part = P + QStringLiteral(".part");
-        QFile::remove(part);
+        const QString part = unfinishedPath(P);
         if (!QFile::exists(blank))
             throw AppError(
                 QStringLiteral("File not found: %1").arg(QDir::toNativeSeparators(blank)));

@@ -20,6 +20,7 @@
 #include "readonlyregister.h"
 #include "safekeeping.h"
 #include "startup.h"
+#include "writerlock.h"
 
 #include <QApplication>
 #include <QDir>
@@ -161,6 +162,13 @@ bool Form1::restoreRegister(const QString& backupPath, Progress& progress)
 {
     ErrorTrap trap(objectName(), QStringLiteral("restoreRegister"));
     const QString P = env::databasePath();
+    // Never under a command's import: it finishes first, and its rows are
+    // then in the backup made before the register is replaced.
+    WriterLock writing(env::dataFolder());
+    bool going = false;
+    trap.step([&] { going = takeWriterLockInWindow(writing, progress); });
+    if (!going)
+        return false;
     // Nothing of this program may hold the file while it is replaced: the
     // list, the kept student window and the rows kept for reuse all hold the
     // connection.

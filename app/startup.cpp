@@ -4,6 +4,7 @@
 #include "appinfo.h"
 #include "backuptext.h"
 #include "connection.h"
+#include "environment.h"
 #include "history.h"
 #include "instancelock.h"
 #include "interaction.h"
@@ -60,6 +61,8 @@ bool takeInstanceLock(const QString& dataFolder)
     switch (lock->tryLock()) {
     case InstanceLock::Outcome::Taken:
         holdInstanceLock(std::move(lock));
+        // What ended processes left unfinished goes before anything is read.
+        safekeeping::removeUnfinishedFiles(env::databasePath());
         return true;
     case InstanceLock::Outcome::HeldByOther:
         // This process may hold it already: a second start inside one run.

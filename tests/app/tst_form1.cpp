@@ -105,7 +105,7 @@ void TestForm1::firstStartCopiesTheTemplate()
     QCOMPARE(copied.size(), blank.size());
     QCOMPARE(copied.left(18), blank.left(18));
     QCOMPARE(copied.mid(100), blank.mid(100));
-    QVERIFY(!QFile::exists(fx.db() + ".part"));
+    QCOMPARE(QDir(fx.folder()).entryList({"*.part"}, QDir::Files), QStringList());
     QCOMPARE(form.StudentRecord->recordCount(), 0);
     QCOMPARE(form.windowTitle(), QString("Corvane"));
     QCOMPARE(corvane::applicationTitle(), QString("Corvane"));
