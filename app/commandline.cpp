@@ -6,11 +6,16 @@
 #include "environment.h"
 #include "instancelock.h"
 #include "moddatabase.h"
+#include "registerbackup.h"
+#include "registerinuse.h"
 #include "registertransfer.h"
 #include "reportexport.h"
 #include "safekeeping.h"
+#include "servercheck.h"
+#include "serverschema.h"
 #include "sheetcommands.h"
 #include "startup.h"
+#include "terminalpassword.h"
 #include "unfinishedfile.h"
 #include "writerlock.h"
 
@@ -62,22 +67,37 @@ const char* const kHelp =
     "        read students, or guardians linked to students by a Student ID column,\n"
     "        from a CSV file; students are matched on Student ID. Prints what was\n"
     "        added, updated and rejected. A file with any rejected line imports\n"
-    "        nothing; the register is backed up first. Waits (up to a minute) while\n"
-    "        another import or a restore is changing the register.\n"
+    "        nothing; the register is backed up first (on a server: to a local\n"
+    "        Corvane file of it in the data folder's Backups, Server-<database>-...).\n"
+    "        Waits (up to a minute) while another import or a restore is changing\n"
+    "        the register.\n"
     "  --dry-run         with --import: print what would happen, change nothing\n"
     "  --backup <file>   write a complete, verified copy of the register to <file>\n"
-    "        (with CORVANE_DATABASE set: a local Corvane file of the server's register)\n"
-    "  --copy-to <URI>   copy the register into an empty database on a PostgreSQL\n"
-    "        server, in one transaction; the counts and a checksum of every table are\n"
-    "        compared and printed\n"
+    "        (on a server: a local Corvane file of the server's register, its history\n"
+    "        of changes included)\n"
+    "  --copy-to <URI>   copy the register, with its history of changes, into an\n"
+    "        empty database on a PostgreSQL server, in one transaction; the counts and\n"
+    "        a checksum of every table are compared and printed. The URI carries no\n"
+    "        password, which every user could read in the list of processes: it\n"
+    "        comes from ~/.pgpass, PGPASSFILE or PGPASSWORD, or is asked for on the\n"
+    "        terminal when the server wants one. A server reached over the network\n"
+    "        without TLS is warned of.\n"
     "  --from <file>     with --copy-to: copy this register file instead (here --from\n"
     "        names a file, not a day)\n"
     "  --restore <file>  replace the register with the backup <file>; the register as it\n"
-    "        is now is backed up first. Refused while Corvane is running; waits (up to\n"
-    "        a minute) for an import that is changing the register to finish.\n"
-    "  --check           check the register; prints one line: sound or damaged\n"
+    "        is now is backed up first. Refused while Corvane is running, and while\n"
+    "        the register in use is on a server; waits (up to a minute) for an import\n"
+    "        that is changing the register to finish.\n"
+    "  --check           check the register; prints one line: sound or damaged. On a\n"
+    "        server: that it answers, holds a Corvane register (its schema version is\n"
+    "        said when it is not this program's), every table reads, the history's\n"
+    "        triggers are in place and every key counter is past the keys in use.\n"
     "  --help            this text\n"
     "  --version         the version\n"
+    "\n"
+    "\n"
+    "Every command works on the register in use: the server that CORVANE_DATABASE or\n"
+    "File > Connect to Server... names, else the local file.\n"
     "\n"
     "Exit status: 0 done, 1 the work failed (the register is missing or damaged, a file\n"
     "cannot be written, nothing imported), 2 a mistake on the command line.\n";
@@ -112,8 +132,39 @@ QString existingDatabase()
     return QString();
 }
 
+// A register on a server: reached, then looked at without changing it.
+int checkServer(const QString& server)
+{
+    const QString name = withoutPassword(server);
+    ServerVerdict result;
+    try {
+        auto conn = Connection::openServer(server, Connection::ServerSetup::AsItIs);
+        result = checkServerRegister(*conn);
+    } catch (const std::exception& e) {
+        return failed(describe(e));
+    }
+    const QString line = result.verdict.sound
+                             ? QStringLiteral("%1: sound").arg(name)
+                             : QStringLiteral("%1: damaged: %2").arg(name, result.verdict.problem);
+    std::printf("%s\n", line.toLocal8Bit().constData());
+    std::fflush(stdout);
+    if (result.verdict.sound && result.version < result.current)
+        printCommandError(QStringLiteral("the register's schema is version %1, this Corvane's is "
+                                         "%2: the first desk to connect brings it up to date")
+                              .arg(result.version)
+                              .arg(result.current));
+    if (result.verdict.sound && result.version > result.current)
+        printCommandError(QStringLiteral("the register's schema is version %1, newer than this "
+                                         "Corvane's (%2): what a newer one added was not checked")
+                              .arg(result.version)
+                              .arg(result.current));
+    return result.verdict.sound ? kDone : kFailed;
+}
+
 int check()
 {
+    if (const QString server = serverInUse(); !server.isEmpty())
+        return checkServer(server);
     const QString database = existingDatabase();
     if (database.isEmpty())
         return kFailed;
@@ -137,7 +188,7 @@ void printTallies(const TransferReport& report)
     for (int i = 0; i < report.source.size(); ++i) {
         const TableTally& s = report.source[i];
         const TableTally& t = report.target[i];
-        std::printf("%-24s %8lld rows  checksum %s  copy: %8lld rows  checksum %s  %s\n",
+        std::printf("%-26s %8lld rows  checksum %s  copy: %8lld rows  checksum %s  %s\n",
                     s.table.toUtf8().constData(), s.rows, s.checksum.toLatin1().constData(), t.rows,
                     t.checksum.toLatin1().constData(), s == t ? "same" : "DIFFERENT");
     }
@@ -145,7 +196,7 @@ void printTallies(const TransferReport& report)
 }
 
 // A local Corvane file of the server's register: made under a temporary
-// name and renamed once its copy matched.
+// name and put in place once its copy matched.
 int backUpServer(const QString& server, const QString& target)
 {
     if (const QString problem = outputProblem(target); !problem.isEmpty())
@@ -154,15 +205,8 @@ int backUpServer(const QString& server, const QString& target)
     removeLeftBehind(target);
     try {
         auto source = Connection::openServer(server);
-        createDatabaseFile(part);
-        {
-            auto copy = Connection::open(part);
-            printTallies(copyRegister(*source, *copy));
-        }
-        if (QFile::exists(target) && !QFile::remove(target))
-            throw AppError(QStringLiteral("%1 cannot be replaced").arg(shownPath(target)));
-        if (!QFile::rename(part, target))
-            throw AppError(QStringLiteral("%1 cannot be written").arg(shownPath(target)));
+        printTallies(writeRegisterFile(*source, part));
+        replaceWithFinished(part, target);
     } catch (const std::exception& e) {
         QFile::remove(part);
         return failed(describe(e));
@@ -170,20 +214,35 @@ int backUpServer(const QString& server, const QString& target)
     return kDone;
 }
 
+// A password written into the address is seen by every user of the
+// computer in the list of processes for as long as the copy runs.
 int copyTo(const QString& server, const QString& sourceFile)
 {
     if (server.isEmpty())
         return mistake(QStringLiteral("--copy-to needs a server database"));
-    const QString source = sourceFile.isEmpty() ? existingDatabase() : sourceFile;
-    if (source.isEmpty())
-        return kFailed;
-    if (!QFileInfo(source).isFile())
-        return failed(QStringLiteral("there is no file %1").arg(shownPath(source)));
+    if (namesPassword(server))
+        return mistake(QStringLiteral(
+            "--copy-to takes no password in the address: every user of this computer can read "
+            "it in the list of processes. Leave it out and give it in ~/.pgpass, PGPASSFILE or "
+            "PGPASSWORD, or type it when asked"));
+    // The register in use: a file, or a server being moved to another one.
+    const QString inUse = sourceFile.isEmpty() ? serverInUse() : QString();
+    QString source = sourceFile;
+    if (inUse.isEmpty()) {
+        if (source.isEmpty())
+            source = existingDatabase();
+        if (source.isEmpty())
+            return kFailed;
+        if (!QFileInfo(source).isFile())
+            return failed(QStringLiteral("there is no file %1").arg(shownPath(source)));
+    }
     try {
-        auto from = Connection::open(source, Connection::Access::ReadOnly);
+        auto from = inUse.isEmpty() ? Connection::open(source, Connection::Access::ReadOnly)
+                                    : Connection::openServer(inUse);
         auto to = Connection::openServer(server);
         printTallies(copyRegister(*from, *to));
-        std::printf("copied %s to %s\n", shownPath(source).toLocal8Bit().constData(),
+        const QString named = inUse.isEmpty() ? shownPath(source) : from->displayName();
+        std::printf("copied %s to %s\n", named.toLocal8Bit().constData(),
                     to->displayName().toLocal8Bit().constData());
     } catch (const std::exception& e) {
         QString text = describe(e);
@@ -198,8 +257,7 @@ int backUp(const QString& target)
 {
     if (target.isEmpty())
         return mistake(QStringLiteral("--backup needs a file"));
-    if (const QString server = qEnvironmentVariable("CORVANE_DATABASE").trimmed();
-        !server.isEmpty())
+    if (const QString server = serverInUse(); !server.isEmpty())
         return backUpServer(server, target);
     const QString database = existingDatabase();
     if (database.isEmpty())
@@ -223,6 +281,13 @@ int restore(const QString& backup)
         return mistake(QStringLiteral("--restore needs a file"));
     if (!QFileInfo(backup).isFile())
         return failed(QStringLiteral("there is no file %1").arg(shownPath(backup)));
+    // A backup replaces the local file; the register in use is elsewhere.
+    if (const QString server = serverInUse(); !server.isEmpty())
+        return failed(QStringLiteral("the register in use is on the server %1; --restore replaces "
+                                     "the local file only. Restore a server's register with "
+                                     "PostgreSQL's tools, or copy the backup into an empty "
+                                     "database with --copy-to <URI> --from <file>")
+                          .arg(withoutPassword(server)));
     const QString folder = env::dataFolder();
     const QString database = env::databasePath();
     if (sameFile(backup, database))
@@ -288,9 +353,13 @@ int runCommand(const QStringList& args)
         return mistake(parser.errorText());
     if (parser.isSet(help)) {
         const QString database = env::databasePath();
+        const QString server = serverInUse();
         const QString whereData =
             QStringLiteral("\nThe register: %1\nIts backups:  %2\n")
-                .arg(shownPath(database), shownPath(safekeeping::backupFolder(database)));
+                .arg(server.isEmpty()
+                         ? shownPath(database)
+                         : withoutPassword(server) + QStringLiteral(" (a PostgreSQL server)"),
+                     shownPath(safekeeping::backupFolder(database)));
         std::printf("%s%s%s", kUsage, kHelp, whereData.toLocal8Bit().constData());
         return kDone;
     }
@@ -395,6 +464,9 @@ int runCommandLine(int argc, char** argv)
     // File ▸ Connect to Server… chose, unless CORVANE_DATABASE says otherwise.
     if (const QString server = startup::serverAddress(); !server.isEmpty())
         qputenv("CORVANE_DATABASE", server.toUtf8());
+    // A server that wants a password libpq's own means did not give asks
+    // for it here, when someone is at the terminal.
+    setServerLogin({askPasswordOnTerminal, {}});
     return runCommand(QCoreApplication::arguments().mid(1));
 }
 

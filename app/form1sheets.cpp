@@ -14,6 +14,7 @@
 #include "moddatabase.h"
 #include "progressdialog.h"
 #include "readonlyregister.h"
+#include "registerinuse.h"
 #include "renamablelabels.h"
 #include "safekeeping.h"
 #include "sheetexportprompt.h"
@@ -128,10 +129,9 @@ void Form1::importFrom(ImportKind kind, const QString& procedure)
                                  title, MsgButtons::Ok, MsgIcon::Warning);
         return;
     }
-    // A verified copy first: an import that went wrong is undone by restoring it.
-    if (!trap.step([&] {
-            safekeeping::makeBackup(env::databasePath(), safekeeping::BackupKind::BeforeImport);
-        }))
+    // A verified copy of the register in use first (on a server, a local
+    // file of it): an import that went wrong is undone by restoring it.
+    if (!trap.step([&] { backUpBeforeChange(*DbConnection); }))
         return;
     bool done = false;
     trap.step([&] {

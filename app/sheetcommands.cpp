@@ -8,6 +8,7 @@
 #include "listsheets.h"
 #include "moddatabase.h"
 #include "progress.h"
+#include "registerinuse.h"
 #include "renamablelabels.h"
 #include "reportsheet.h"
 #include "safekeeping.h"
@@ -145,11 +146,9 @@ int runSheetImport(const QString& what, const QString& file, bool dryRun,
     if (!QFileInfo(file).isFile())
         return mistake(QStringLiteral("there is no file %1").arg(file));
 
-    const QString database = env::databasePath();
-    if (!QFileInfo(database).isFile()) {
-        printCommandError(QStringLiteral("there is no database at %1; start Corvane once to "
-                                         "create it")
-                              .arg(shownPath(database)));
+    // The register in use: the local file, or the server.
+    if (const QString missing = registerInUseMissing(); !missing.isEmpty()) {
+        printCommandError(missing);
         return kFailed;
     }
     try {
@@ -175,19 +174,21 @@ int runSheetImport(const QString& what, const QString& file, bool dryRun,
                                   .arg(order == DateOrder::DayFirst ? QStringLiteral("day")
                                                                     : QStringLiteral("month")));
         // Another import or a restore going on now finishes first, and the
-        // plan is then made against the register as it left it.
-        WriterLock writing(QFileInfo(database).absolutePath());
-        if (!dryRun) {
+        // plan is then made against the register as it left it. (A server
+        // keeps its writers apart by its own transactions.)
+        const bool onServer = !serverInUse().isEmpty();
+        WriterLock writing(env::dataFolder());
+        if (!dryRun && !onServer) {
             if (const QString problem = takeWriterLockForCommand(writing); !problem.isEmpty())
                 throw AppError(problem);
-            safekeeping::removeUnfinishedFiles(database);
+            safekeeping::removeUnfinishedFiles(env::databasePath());
         }
-        auto conn = Connection::open(database);
+        auto conn = openRegisterInUse();
         ImportPlan plan = planImport(*conn, table, *kind, mapping, order);
         const bool importable = plan.nothingRejected();
         bool done = false;
         if (importable && !dryRun) {
-            safekeeping::makeBackup(database, safekeeping::BackupKind::BeforeImport);
+            backUpBeforeChange(*conn);
             TestPause pause;
             done = applyImport(*conn, plan, pause);
         }

@@ -469,6 +469,11 @@ QString Connection::displayName() const
     return m_pg ? ServerStatement::displayName(*this) : m_path;
 }
 
+QString Connection::serverName() const
+{
+    return m_pg ? ServerStatement::serverName(*this) : QString();
+}
+
 QString Connection::engineName() const
 {
     return m_pg ? ServerStatement::engineName(*this)

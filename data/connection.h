@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
+#include <functional>
 #include <memory>
 
 struct sqlite3;
@@ -32,10 +33,16 @@ public:
     // opened for reading instead: see isReadOnly().
     static std::shared_ptr<Connection> open(const QString& path, Access access = Access::ReadWrite);
     // Connects to a database on a PostgreSQL server (a libpq URI or key=value
-    // text). An empty database is given the register's schema; one that holds
-    // anything else is refused. Throws AppError, with "The database server
-    // cannot be reached: ..." when the server does not answer.
-    static std::shared_ptr<Connection> openServer(const QString& uri);
+    // text). An empty database is given the register's schema, an older
+    // register is brought up to date (Prepare); AsItIs leaves the database as
+    // it is found, for a look at it. One that holds anything else is refused.
+    // Throws AppError, with "The database server cannot be reached: ..." when
+    // the server does not answer. The password comes from the text, or from
+    // libpq's own means (PGPASSWORD, PGPASSFILE, ~/.pgpass), or from
+    // ServerLogin when the server asks for one that those did not give.
+    enum class ServerSetup { Prepare, AsItIs };
+    static std::shared_ptr<Connection> openServer(const QString& uri,
+                                                  ServerSetup setup = ServerSetup::Prepare);
     ~Connection();
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
@@ -46,6 +53,9 @@ public:
     const QString& path() const { return m_path; }
     // What a person calls the register: the file, or the database and server.
     QString displayName() const;
+    // On a server: its database, and the host when it is reached over the
+    // network ("register@db.example.org"); empty for a file.
+    QString serverName() const;
     // The engine and its version, as the About box names it.
     QString engineName() const;
     // Null on a server.
@@ -175,6 +185,23 @@ QString databaseInUseMessage(const QString& path);
 QString serverUnreachableMessage(const QString& reason);
 // A connection text with any password taken out, fit to store or show.
 QString withoutPassword(const QString& uri);
+// True when the connection text carries a password, as libpq reads it (in
+// the URI's user part, or as password=).
+bool namesPassword(const QString& uri);
+
+// What connecting to a server may ask of the person at the program.
+struct ServerLogin {
+    // Asked for the password when the server wants one that neither the
+    // connection text nor libpq's own means gave; `who` names the user and
+    // the database. The empty answer gives none. Unset: nobody is asked.
+    std::function<QByteArray(const QString& who)> askPassword;
+    // Told, once a process, that a server is reached over the network
+    // without encryption; `where` names it. Unset: one line on standard error.
+    std::function<void(const QString& where)> plainLink;
+};
+void setServerLogin(ServerLogin login);
+// The warning a link without encryption gets.
+QString plainLinkWarning(const QString& where);
 // True when the text names a PostgreSQL server rather than a file.
 bool namesServer(const QString& text);
 

@@ -10,7 +10,9 @@
 #include <QSet>
 #include <QUrl>
 #include <QUrlQuery>
+#include <cstdio>
 #include <libpq-fe.h>
+#include <sys/socket.h>
 #include <vector>
 
 static void initServerSchemaResource()
@@ -386,6 +388,15 @@ QString ServerStatement::displayName(const Connection& conn)
     return QStringLiteral("%1 on %2").arg(database, host);
 }
 
+QString ServerStatement::serverName(const Connection& conn)
+{
+    const QString host = QString::fromUtf8(PQhost(conn.m_pg));
+    const QString database = QString::fromUtf8(PQdb(conn.m_pg));
+    if (host.isEmpty() || host.startsWith(QLatin1Char('/')))
+        return database;
+    return database + QLatin1Char('@') + host;
+}
+
 QString ServerStatement::engineName(const Connection& conn)
 {
     return QStringLiteral("PostgreSQL %1 (a server), through libpq %2")
@@ -504,7 +515,112 @@ QStringList relationsOf(Connection& conn)
     return names;
 }
 
+// The database and server a connection text names, as displayName() says
+// them once connected (a failed connection no longer tells).
+QString describedAddress(const QString& uri)
+{
+    QString database, host, user;
+    char* error = nullptr;
+    PQconninfoOption* options = PQconninfoParse(uri.toUtf8().constData(), &error);
+    PQfreemem(error);
+    for (PQconninfoOption* o = options; o && o->keyword; ++o) {
+        if (qstrcmp(o->keyword, "dbname") == 0 && o->val)
+            database = QString::fromUtf8(o->val);
+        if (qstrcmp(o->keyword, "host") == 0 && o->val)
+            host = QString::fromUtf8(o->val);
+        if (qstrcmp(o->keyword, "user") == 0 && o->val)
+            user = QString::fromUtf8(o->val);
+    }
+    PQconninfoFree(options);
+    // libpq's own default: the database named as the user is.
+    if (database.isEmpty())
+        database = user;
+    if (host.isEmpty() || host.startsWith(QLatin1Char('/')))
+        return QStringLiteral("%1 on this computer's server").arg(database);
+    return QStringLiteral("%1 on %2").arg(database, host);
+}
+
+ServerLogin& login()
+{
+    static ServerLogin kept;
+    return kept;
+}
+
+// Connects with the text's own password or libpq's means; when the server
+// still wants one, with the one the person gives (kept no longer than the
+// connecting takes: libpq keeps its own copy to connect again).
+PGconn* logIn(const QString& uri, const std::function<QString()>& whereTo)
+{
+    const QByteArray text = uri.toUtf8();
+    PGconn* pg = PQconnectdb(text.constData());
+    if (!pg || PQstatus(pg) == CONNECTION_OK || !PQconnectionNeedsPassword(pg) ||
+        !login().askPassword)
+        return pg;
+    const QString user = QString::fromUtf8(PQuser(pg));
+    QByteArray password = login().askPassword(QStringLiteral("%1 at %2").arg(user, whereTo()));
+    if (password.isEmpty())
+        return pg;
+    PQfinish(pg);
+    // The text's own settings, and the password beside them.
+    const char* const keys[] = {"dbname", "password", nullptr};
+    const char* const values[] = {text.constData(), password.constData(), nullptr};
+    pg = PQconnectdbParams(keys, values, 1);
+    password.fill('\0');
+    return pg;
+}
+
+// Over a Unix socket nothing crosses a network; over TCP, TLS or GSSAPI
+// encryption keeps what crosses it private.
+bool encrypted(PGconn* pg)
+{
+    sockaddr_storage address{};
+    socklen_t size = sizeof address;
+    if (getsockname(PQsocket(pg), reinterpret_cast<sockaddr*>(&address), &size) != 0)
+        return true; // nothing known, nothing to warn of
+    return address.ss_family == AF_UNIX || PQsslInUse(pg) == 1 || PQgssEncInUse(pg) == 1;
+}
+
+void warnOfPlainLink(const QString& where)
+{
+    static bool warned = false;
+    if (warned)
+        return;
+    warned = true;
+    if (login().plainLink) {
+        login().plainLink(where);
+        return;
+    }
+    std::fprintf(stderr, "%s\n", plainLinkWarning(where).toLocal8Bit().constData());
+    std::fflush(stderr);
+}
+
 } // namespace
+
+void setServerLogin(ServerLogin given)
+{
+    login() = std::move(given);
+}
+
+QString plainLinkWarning(const QString& where)
+{
+    return QStringLiteral("corvane: the link to %1 is not encrypted: the register and the password "
+                          "cross the network readable on the way. Turn on TLS at the server "
+                          "(ssl = on) and add sslmode=require to the address.")
+        .arg(where);
+}
+
+bool namesPassword(const QString& uri)
+{
+    char* error = nullptr;
+    PQconninfoOption* options = PQconninfoParse(uri.toUtf8().constData(), &error);
+    PQfreemem(error);
+    bool found = false;
+    for (PQconninfoOption* o = options; o && o->keyword; ++o)
+        if (qstrcmp(o->keyword, "password") == 0 && o->val && *o->val)
+            found = true;
+    PQconninfoFree(options);
+    return found;
+}
 
 void Connection::closeServer()
 {
@@ -512,16 +628,24 @@ void Connection::closeServer()
     m_pg = nullptr;
 }
 
-std::shared_ptr<Connection> Connection::openServer(const QString& uri)
+std::shared_ptr<Connection> Connection::openServer(const QString& uri, ServerSetup setup)
 {
     initServerSchemaResource(); // the dialect reads the names from it
     std::shared_ptr<Connection> conn(new Connection());
     conn->m_path = withoutPassword(uri);
-    conn->m_pg = PQconnectdb(uri.toUtf8().constData());
+    conn->m_pg = logIn(uri, [&] { return describedAddress(uri); });
     if (!conn->m_pg)
         throw AppError(serverUnreachableMessage(QStringLiteral("out of memory")));
-    if (PQstatus(conn->m_pg) != CONNECTION_OK)
+    if (PQstatus(conn->m_pg) != CONNECTION_OK) {
+        if (PQconnectionNeedsPassword(conn->m_pg))
+            throw AppError(serverUnreachableMessage(
+                QStringLiteral("it asks for the password of %1, and none was given (Corvane "
+                               "takes it from ~/.pgpass, PGPASSFILE or PGPASSWORD)")
+                    .arg(QString::fromUtf8(PQuser(conn->m_pg)))));
         throwUnreachable(conn->m_pg);
+    }
+    if (!encrypted(conn->m_pg))
+        warnOfPlainLink(ServerStatement::displayName(*conn));
     PQsetClientEncoding(conn->m_pg, "UTF8");
     // The server's notices (a shutdown under way) are not for standard error;
     // what matters arrives as an error of the statement.
@@ -529,6 +653,8 @@ std::shared_ptr<Connection> Connection::openServer(const QString& uri)
         conn->m_pg, [](void*, const char*) {}, nullptr);
     conn->exec(QStringLiteral("SET DateStyle = ISO, YMD"));
     conn->exec(QStringLiteral("SET client_min_messages = warning"));
+    if (setup == ServerSetup::AsItIs)
+        return conn;
 
     auto isRegister = [](const QStringList& names) {
         for (const QString& t : registerTables())

@@ -30,6 +30,7 @@ struct ServerStatement {
     static bool inTransaction(const Connection& conn);
     static qint64 lastInsertRowId(const Connection& conn);
     static QString displayName(const Connection& conn);
+    static QString serverName(const Connection& conn);
     static QString engineName(const Connection& conn);
     static QVector<qint64> changeStamp(Connection& conn);
     static QStringList primaryKey(Connection& conn, const QString& table);

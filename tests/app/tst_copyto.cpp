@@ -3,6 +3,8 @@
 // into a local file, against a throw-away PostgreSQL cluster.
 #include "commandline.h"
 #include "connection.h"
+#include "history.h"
+#include "historyrevert.h"
 #include "moddatabase.h"
 #include "registertransfer.h"
 #include "runningprogram.h"
@@ -22,6 +24,8 @@ private slots:
     void initTestCase();
     void cleanup();
     void fileToServerAndBackIsTheSame();
+    void historyGoesAlongBothWaysAndGainsNothing();
+    void registerOnAServerMovesToAnother();
     void refusedTargets_data();
     void refusedTargets();
     void reportsReadTheSameOnBothEngines_data();
@@ -33,6 +37,10 @@ private slots:
 private:
     // A register file holding a little of everything, with gaps in its IDs.
     QString makeRegister();
+    // makeRegister's, after a while at the desk: its history holds changes of
+    // text, dates, numbers and a picture, and a student deleted with his
+    // link, attendance and money.
+    QString registerWithHistory();
     // A register file large enough that its copy takes a while.
     QString largeRegister();
     std::unique_ptr<TestServer> m_server;
@@ -90,25 +98,31 @@ void TestCopyTo::fileToServerAndBackIsTheSame()
 
     auto server = Connection::openServer(uri);
     auto original = Connection::open(file);
+    // Every table, the history included.
     QCOMPARE(tallyRegister(*server), tallyRegister(*original));
-    // Moving the register is no change to its records, but what a desk does
-    // there afterwards is one.
-    QCOMPARE(server->scalar("SELECT count(*) FROM [History]").toInt(), 0);
-    // The same IDs, and a new student gets one past the highest ever held here.
+    QCOMPARE(tallyRegister(*server).size(), registerTableNames().size() + 2);
+    // The same IDs, and a new student gets the one the file would give: past
+    // every one it has given, the deleted student 12 (whose history is
+    // there) included.
     QCOMPARE(server->scalar("SELECT [First Name] FROM Students WHERE ID = 11").toString(),
              QString("Kid11"));
     server->exec("INSERT INTO Students ([First Name]) VALUES ('New')");
-    QCOMPARE(server->lastInsertRowId(), 12);
-    QCOMPARE(server->scalar("SELECT count(*) FROM [History] WHERE [Row] = 12").toInt(), 1);
-    server->exec("DELETE FROM Students WHERE ID = 12");
+    QCOMPARE(server->lastInsertRowId(), 13);
+    QCOMPARE(server
+                 ->scalar("SELECT count(*) FROM [History] WHERE [Table] = 'Students' AND "
+                          "[Row] = 13")
+                 .toInt(),
+             1);
+    server->exec("DELETE FROM Students WHERE ID = 13");
 
     const QString back = m_dir.path() + "/back.mdb";
     qputenv("CORVANE_DATABASE", uri.toUtf8());
     QCOMPARE(runCommand({"--backup", back}), 0);
     QCOMPARE(QDir(m_dir.path()).entryList({"*.part"}, QDir::Files), QStringList());
     auto copy = Connection::open(back);
-    const QList<TableTally> theirs = tallyRegister(*copy);
-    QCOMPARE(theirs, tallyRegister(*original));
+    // The records as the file had them (the server's history has grown).
+    const QList<TableTally> theirs = tallyRegister(*copy, registerTableNames());
+    QCOMPARE(theirs, tallyRegister(*original, registerTableNames()));
     // Row for row, photo for photo.
     for (qint64 id : {1, 2, 5, 11}) {
         const QString sql = "SELECT Attachments FROM Students WHERE ID = ?";
@@ -117,6 +131,129 @@ void TestCopyTo::fileToServerAndBackIsTheSame()
     QCOMPARE(copy->scalar("SELECT Attachments FROM Students WHERE ID = 1").toByteArray(), m_photo);
     // The copy is a whole register that the program opens as its own.
     QVERIFY(copy->viewDefinition("Students Extended").isValid());
+}
+
+QString TestCopyTo::registerWithHistory()
+{
+    const QString path = makeRegister();
+    auto conn = Connection::open(path);
+    history::identifyProgram(*conn);
+    const history::Origin origin("student window");
+    conn->exec("UPDATE Students SET City = 'Oslo', [Date of Birth] = '2011-02-03' WHERE ID = 1");
+    conn->exec("UPDATE Students SET Attachments = ? WHERE ID = 2", {QByteArray("new picture")});
+    conn->exec("UPDATE Financial SET Income = 99.25, Expenses = 0.3 WHERE id = 1");
+    conn->exec("UPDATE Levels SET Title = 'First' WHERE ID = 1");
+    conn->exec("UPDATE [Students and Guardians] SET Relationship = 'Mum' WHERE StudentID = 1");
+    conn->exec("INSERT INTO [Student Attendance] (Student, [Attendance Date], Status) VALUES "
+               "(5, '2024-09-03', 'Late')");
+    conn->exec("INSERT INTO Financial (StudentID, Description, Income) VALUES (5, 'Trip', 12)");
+    conn->exec("INSERT INTO [Students and Guardians] VALUES (5, 1, 'Aunt')");
+    conn->begin();
+    conn->exec("DELETE FROM [Students and Guardians] WHERE StudentID = 5");
+    conn->exec("DELETE FROM [Student Attendance] WHERE Student = 5");
+    conn->exec("DELETE FROM Financial WHERE StudentID = 5");
+    conn->exec("DELETE FROM Students WHERE ID = 5");
+    conn->commit();
+    conn->exec("DELETE FROM Financial WHERE id = 2");
+    return path;
+}
+
+// The history of a register entry by entry, each value in the server's form
+// so that both engines' read alike.
+QStringList historyOf(Connection& conn)
+{
+    QStringList rows;
+    Statement st(conn, "SELECT [ID], [When], [Table], [Row], [Student], [Action], [Field], [Old], "
+                       "[New], [Origin] FROM History ORDER BY [ID]");
+    while (st.step()) {
+        QStringList cells;
+        for (int i = 0; i < 10; ++i) {
+            const QVariant v = historyText(st.column(i));
+            cells << (v.isValid() ? v.toString() : QString("NULL"));
+        }
+        rows << cells.join('|');
+    }
+    return rows;
+}
+
+qint64 deletionOf(Connection& conn, qint64 student)
+{
+    for (const history::DeletedStudent& d : history::deletedStudents(conn))
+        if (d.studentId == student)
+            return d.entryId;
+    return 0;
+}
+
+// --copy-to carries the file's history to the server, entry for entry, and
+// --backup the server's back to a file; neither adds an entry of its own.
+// What the history is for works on each side: a deleted student comes back
+// whole, picture and all.
+void TestCopyTo::historyGoesAlongBothWaysAndGainsNothing()
+{
+    const QString file = registerWithHistory();
+    const QStringList kept = historyOf(*Connection::open(file));
+    for (const char* action : {"|insert|", "|update|", "|delete|"})
+        QVERIFY(!kept.filter(action).isEmpty());
+    // Students 3 and 5 were deleted with their pictures.
+    QCOMPARE(kept.filter("|delete|Attachments|\\x").size(), 2);
+    const QString uri = m_server->createDatabase();
+    QVERIFY2(!uri.isEmpty(), qPrintable(m_server->error()));
+    QCOMPARE(runCommand({"--copy-to", uri, "--from", file}), 0);
+
+    auto server = Connection::openServer(uri);
+    QCOMPARE(historyOf(*server), kept);
+    const qint64 deletion = deletionOf(*server, 5);
+    QVERIFY(deletion > 0);
+    history::restoreStudent(*server, deletion);
+    QCOMPARE(server->scalar("SELECT Attachments FROM Students WHERE ID = 5").toByteArray(),
+             m_photo);
+    QCOMPARE(server->scalar("SELECT Income FROM Financial WHERE StudentID = 5").toDouble(), 12.0);
+    QCOMPARE(server->scalar("SELECT Status FROM [Student Attendance] WHERE Student = 5").toString(),
+             QString("Late"));
+    server->exec("UPDATE Students SET City = 'Bergen' WHERE ID = 1");
+    const QStringList onServer = historyOf(*server);
+    QVERIFY(onServer.size() > kept.size());
+
+    const QString back = m_dir.path() + "/history-back.mdb";
+    QFile::remove(back);
+    qputenv("CORVANE_DATABASE", uri.toUtf8());
+    QCOMPARE(runCommand({"--backup", back}), 0);
+    auto copy = Connection::open(back);
+    QCOMPARE(historyOf(*copy), onServer);
+    // The file keeps the values as its own triggers would: numbers as
+    // numbers, a deleted picture as its bytes.
+    QCOMPARE(copy->scalar("SELECT typeof([Old]) FROM History WHERE [Table] = 'Financial' AND "
+                          "[Field] = 'Income' AND [Action] = 'update'")
+                 .toString(),
+             QString("real"));
+    QCOMPARE(copy->scalar("SELECT typeof([Old]) FROM History WHERE [Table] = 'Students' AND "
+                          "[Field] = 'ID' AND [Action] = 'delete' AND [Row] = 3")
+                 .toString(),
+             QString("integer"));
+    const qint64 gone = deletionOf(*copy, 3);
+    QVERIFY(gone > 0);
+    history::restoreStudent(*copy, gone);
+    QCOMPARE(copy->scalar("SELECT Attachments FROM Students WHERE ID = 3").toByteArray(), m_photo);
+    // A new student takes the ID the register would have given.
+    copy->exec("INSERT INTO Students ([First Name]) VALUES ('Next')");
+    QCOMPARE(copy->lastInsertRowId(), 13);
+}
+
+// With a server in use, --copy-to moves its register, history and all, to
+// another server.
+void TestCopyTo::registerOnAServerMovesToAnother()
+{
+    const QString first = m_server->createDatabase();
+    const QString second = m_server->createDatabase();
+    QVERIFY2(!first.isEmpty() && !second.isEmpty(), qPrintable(m_server->error()));
+    QCOMPARE(runCommand({"--copy-to", first, "--from", registerWithHistory()}), 0);
+    auto from = Connection::openServer(first);
+    from->exec("UPDATE Students SET Notes = 'moved on' WHERE ID = 2");
+    qputenv("CORVANE_DATABASE", first.toUtf8());
+    QCOMPARE(runCommand({"--copy-to", second}), 0);
+    auto to = Connection::openServer(second);
+    QCOMPARE(tallyRegister(*to), tallyRegister(*from));
+    QCOMPARE(historyOf(*to), historyOf(*from));
 }
 
 void TestCopyTo::refusedTargets_data()

@@ -13,6 +13,7 @@
 #include "frmfinancial.h"
 #include "frmguardianinformation.h"
 #include "frmguardianselect.h"
+#include "frmimport.h"
 #include "frmrollcall.h"
 #include "frmselectdate.h"
 #include "frmstudentinformation.h"
@@ -56,6 +57,7 @@ private slots:
     void takeAttendanceSavesTheDay();
     void unreachableServerAtStartIsToldAndCanBeLeft();
     void connectFromTheMenuAndBackToTheFile();
+    void importBacksUpTheServerNotTheLocalFile();
 
 private:
     // A fresh register on the server, holding three students, chosen for the run.
@@ -404,6 +406,11 @@ void TestForm1Server::connectFromTheMenuAndBackToTheFile()
     QVERIFY2(stored.contains("Server="), stored.constData());
     QVERIFY2(!stored.contains("not-kept"), stored.constData());
     QCOMPARE(startup::serverAddress(), withoutPassword(withPassword.toString()));
+    // Nor is it shown anywhere.
+    QVERIFY(!form.windowTitle().contains("not-kept"));
+    const QString about = aboutText(form, *m_ui);
+    QVERIFY2(about.contains(uri.section('/', 3).section('?', 0, 0)) && !about.contains("not-kept"),
+             qPrintable(about));
 
     // The next start opens the server without being told.
     {
@@ -429,6 +436,43 @@ void TestForm1Server::connectFromTheMenuAndBackToTheFile()
     QVERIFY2(m_ui->messages().join('|').contains("The database server cannot be reached"),
              qPrintable(m_ui->messages().join('|')));
     QCOMPARE(startup::serverAddress(), QString());
+}
+
+// File ▸ Import Students… on a server: the copy made first is one of the
+// server's register (a local file of it in the data folder's Backups), and
+// the local register file is neither needed nor made.
+void TestForm1Server::importBacksUpTheServerNotTheLocalFile()
+{
+    const QString uri = prepare();
+    Form1 form;
+    QVERIFY(form.Form_Load());
+    QVERIFY(!QFile::exists(env::databasePath()));
+    const QString csv = m_appData.path() + "/in.csv";
+    {
+        QFile f(csv);
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write("Student ID,Last Name,First Name\nS9,Kim,Li\n");
+    }
+    m_ui->fileAnswers.push_back(csv);
+    m_ui->modalHandlers.push_back([&](QWidget* w) {
+        auto* window = qobject_cast<frmImport*>(w);
+        QVERIFY(window);
+        QVERIFY(window->cmdImport->isEnabled());
+        window->cmdImport->click();
+    });
+    form.mnuFileImportStudents->trigger();
+    QVERIFY2(m_ui->errors().isEmpty(), qPrintable(m_ui->errors().join('|')));
+    QCOMPARE(m_ui->messages().last(), QString("1 student added, 0 updated, 0 rejected."));
+    QCOMPARE(DbConnection->scalar("SELECT count(*) FROM Students").toInt(), 4);
+    QVERIFY(!QFile::exists(env::databasePath()));
+    const QString backups = env::dataFolder() + "/Backups";
+    const QString database = uri.section('/', 3).section('?', 0, 0);
+    const QStringList made =
+        QDir(backups).entryList({"Server-" + database + "-*-import.mdb"}, QDir::Files);
+    QCOMPARE(made.size(), 1);
+    QVERIFY(QDir(backups).entryList({"Database-*"}, QDir::Files).isEmpty());
+    auto copy = Connection::open(backups + "/" + made.first(), Connection::Access::ReadOnly);
+    QCOMPARE(copy->scalar("SELECT count(*) FROM Students").toInt(), 3);
 }
 
 QTEST_MAIN(TestForm1Server)

@@ -3,15 +3,37 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
+#include <QThread>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace corvane::test {
 
 namespace {
 const QString kUser = QStringLiteral("corvane");
 const QString kServerUser = QStringLiteral("postgres");
+
+// A loopback port nothing listens on now.
+int freeLoopbackPort()
+{
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof address;
+    int port = 0;
+    if (fd >= 0 && bind(fd, reinterpret_cast<sockaddr*>(&address), size) == 0 &&
+        getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size) == 0)
+        port = ntohs(address.sin_port);
+    if (fd >= 0)
+        close(fd);
+    return port;
+}
 } // namespace
 
-TestServer::TestServer() : m_dir(QDir::tempPath() + QStringLiteral("/corvane-pg-XXXXXX"))
+TestServer::TestServer(Listening listening)
+    : m_dir(QDir::tempPath() + QStringLiteral("/corvane-pg-XXXXXX")), m_listening(listening)
 {
     const QString bin = qEnvironmentVariable("CORVANE_PG_BIN", "/usr/lib/postgresql/15/bin");
     m_bin = bin;
@@ -36,7 +58,32 @@ TestServer::TestServer() : m_dir(QDir::tempPath() + QStringLiteral("/corvane-pg-
               QStringLiteral("-A"), QStringLiteral("trust"), QStringLiteral("-E"),
               QStringLiteral("UTF8"), QStringLiteral("--locale=C"), QStringLiteral("--no-sync")}))
         return;
+    if (m_listening == Listening::SocketAndLoopbackTls) {
+        m_tcpPort = freeLoopbackPort();
+        if (m_tcpPort == 0) {
+            m_error = QStringLiteral("no free loopback port");
+            return;
+        }
+        if (!makeCertificate())
+            return;
+    }
     start();
+}
+
+// A self-signed certificate, enough for TLS without checking who the server is.
+bool TestServer::makeCertificate()
+{
+    const QString data = m_dir.path() + QStringLiteral("/data");
+    return run({QStringLiteral("openssl"), QStringLiteral("req"), QStringLiteral("-x509"),
+                QStringLiteral("-newkey"), QStringLiteral("rsa:2048"), QStringLiteral("-nodes"),
+                QStringLiteral("-days"), QStringLiteral("2"), QStringLiteral("-subj"),
+                QStringLiteral("/CN=localhost"), QStringLiteral("-keyout"),
+                data + QStringLiteral("/server.key"), QStringLiteral("-out"),
+                data + QStringLiteral("/server.crt")}) &&
+           run({QStringLiteral("chown"), kServerUser, data + QStringLiteral("/server.key"),
+                data + QStringLiteral("/server.crt")}) &&
+           run({QStringLiteral("chmod"), QStringLiteral("600"),
+                data + QStringLiteral("/server.key")});
 }
 
 TestServer::~TestServer()
@@ -63,10 +110,14 @@ bool TestServer::run(const QStringList& command, QString* output)
 
 bool TestServer::start()
 {
-    const QString options = QStringLiteral("-k %1 -p %2 -c listen_addresses='' -c fsync=off "
-                                           "-c full_page_writes=off")
+    // The TCP port names the socket too when the server listens on both.
+    const int port = m_tcpPort ? m_tcpPort : m_port;
+    const QString network = m_tcpPort ? QStringLiteral("-c listen_addresses=127.0.0.1 -c ssl=on")
+                                      : QStringLiteral("-c listen_addresses=''");
+    const QString options = QStringLiteral("-k %1 -p %2 %3 -c fsync=off -c full_page_writes=off")
                                 .arg(m_dir.path())
-                                .arg(m_port);
+                                .arg(port)
+                                .arg(network);
     m_running = run({QStringLiteral("runuser"), QStringLiteral("-u"), kServerUser,
                      QStringLiteral("--"), m_bin + QStringLiteral("/pg_ctl"), QStringLiteral("-D"),
                      m_dir.path() + QStringLiteral("/data"), QStringLiteral("-l"),
@@ -90,7 +141,68 @@ QString TestServer::uri(const QString& database) const
 {
     return QStringLiteral("postgresql://%1@/%2?host=%3&port=%4")
         .arg(kUser, database, m_dir.path())
-        .arg(m_port);
+        .arg(m_tcpPort ? m_tcpPort : m_port);
+}
+
+QString TestServer::tcpUri(const QString& database, const QString& sslMode) const
+{
+    return QStringLiteral("postgresql://%1@127.0.0.1:%2/%3?sslmode=%4")
+        .arg(kUser)
+        .arg(m_tcpPort)
+        .arg(database, sslMode);
+}
+
+QString TestServer::passwordRole(const QString& role, const QString& password,
+                                 const QString& database)
+{
+    // Role and password are the test's own words, never outside input.
+    if (!psql(QStringLiteral("postgres"),
+              QStringLiteral("CREATE ROLE %1 LOGIN SUPERUSER PASSWORD '%2'").arg(role, password)))
+        return QString();
+    // Its lines come before the ones that let everyone in without one.
+    const QString hba = m_dir.path() + QStringLiteral("/data/pg_hba.conf");
+    QFile file(hba);
+    if (!file.open(QIODevice::ReadOnly)) {
+        m_error = QStringLiteral("%1 cannot be read").arg(hba);
+        return QString();
+    }
+    const QByteArray before = file.readAll();
+    file.close();
+    const QByteArray lines = QStringLiteral("local all %1 scram-sha-256\n"
+                                            "host all %1 127.0.0.1/32 scram-sha-256\n")
+                                 .arg(role)
+                                 .toUtf8();
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+        file.write(lines + before) != lines.size() + before.size()) {
+        m_error = QStringLiteral("%1 cannot be written").arg(hba);
+        return QString();
+    }
+    file.close();
+    if (!run({QStringLiteral("runuser"), QStringLiteral("-u"), kServerUser, QStringLiteral("--"),
+              m_bin + QStringLiteral("/pg_ctl"), QStringLiteral("-D"),
+              m_dir.path() + QStringLiteral("/data"), QStringLiteral("reload")}))
+        return QString();
+    const QString address = QStringLiteral("postgresql://%1@/%2?host=%3&port=%4")
+                                .arg(role, database, m_dir.path())
+                                .arg(m_tcpPort ? m_tcpPort : m_port);
+    // The server reads its rules again a moment after it is told: until a
+    // login without the password is refused.
+    for (int tries = 0; tries < 100; ++tries) {
+        QProcess p;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.remove(QStringLiteral("PGPASSWORD"));
+        environment.insert(QStringLiteral("PGPASSFILE"), QStringLiteral("/nonexistent"));
+        p.setProcessEnvironment(environment);
+        p.start(m_bin + QStringLiteral("/psql"),
+                {QStringLiteral("-X"), QStringLiteral("-w"), QStringLiteral("-d"), address,
+                 QStringLiteral("-c"), QStringLiteral("SELECT 1")});
+        p.waitForFinished(30000);
+        if (p.exitCode() != 0)
+            return address;
+        QThread::msleep(50);
+    }
+    m_error = QStringLiteral("the server never asked %1 for a password").arg(role);
+    return QString();
 }
 
 bool TestServer::psql(const QString& database, const QString& sql)

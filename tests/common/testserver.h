@@ -12,7 +12,10 @@ namespace corvane::test {
 // cannot start, error() says why and the test must fail on it.
 class TestServer {
 public:
-    TestServer();
+    // Where it listens: its private Unix socket only, or that and the
+    // loopback address (127.0.0.1, a free port) with TLS offered there.
+    enum class Listening { SocketOnly, SocketAndLoopbackTls };
+    explicit TestServer(Listening listening = Listening::SocketOnly);
     ~TestServer();
     TestServer(const TestServer&) = delete;
     TestServer& operator=(const TestServer&) = delete;
@@ -25,6 +28,13 @@ public:
     QString createDatabase();
     // The connection text of a database (its name only).
     QString uri(const QString& database) const;
+    // The same over TCP to 127.0.0.1 (SocketAndLoopbackTls only), with
+    // libpq's sslmode (disable, require).
+    QString tcpUri(const QString& database, const QString& sslMode) const;
+    // A role that may log in with a password only (over the socket and over
+    // TCP), allowed everything the cluster's owner is; its connection text
+    // to a database, without the password.
+    QString passwordRole(const QString& role, const QString& password, const QString& database);
     // Runs SQL on a database as the cluster's owner; false on failure.
     bool psql(const QString& database, const QString& sql);
 
@@ -35,7 +45,10 @@ public:
 
 private:
     bool run(const QStringList& command, QString* output = nullptr);
+    bool makeCertificate();
     QTemporaryDir m_dir;
+    Listening m_listening = Listening::SocketOnly;
+    int m_tcpPort = 0;
     QString m_bin;
     int m_port = 0;
     int m_databases = 0;

@@ -1,0 +1,101 @@
+#include "registerbackup.h"
+
+#include "apperror.h"
+#include "backupnames.h"
+#include "moddatabase.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace corvane {
+
+namespace {
+
+// A name fit for a file on any system: letters, digits and . @ - _ kept.
+QString fileSafe(const QString& text)
+{
+    QString safe;
+    for (const QChar c : text)
+        safe += c.isLetterOrNumber() || QStringLiteral(".@-_").contains(c) ? c : QLatin1Char('_');
+    while (safe.startsWith(QLatin1Char('.')))
+        safe.remove(0, 1);
+    return safe.isEmpty() ? QStringLiteral("register") : safe;
+}
+
+void removeFileAndLog(const QString& path)
+{
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"})
+        QFile::remove(path + QLatin1String(suffix));
+}
+
+} // namespace
+
+TransferReport writeRegisterFile(Connection& source, const QString& path)
+{
+    try {
+        createDatabaseFile(path);
+        auto copy = Connection::open(path);
+        return copyRegister(source, *copy);
+    } catch (...) {
+        removeFileAndLog(path);
+        throw;
+    }
+}
+
+safekeeping::BackupInfo backUpServerRegister(Connection& server, const QString& dataFolder,
+                                             const QDateTime& now)
+{
+    // The copies are named as the backups of a register file of this name
+    // would be, and so rotate as those do.
+    const QString named = QDir(dataFolder)
+                              .filePath(QStringLiteral("Server-") + fileSafe(server.serverName()) +
+                                        QStringLiteral(".mdb"));
+    const QString folder = safekeeping::backupFolder(named);
+    if (!QDir().mkpath(folder))
+        throw AppError(
+            QStringLiteral("The folder %1 cannot be made.").arg(QDir::toNativeSeparators(folder)));
+    const auto kind = safekeeping::BackupKind::BeforeImport;
+    // This process's own unfinished file, which no other one touches.
+    const QString part =
+        QDir(folder).filePath(safekeeping::backupFileName(named, now, kind) +
+                              QStringLiteral(".%1.part").arg(QCoreApplication::applicationPid()));
+    removeFileAndLog(part);
+    writeRegisterFile(server, part);
+    // The first free name: another copy may have taken this minute's.
+    safekeeping::BackupInfo made;
+    for (int sequence = 1;; ++sequence) {
+        const QString path =
+            QDir(folder).filePath(safekeeping::backupFileName(named, now, kind, sequence));
+        if (QFile::exists(path))
+            continue;
+        if (QFile::rename(part, path)) {
+            made.path = path;
+            break;
+        }
+        if (sequence > 1000 || !QFile::exists(part)) {
+            removeFileAndLog(part);
+            throw AppError(QStringLiteral("The copy of the register could not be put in place "
+                                          "in %1.")
+                               .arg(QDir::toNativeSeparators(folder)));
+        }
+    }
+    made.made = now;
+    made.kind = kind;
+    made.bytes = QFileInfo(made.path).size();
+
+    // The rotation, over this database's copies only.
+    QList<safekeeping::BackupInfo> copies;
+    for (const QString& name : QDir(folder).entryList(QDir::Files))
+        if (auto info = safekeeping::parseBackupFileName(named, name)) {
+            info->path = QDir(folder).filePath(name);
+            copies << *info;
+        }
+    for (const QString& old : safekeeping::backupsToPrune(copies, now))
+        if (old != made.path)
+            QFile::remove(old);
+    return made;
+}
+
+} // namespace corvane

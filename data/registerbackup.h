@@ -1,0 +1,28 @@
+#pragma once
+
+// A register kept as a local Corvane file: a server's register written out
+// whole (--backup of a server, the way back to one desk), and the copy of a
+// server's register taken before a change that a restore would undo.
+
+#include "registertransfer.h"
+#include "safekeeping.h"
+
+#include <QDateTime>
+
+namespace corvane {
+
+// Writes a new register file at `path` (which must not exist) holding all of
+// `source`, its history as it stands included. A copy that fails or does
+// not match leaves no file behind.
+TransferReport writeRegisterFile(Connection& source, const QString& path);
+
+// A verified local copy of a server's register, in the data folder's Backups
+// beside the file's own, named after the server's database so that it is
+// never taken for a copy of the local file:
+// Server-register-2026-12-13_1405-manual.mdb (register@host when reached over
+// the network). Older copies of the same database leave by the rotation the
+// file's backups follow. Throws AppError; nothing is left half written.
+safekeeping::BackupInfo backUpServerRegister(Connection& server, const QString& dataFolder,
+                                             const QDateTime& now = QDateTime::currentDateTime());
+
+} // namespace corvane

@@ -1,0 +1,28 @@
+#pragma once
+
+// A look at a register on a PostgreSQL server, for --check: what can go wrong
+// there is not a damaged page (the server keeps its own files sound) but a
+// register that is not whole or not in order.
+
+#include "safekeeping.h"
+
+namespace corvane {
+
+class Connection;
+
+struct ServerVerdict {
+    safekeeping::Verdict verdict;
+    // The version of the register's schema, and this program's.
+    int version = 0;
+    int current = 0;
+};
+
+// Checks, reading only: the register's tables are all there for its schema
+// version and every one of them reads; the triggers that keep the history
+// and tell other desks of a change are in place and on; every key counter
+// is past the highest key in use (else the next new row would be refused);
+// the change counter has its one row. Throws AppError when the server cannot
+// be reached or a table cannot be read (no permission): that is no damage.
+ServerVerdict checkServerRegister(Connection& conn);
+
+} // namespace corvane
