@@ -30,7 +30,6 @@
 #include <QPushButton>
 #include <QShortcut>
 #include <QTimer>
-#include <QUrl>
 #include <sqlite3.h>
 
 namespace corvane {
@@ -268,7 +267,7 @@ void Form1::mnuFileUseLocalFile_Click()
 void Form1::mnuFileOpenDataFolder_Click()
 {
     ErrorTrap trap(objectName(), QStringLiteral("mnuFileOpenDataFolder_Click"));
-    trap.step([&] { interaction().openUrl(QUrl::fromLocalFile(env::dataFolder()).toString()); });
+    trap.step([&] { showFolder(env::dataFolder()); });
 }
 
 void Form1::mnuFileExit_Click()
@@ -303,10 +302,9 @@ void Form1::mnuHelpAbout_Click()
             DbConnection ? DbConnection->engineName()
                          : QStringLiteral("SQLite ") + QString::fromLatin1(sqlite3_libversion());
         frmAbout about(QStringLiteral("%1 %2\nA register of students, their guardians, attendance "
-                                      "and finances.\n\n%3\n\nDatabase engine: %4\nWindows: Qt "
-                                      "%5\n\n%6")
+                                      "and finances.\n\n%3\n\nDatabase engine: %4\n%5\n\n%6")
                            .arg(appinfo::productName(), appinfo::version(), where, engine,
-                                QString::fromLatin1(qVersion()), appinfo::licence()),
+                                frmAbout::systemText(), appinfo::licence()),
                        env::dataFolder(), this);
         interaction().showModal(&about, this);
     });

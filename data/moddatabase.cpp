@@ -588,7 +588,10 @@ void UpgradeDatabase(const QString& databasePath)
     // class each entry was taken in, and the indexes the day's lookup needs.
     const bool addRollCall =
         !conn->hasTable(QStringLiteral("Student Attendance Classes")) && !conn->isReadOnly();
-    if (rewrite.isEmpty() && !addHistory && !addRollCall)
+    // One from before the roll call's notes gets their table.
+    const bool addNotes =
+        !conn->hasTable(QStringLiteral("Student Attendance Notes")) && !conn->isReadOnly();
+    if (rewrite.isEmpty() && !addHistory && !addRollCall && !addNotes)
         return;
     if (!rewrite.isEmpty() && conn->isReadOnly())
         throw AppError(QStringLiteral("The database '%1' is read-only, so its saved queries could "
@@ -608,6 +611,8 @@ void UpgradeDatabase(const QString& databasePath)
             history::addTo(*conn);
         if (addRollCall)
             conn->execScript(schemaSection(QStringLiteral("Roll call")));
+        if (addNotes)
+            conn->execScript(schemaSection(QStringLiteral("Attendance notes")));
         conn->commit();
     } catch (...) {
         conn->rollback();
