@@ -51,6 +51,26 @@ const char* const reportCaptions[10] = {nullptr,
                                         "Student Phone List",
                                         "Student by Level",
                                         "Student by Room"};
+// Beside each name, where the search found the student when not in the name
+// itself (a physician, a note, a street): without it such a row looks like a
+// wrong match.
+void showWhereMatched(DataGrid& grid, Recordset* rs, const QStringList& sought)
+{
+    if (sought.isEmpty() || !rs)
+        return;
+    QList<NamedColumn> columns;
+    for (const QString& c : searchColumns())
+        if (c != QLatin1String("Last Name") && c != QLatin1String("First Name"))
+            columns << NamedColumn{c, c == QLatin1String("DOBStr") ? QStringLiteral("Date of Birth")
+                                                                   : c};
+    grid.setExtraColumn(
+        QStringLiteral("Matched in"),
+        [rs, columns, sought](int position) {
+            return describeMatches(*rs, position, columns, sought);
+        },
+        QStringLiteral("Student Name"), 3600);
+}
+
 } // namespace
 
 Form1::Form1(QWidget* parent) : QWidget(parent)
@@ -100,6 +120,12 @@ Form1::Form1(QWidget* parent) : QWidget(parent)
     EmptyHint->setWordWrap(true);
     EmptyHint->setAttribute(Qt::WA_TransparentForMouseEvents);
     EmptyHint->hide();
+    NoMatchHint = new QLabel(DataGrid1->view()->viewport());
+    NoMatchHint->setObjectName(QStringLiteral("NoMatchHint"));
+    NoMatchHint->setAlignment(Qt::AlignCenter);
+    NoMatchHint->setWordWrap(true);
+    NoMatchHint->setAttribute(Qt::WA_TransparentForMouseEvents);
+    NoMatchHint->hide();
     DataGrid1->view()->viewport()->installEventFilter(this);
     DataGrid1->setCaption(QStringLiteral("Master List"));
     DataGrid1->setOwnerName(objectName());
@@ -257,7 +283,10 @@ void Form1::BindToGrid(const QString& FilterBy)
     });
     trap.step([&] { hideListColumns(); });
     trap.step([&] {
-        Highlight->setSearchText(FilterBy.trimmed().isEmpty() ? QString() : SearchText);
+        const QStringList sought =
+            FilterBy.trimmed().isEmpty() ? QStringList() : soughtTexts(SearchFilter, SearchText);
+        Highlight->setSearchTexts(sought);
+        showWhereMatched(*DataGrid1, StudentRecord.get(), sought);
         DataGrid1->view()->viewport()->update();
         updateEmptyHint();
     });
@@ -287,13 +316,14 @@ frmStudentInformation& Form1::studentWindow()
 
 void Form1::narrowTo(Recordset& rs)
 {
-    const bool narrower = m_lastSearch.rows && m_lastSearch.rows == rs.rows() &&
-                          !m_lastSearch.text.isEmpty() && SearchText.contains(m_lastSearch.text);
+    const bool narrower =
+        m_lastSearch.rows && m_lastSearch.rows == rs.rows() &&
+        searchNarrows(m_lastSearch.filter, m_lastSearch.text, SearchFilter, SearchText);
     if (narrower)
         rs.setFilterWithin(SearchFilter, m_lastSearch.passed);
     else
         rs.setFilter(SearchFilter);
-    m_lastSearch = {rs.rows(), SearchText, rs.visibleRows()};
+    m_lastSearch = {rs.rows(), SearchText, SearchFilter, rs.visibleRows()};
 }
 
 void Form1::endSearch()
@@ -302,19 +332,24 @@ void Form1::endSearch()
     SearchText.clear();
     SearchFilter.clear();
     BindToGrid(QString());
-    const QSignalBlocker quiet(SearchBox);
-    SearchBox->clear();
+    // Blanks typed before the first word stay where they were typed.
+    if (!searchWords(SearchBox->text()).isEmpty()) {
+        const QSignalBlocker quiet(SearchBox);
+        SearchBox->clear();
+    }
 }
 
-void Form1::applySearch(const QString& text)
+void Form1::applySearch(const QString& text, bool byWords)
 {
-    if (text.isEmpty()) {
+    if (byWords ? searchWords(text).isEmpty() : text.isEmpty()) {
+        if (byWords && SearchText.isEmpty())
+            return; // blanks typed before a word: no search to end
         endSearch();
         PushButton7->setText(QStringLiteral("Search/Filter"));
         return;
     }
     SearchText = text;
-    SearchFilter = composeSearchFilter(text);
+    SearchFilter = byWords ? composeWordsFilter(text) : composeSearchFilter(text);
     BindToGrid(SearchText);
     PushButton7->setText(QStringLiteral("Show All"));
     if (SearchBox->text() != text) {
@@ -325,13 +360,20 @@ void Form1::applySearch(const QString& text)
 
 void Form1::updateEmptyHint()
 {
-    const bool empty = SearchText.isEmpty() && StudentRecord && StudentRecord->isOpen() &&
-                       StudentRecord->recordCount() == 0;
-    if (empty) {
-        QWidget* area = DataGrid1->view()->viewport();
-        EmptyHint->setGeometry(area->rect().adjusted(12, 12, -12, -12));
+    const bool none = StudentRecord && StudentRecord->isOpen() && StudentRecord->recordCount() == 0;
+    const bool empty = none && SearchText.isEmpty();
+    // An empty list after a search says so, rather than looking like a fault.
+    const bool noMatch = none && !SearchText.trimmed().isEmpty();
+    const QRect area = DataGrid1->view()->viewport()->rect().adjusted(12, 12, -12, -12);
+    if (empty)
+        EmptyHint->setGeometry(area);
+    if (noMatch) {
+        NoMatchHint->setText(
+            QStringLiteral("No student matches \u201C%1\u201D.").arg(SearchText.trimmed()));
+        NoMatchHint->setGeometry(area);
     }
     EmptyHint->setVisible(empty);
+    NoMatchHint->setVisible(noMatch);
 }
 
 void Form1::PushButton1_Click()
@@ -431,7 +473,7 @@ void Form1::PushButton7_Click()
         });
         if (SearchText.isEmpty())
             return;
-        trap.step([&] { applySearch(SearchText); });
+        trap.step([&] { applySearch(SearchText, false); });
     } else {
         trap.step([&] { endSearch(); });
         trap.step([&] { PushButton7->setText(QStringLiteral("Search/Filter")); });

@@ -79,6 +79,8 @@ public:
     SearchHighlight* Highlight = nullptr;
     // Shown inside the empty list of an empty register: how to begin.
     QLabel* EmptyHint = nullptr;
+    // Shown inside the list when a search finds no student.
+    QLabel* NoMatchHint = nullptr;
 
     void PushButton1_Click();
     void PushButton2_Click();
@@ -140,9 +142,10 @@ private:
     // Applies the search filter to the list's record set, narrowing the last
     // search's rows when it can.
     void narrowTo(Recordset& rs);
-    // Narrows the list to `text` (all of it when empty), for the button and
-    // the box alike, and shows the same text in both.
-    void applySearch(const QString& text);
+    // Narrows the list to `text` (all of it when empty), for the button (the
+    // text as one pattern) and the box (every word, anywhere) alike, and
+    // shows the same text in both.
+    void applySearch(const QString& text, bool byWords);
     void updateEmptyHint();
     QTimer* m_searchTimer = nullptr;
     void hideListColumns();
@@ -155,6 +158,7 @@ private:
     struct LastSearch {
         std::shared_ptr<RecordsetRows> rows;
         QString text;
+        QString filter;
         std::vector<int> passed;
     } m_lastSearch;
 };

@@ -24,6 +24,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QLocale>
 #include <QMenuBar>
@@ -81,12 +82,20 @@ void Form1::createMenuBar()
     mnuHelpAbout = entry(mnuHelp, QStringLiteral("&About Corvane"), QKeySequence(),
                          &Form1::mnuHelpAbout_Click);
 
-    SearchBox = new QLineEdit(MenuBar);
+    // The menu bar places its corner widget by the widget's size hint, which
+    // for a line edit ignores its minimum width: the box then ran past the
+    // window's right edge. A holder laid out around it hints the size the box
+    // really takes, with a margin to the edge.
+    auto* searchHolder = new QWidget(MenuBar);
+    auto* searchLayout = new QHBoxLayout(searchHolder);
+    searchLayout->setContentsMargins(0, 1, 4, 1);
+    SearchBox = new QLineEdit(searchHolder);
     SearchBox->setObjectName(QStringLiteral("SearchBox"));
     SearchBox->setPlaceholderText(QStringLiteral("Search (Ctrl+F)"));
     SearchBox->setClearButtonEnabled(true);
     SearchBox->setMinimumWidth(220);
-    MenuBar->setCornerWidget(SearchBox, Qt::TopRightCorner);
+    searchLayout->addWidget(SearchBox);
+    MenuBar->setCornerWidget(searchHolder, Qt::TopRightCorner);
     auto* find = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F), this);
     connect(find, &QShortcut::activated, this, [this] {
         SearchBox->setFocus(Qt::ShortcutFocusReason);
@@ -108,7 +117,7 @@ void Form1::SearchBox_Search()
     const QString text = SearchBox->text();
     if (text == SearchText)
         return;
-    trap.step([&] { applySearch(text); });
+    trap.step([&] { applySearch(text, true); });
 }
 
 void Form1::mnuEditRecentlyDeleted_Click()
