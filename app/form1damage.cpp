@@ -62,9 +62,13 @@ bool Form1::registerFoundDamaged()
     StudentRecord.reset();
     releaseCachedRows();
     DbConnection.reset();
-    closeWindowsOver(this);
     ErrorTrap trap(objectName(), QStringLiteral("registerFoundDamaged"));
-    if (!startup::setDamagedRegisterAside(P, verdict.problem) || !openLocalRegister(trap, P)) {
+    const bool going =
+        startup::setDamagedRegisterAside(P, verdict.problem) && openLocalRegister(trap, P);
+    // Only once every question is answered: a message stands over the
+    // window that was active, and would go with it.
+    closeWindowsOver(this);
+    if (!going) {
         EndApplication();
         close();
         return true;

@@ -58,8 +58,8 @@ QString readOnlyMessage()
 QString damagedFileMessage(const QString& path, const QString& reason)
 {
     return path.isEmpty()
-               ? QStringLiteral("The database is damaged: %1.").arg(reason)
-               : QStringLiteral("The database file '%1' is damaged: %2.").arg(path, reason);
+               ? QStringLiteral("The database is damaged: %1").arg(reason)
+               : QStringLiteral("The database file '%1' is damaged: %2").arg(path, reason);
 }
 
 AppError::Kind sqliteErrorKind(sqlite3* db)

@@ -587,8 +587,10 @@ void TestStartup::damageMetLaterGoesAside()
 void TestStartup::fullDiskAtStart_data()
 {
     QTest::addColumn<bool>("staleLock");
-    QTest::newRow("the first start of the day") << false;
-    QTest::newRow("a lock left by a killed program") << true;
+    QTest::addColumn<bool>("logWithCommits"); // the last student only in SQLite's log
+    QTest::newRow("the first start of the day") << false << false;
+    QTest::newRow("a lock left by a killed program") << true << false;
+    QTest::newRow("the last save still in the log") << false << true;
 }
 
 // The disk that holds a sound register of 1,000 students is full: the start
@@ -599,11 +601,24 @@ void TestStartup::fullDiskAtStart_data()
 void TestStartup::fullDiskAtStart()
 {
     QFETCH(bool, staleLock);
+    QFETCH(bool, logWithCommits);
     StartFixture fx;
     const SmallDisk disk(fx.appData.path(), "24m");
     if (!disk.problem.isEmpty())
         QFAIL(qPrintable(disk.problem));
     fx.prepare(1000);
+    if (logWithCommits) {
+        // A program that ended without its last checkpoint: one more
+        // student is in the log only, which reading the file alone would miss.
+        sqlite3* db = nullptr;
+        QCOMPARE(sqlite3_open(fx.db().toUtf8().constData(), &db), SQLITE_OK);
+        sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+        QCOMPARE(sqlite3_exec(db, "INSERT INTO Students ([First Name]) VALUES ('Last Saved')",
+                              nullptr, nullptr, nullptr),
+                 SQLITE_OK);
+        sqlite3_close(db);
+        QVERIFY(QFileInfo(fx.db() + "-wal").size() > 0);
+    }
     if (staleLock) {
         // Today's backup is made: the killed program only read.
         safekeeping::makeBackup(fx.db(), safekeeping::BackupKind::Manual,
@@ -626,7 +641,7 @@ void TestStartup::fullDiskAtStart()
                                             QDir::toNativeSeparators(fx.db()) + " is full"),
              qPrintable(fx.ui.messages()[0]));
     QVERIFY(fx.ui.prompts[0].icon == MsgIcon::Warning);
-    QCOMPARE(listed(form), 1000);
+    QCOMPARE(listed(form), logWithCommits ? 1001 : 1000);
     QVERIFY(DbConnection->isReadOnly());
     QCOMPARE(form.windowTitle(), QString("Corvane (read-only)"));
     QVERIFY(fx.asideFiles().isEmpty());
