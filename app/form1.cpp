@@ -51,6 +51,7 @@ const char* const reportCaptions[10] = {nullptr,
                                         "Student Phone List",
                                         "Student by Level",
                                         "Student by Room"};
+
 // Beside each name, where the search found the student when not in the name
 // itself (a physician, a note, a street): without it such a row looks like a
 // wrong match.
