@@ -26,6 +26,10 @@ QString describeBackupKind(safekeeping::BackupKind kind)
         return QStringLiteral("Before upgrade");
     case safekeeping::BackupKind::Manual:
         return QStringLiteral("Manual");
+    case safekeeping::BackupKind::BeforeImport:
+        return QStringLiteral("Before import");
+    case safekeeping::BackupKind::BeforeRestore:
+        return QStringLiteral("Before restore");
     }
     return QString();
 }

@@ -16,6 +16,8 @@
 #include "sheetcommands.h"
 #include "startup.h"
 #include "terminalpassword.h"
+#include "unfinishedfile.h"
+#include "writerlock.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -67,6 +69,8 @@ const char* const kHelp =
     "        added, updated and rejected. A file with any rejected line imports\n"
     "        nothing; the register is backed up first (on a server: to a local\n"
     "        Corvane file of it in the data folder's Backups, Server-<database>-...).\n"
+    "        Waits (up to a minute) while another import or a restore is changing\n"
+    "        the register.\n"
     "  --dry-run         with --import: print what would happen, change nothing\n"
     "  --backup <file>   write a complete, verified copy of the register to <file>\n"
     "        (on a server: a local Corvane file of the server's register, its history\n"
@@ -82,7 +86,8 @@ const char* const kHelp =
     "        names a file, not a day)\n"
     "  --restore <file>  replace the register with the backup <file>; the register as it\n"
     "        is now is backed up first. Refused while Corvane is running, and while\n"
-    "        the register in use is on a server.\n"
+    "        the register in use is on a server; waits (up to a minute) for an import\n"
+    "        that is changing the register to finish.\n"
     "  --check           check the register; prints one line: sound or damaged. On a\n"
     "        server: that it answers, holds a Corvane register (its schema version is\n"
     "        said when it is not this program's), every table reads, the history's\n"
@@ -196,8 +201,8 @@ int backUpServer(const QString& server, const QString& target)
 {
     if (const QString problem = outputProblem(target); !problem.isEmpty())
         return failed(problem);
-    const QString part = target + QStringLiteral(".part");
-    QFile::remove(part);
+    const QString part = unfinishedPath(target);
+    removeLeftBehind(target);
     try {
         auto source = Connection::openServer(server);
         printTallies(writeRegisterFile(*source, part));
@@ -262,6 +267,7 @@ int backUp(const QString& target)
     if (sameFile(target, database))
         return failed(QStringLiteral("%1 is the register itself").arg(shownPath(target)));
     try {
+        safekeeping::removeUnfinishedFiles(database);
         safekeeping::copyDatabaseTo(database, target);
     } catch (const std::exception& e) {
         return failed(describe(e));
@@ -299,7 +305,13 @@ int restore(const QString& backup)
     case InstanceLock::Outcome::Unavailable:
         return failed(QStringLiteral("the folder %1 cannot be written").arg(shownPath(folder)));
     }
+    // Nor under a command that writes it: an import going on now finishes
+    // first, and its rows are then in the backup made before the restore.
+    WriterLock writing(folder);
+    if (const QString problem = takeWriterLockForCommand(writing); !problem.isEmpty())
+        return failed(problem + QStringLiteral("; nothing was restored"));
     try {
+        safekeeping::removeUnfinishedFiles(database);
         safekeeping::restoreBackup(backup, database);
     } catch (const std::exception& e) {
         return failed(describe(e));

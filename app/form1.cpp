@@ -19,6 +19,7 @@
 #include "searchfilter.h"
 #include "searchhighlight.h"
 #include "startup.h"
+#include "unfinishedfile.h"
 #include "twips.h"
 
 #include <QCloseEvent>
@@ -50,6 +51,27 @@ const char* const reportCaptions[10] = {nullptr,
                                         "Student Phone List",
                                         "Student by Level",
                                         "Student by Room"};
+
+// Beside each name, where the search found the student when not in the name
+// itself (a physician, a note, a street): without it such a row looks like a
+// wrong match.
+void showWhereMatched(DataGrid& grid, Recordset* rs, const QStringList& sought)
+{
+    if (sought.isEmpty() || !rs)
+        return;
+    QList<NamedColumn> columns;
+    for (const QString& c : searchColumns())
+        if (c != QLatin1String("Last Name") && c != QLatin1String("First Name"))
+            columns << NamedColumn{c, c == QLatin1String("DOBStr") ? QStringLiteral("Date of Birth")
+                                                                   : c};
+    grid.setExtraColumn(
+        QStringLiteral("Matched in"),
+        [rs, columns, sought](int position) {
+            return describeMatches(*rs, position, columns, sought);
+        },
+        QStringLiteral("Student Name"), 3600);
+}
+
 } // namespace
 
 Form1::Form1(QWidget* parent) : QWidget(parent)
@@ -99,6 +121,12 @@ Form1::Form1(QWidget* parent) : QWidget(parent)
     EmptyHint->setWordWrap(true);
     EmptyHint->setAttribute(Qt::WA_TransparentForMouseEvents);
     EmptyHint->hide();
+    NoMatchHint = new QLabel(DataGrid1->view()->viewport());
+    NoMatchHint->setObjectName(QStringLiteral("NoMatchHint"));
+    NoMatchHint->setAlignment(Qt::AlignCenter);
+    NoMatchHint->setWordWrap(true);
+    NoMatchHint->setAttribute(Qt::WA_TransparentForMouseEvents);
+    NoMatchHint->hide();
     DataGrid1->view()->viewport()->installEventFilter(this);
     DataGrid1->setCaption(QStringLiteral("Master List"));
     DataGrid1->setOwnerName(objectName());
@@ -120,9 +148,14 @@ Form1::Form1(QWidget* parent) : QWidget(parent)
     connect(PushButton7, &QPushButton::clicked, this, &Form1::PushButton7_Click);
     // A double-click on a student opens it, as "Edit" does.
     connect(DataGrid1, &DataGrid::rowDoubleClicked, this, &Form1::PushButton2_Click);
+    // Damage met in the register by any window, at any moment, is dealt with here.
+    setDamageHandler([this](const QString&) { return registerFoundDamaged(); });
 }
 
-Form1::~Form1() = default;
+Form1::~Form1()
+{
+    setDamageHandler(nullptr);
+}
 
 bool Form1::Form_Load()
 {
@@ -132,8 +165,9 @@ bool Form1::Form_Load()
     const QString dataFolder = company + QStringLiteral("/Corvane");
     const QString P = dataFolder + QStringLiteral("/Database.mdb");
 
+    // The whole path: a new account has no application-data folder yet.
     auto makeFolder = [](const QString& path) {
-        if (!QDir(path).exists() && !QDir().mkdir(path))
+        if (!QDir(path).exists() && !QDir().mkpath(path))
             throw AppError(
                 QStringLiteral("Path/File access error: %1").arg(QDir::toNativeSeparators(path)));
     };
@@ -177,8 +211,7 @@ bool Form1::openLocalRegister(ErrorTrap& trap, const QString& P)
         // Copy under a temporary name and rename, so an interrupted first start
         // never leaves a partial database behind.
         const QString blank = env::programFile(QStringLiteral("dbBlank.mdb"));
-        const QString part = P + QStringLiteral(".part");
-        QFile::remove(part);
+        const QString part = unfinishedPath(P);
         if (!QFile::exists(blank))
             throw AppError(
                 QStringLiteral("File not found: %1").arg(QDir::toNativeSeparators(blank)));
@@ -195,10 +228,7 @@ bool Form1::openLocalRegister(ErrorTrap& trap, const QString& P)
         return false;
     trap.step([&] { ApplySkin(this); });
     if (FileExists(P)) {
-        trap.step([&] {
-            going = startup::retryWhileInUse(
-                [&] { DbConnection = OpenConnection(P, QString(), 0, 3); });
-        });
+        trap.step([&] { going = startup::openRegister(P); });
         if (!going)
             return false;
         trap.step([&] { startup::afterOpening(P); });
@@ -254,7 +284,10 @@ void Form1::BindToGrid(const QString& FilterBy)
     });
     trap.step([&] { hideListColumns(); });
     trap.step([&] {
-        Highlight->setSearchText(FilterBy.trimmed().isEmpty() ? QString() : SearchText);
+        const QStringList sought =
+            FilterBy.trimmed().isEmpty() ? QStringList() : soughtTexts(SearchFilter, SearchText);
+        Highlight->setSearchTexts(sought);
+        showWhereMatched(*DataGrid1, StudentRecord.get(), sought);
         DataGrid1->view()->viewport()->update();
         updateEmptyHint();
     });
@@ -284,13 +317,14 @@ frmStudentInformation& Form1::studentWindow()
 
 void Form1::narrowTo(Recordset& rs)
 {
-    const bool narrower = m_lastSearch.rows && m_lastSearch.rows == rs.rows() &&
-                          !m_lastSearch.text.isEmpty() && SearchText.contains(m_lastSearch.text);
+    const bool narrower =
+        m_lastSearch.rows && m_lastSearch.rows == rs.rows() &&
+        searchNarrows(m_lastSearch.filter, m_lastSearch.text, SearchFilter, SearchText);
     if (narrower)
         rs.setFilterWithin(SearchFilter, m_lastSearch.passed);
     else
         rs.setFilter(SearchFilter);
-    m_lastSearch = {rs.rows(), SearchText, rs.visibleRows()};
+    m_lastSearch = {rs.rows(), SearchText, SearchFilter, rs.visibleRows()};
 }
 
 void Form1::endSearch()
@@ -299,19 +333,24 @@ void Form1::endSearch()
     SearchText.clear();
     SearchFilter.clear();
     BindToGrid(QString());
-    const QSignalBlocker quiet(SearchBox);
-    SearchBox->clear();
+    // Blanks typed before the first word stay where they were typed.
+    if (!searchWords(SearchBox->text()).isEmpty()) {
+        const QSignalBlocker quiet(SearchBox);
+        SearchBox->clear();
+    }
 }
 
-void Form1::applySearch(const QString& text)
+void Form1::applySearch(const QString& text, bool byWords)
 {
-    if (text.isEmpty()) {
+    if (byWords ? searchWords(text).isEmpty() : text.isEmpty()) {
+        if (byWords && SearchText.isEmpty())
+            return; // blanks typed before a word: no search to end
         endSearch();
         PushButton7->setText(QStringLiteral("Search/Filter"));
         return;
     }
     SearchText = text;
-    SearchFilter = composeSearchFilter(text);
+    SearchFilter = byWords ? composeWordsFilter(text) : composeSearchFilter(text);
     BindToGrid(SearchText);
     PushButton7->setText(QStringLiteral("Show All"));
     if (SearchBox->text() != text) {
@@ -322,13 +361,20 @@ void Form1::applySearch(const QString& text)
 
 void Form1::updateEmptyHint()
 {
-    const bool empty = SearchText.isEmpty() && StudentRecord && StudentRecord->isOpen() &&
-                       StudentRecord->recordCount() == 0;
-    if (empty) {
-        QWidget* area = DataGrid1->view()->viewport();
-        EmptyHint->setGeometry(area->rect().adjusted(12, 12, -12, -12));
+    const bool none = StudentRecord && StudentRecord->isOpen() && StudentRecord->recordCount() == 0;
+    const bool empty = none && SearchText.isEmpty();
+    // An empty list after a search says so, rather than looking like a fault.
+    const bool noMatch = none && !SearchText.trimmed().isEmpty();
+    const QRect area = DataGrid1->view()->viewport()->rect().adjusted(12, 12, -12, -12);
+    if (empty)
+        EmptyHint->setGeometry(area);
+    if (noMatch) {
+        NoMatchHint->setText(
+            QStringLiteral("No student matches \u201C%1\u201D.").arg(SearchText.trimmed()));
+        NoMatchHint->setGeometry(area);
     }
     EmptyHint->setVisible(empty);
+    NoMatchHint->setVisible(noMatch);
 }
 
 void Form1::PushButton1_Click()
@@ -428,7 +474,7 @@ void Form1::PushButton7_Click()
         });
         if (SearchText.isEmpty())
             return;
-        trap.step([&] { applySearch(SearchText); });
+        trap.step([&] { applySearch(SearchText, false); });
     } else {
         trap.step([&] { endSearch(); });
         trap.step([&] { PushButton7->setText(QStringLiteral("Search/Filter")); });

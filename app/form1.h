@@ -79,6 +79,8 @@ public:
     SearchHighlight* Highlight = nullptr;
     // Shown inside the empty list of an empty register: how to begin.
     QLabel* EmptyHint = nullptr;
+    // Shown inside the list when a search finds no student.
+    QLabel* NoMatchHint = nullptr;
 
     void PushButton1_Click();
     void PushButton2_Click();
@@ -126,15 +128,24 @@ private:
     void releaseRegister();
     // The menus and caption for the register now open, and its whole list.
     void showRegister();
+    // Damage met in the register file while the program works: when the file
+    // fails the full check, nothing more is written to it, the windows over
+    // the list close, and it goes aside as at start (the newest good backup
+    // offered), then the list opens on what takes its place. False when the
+    // file is sound after all, or on a server: the failure is then reported
+    // as any other.
+    bool registerFoundDamaged();
+    bool m_meetingDamage = false;
     void createMenuBar();
     void Form_Resize();
     void endSearch();
     // Applies the search filter to the list's record set, narrowing the last
     // search's rows when it can.
     void narrowTo(Recordset& rs);
-    // Narrows the list to `text` (all of it when empty), for the button and
-    // the box alike, and shows the same text in both.
-    void applySearch(const QString& text);
+    // Narrows the list to `text` (all of it when empty), for the button (the
+    // text as one pattern) and the box (every word, anywhere) alike, and
+    // shows the same text in both.
+    void applySearch(const QString& text, bool byWords);
     void updateEmptyHint();
     QTimer* m_searchTimer = nullptr;
     void hideListColumns();
@@ -147,6 +158,7 @@ private:
     struct LastSearch {
         std::shared_ptr<RecordsetRows> rows;
         QString text;
+        QString filter;
         std::vector<int> passed;
     } m_lastSearch;
 };

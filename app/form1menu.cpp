@@ -20,16 +20,17 @@
 #include "readonlyregister.h"
 #include "safekeeping.h"
 #include "startup.h"
+#include "writerlock.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QLocale>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QShortcut>
 #include <QTimer>
-#include <QUrl>
 #include <sqlite3.h>
 
 namespace corvane {
@@ -81,12 +82,20 @@ void Form1::createMenuBar()
     mnuHelpAbout = entry(mnuHelp, QStringLiteral("&About Corvane"), QKeySequence(),
                          &Form1::mnuHelpAbout_Click);
 
-    SearchBox = new QLineEdit(MenuBar);
+    // The menu bar places its corner widget by the widget's size hint, which
+    // for a line edit ignores its minimum width: the box then ran past the
+    // window's right edge. A holder laid out around it hints the size the box
+    // really takes, with a margin to the edge.
+    auto* searchHolder = new QWidget(MenuBar);
+    auto* searchLayout = new QHBoxLayout(searchHolder);
+    searchLayout->setContentsMargins(0, 1, 4, 1);
+    SearchBox = new QLineEdit(searchHolder);
     SearchBox->setObjectName(QStringLiteral("SearchBox"));
     SearchBox->setPlaceholderText(QStringLiteral("Search (Ctrl+F)"));
     SearchBox->setClearButtonEnabled(true);
     SearchBox->setMinimumWidth(220);
-    MenuBar->setCornerWidget(SearchBox, Qt::TopRightCorner);
+    searchLayout->addWidget(SearchBox);
+    MenuBar->setCornerWidget(searchHolder, Qt::TopRightCorner);
     auto* find = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F), this);
     connect(find, &QShortcut::activated, this, [this] {
         SearchBox->setFocus(Qt::ShortcutFocusReason);
@@ -108,7 +117,7 @@ void Form1::SearchBox_Search()
     const QString text = SearchBox->text();
     if (text == SearchText)
         return;
-    trap.step([&] { applySearch(text); });
+    trap.step([&] { applySearch(text, true); });
 }
 
 void Form1::mnuEditRecentlyDeleted_Click()
@@ -161,6 +170,13 @@ bool Form1::restoreRegister(const QString& backupPath, Progress& progress)
 {
     ErrorTrap trap(objectName(), QStringLiteral("restoreRegister"));
     const QString P = env::databasePath();
+    // Never under a command's import: it finishes first, and its rows are
+    // then in the backup made before the register is replaced.
+    WriterLock writing(env::dataFolder());
+    bool going = false;
+    trap.step([&] { going = takeWriterLockInWindow(writing, progress); });
+    if (!going)
+        return false;
     // Nothing of this program may hold the file while it is replaced: the
     // list, the kept student window and the rows kept for reuse all hold the
     // connection.
@@ -260,7 +276,7 @@ void Form1::mnuFileUseLocalFile_Click()
 void Form1::mnuFileOpenDataFolder_Click()
 {
     ErrorTrap trap(objectName(), QStringLiteral("mnuFileOpenDataFolder_Click"));
-    trap.step([&] { interaction().openUrl(QUrl::fromLocalFile(env::dataFolder()).toString()); });
+    trap.step([&] { showFolder(env::dataFolder()); });
 }
 
 void Form1::mnuFileExit_Click()
@@ -295,10 +311,9 @@ void Form1::mnuHelpAbout_Click()
             DbConnection ? DbConnection->engineName()
                          : QStringLiteral("SQLite ") + QString::fromLatin1(sqlite3_libversion());
         frmAbout about(QStringLiteral("%1 %2\nA register of students, their guardians, attendance "
-                                      "and finances.\n\n%3\n\nDatabase engine: %4\nWindows: Qt "
-                                      "%5\n\n%6")
+                                      "and finances.\n\n%3\n\nDatabase engine: %4\n%5\n\n%6")
                            .arg(appinfo::productName(), appinfo::version(), where, engine,
-                                QString::fromLatin1(qVersion()), appinfo::licence()),
+                                frmAbout::systemText(), appinfo::licence()),
                        env::dataFolder(), this);
         interaction().showModal(&about, this);
     });

@@ -3,6 +3,7 @@
 #include "form1.h"
 
 #include "apperror.h"
+#include "connection.h"
 #include "csvreader.h"
 #include "datagrid.h"
 #include "environment.h"
@@ -17,6 +18,7 @@
 #include "renamablelabels.h"
 #include "safekeeping.h"
 #include "sheetexportprompt.h"
+#include "writerlock.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -36,6 +38,15 @@ DateOrder askDateOrder()
                                     MsgIcon::None) == MsgResult::Yes
                ? DateOrder::DayFirst
                : DateOrder::MonthFirst;
+}
+
+// What SQLite counts of the changes other processes made to the register
+// file; null on a server.
+QVariant changesByOthers()
+{
+    if (!DbConnection || DbConnection->isServer())
+        return QVariant();
+    return DbConnection->scalar(QStringLiteral("PRAGMA data_version"));
 }
 
 } // namespace
@@ -83,9 +94,11 @@ void Form1::importFrom(ImportKind kind, const QString& procedure)
     });
     ImportPlan plan;
     bool accepted = false;
+    QVariant seen;
     trap.step([&] {
         if (!DbConnection)
             throw AppError(QStringLiteral("The register is not open."));
+        seen = changesByOthers();
         frmImport window(*DbConnection, kind, table, QFileInfo(file).fileName(), mapping,
                          askDateOrder, this);
         interaction().showModal(&window, this);
@@ -94,6 +107,28 @@ void Form1::importFrom(ImportKind kind, const QString& procedure)
     });
     if (!accepted)
         return;
+    // No import or restore of a command may write the register meanwhile;
+    // one going on now finishes first.
+    WriterLock writing(env::dataFolder());
+    bool going = false;
+    trap.step([&] {
+        ProgressDialog waiting(this);
+        going = takeWriterLockInWindow(writing, waiting);
+    });
+    if (!going)
+        return;
+    // The plan matched the file against the register as it was: one changed
+    // since by another process is imported again, not into blindly.
+    bool changed = false;
+    trap.step([&] { changed = changesByOthers() != seen; });
+    if (changed) {
+        interaction().messageBox(QStringLiteral("Another Corvane changed the register while this "
+                                                "import was being prepared. Nothing was "
+                                                "imported: import the file again to see what it "
+                                                "does now."),
+                                 title, MsgButtons::Ok, MsgIcon::Warning);
+        return;
+    }
     // A verified copy of the register in use first (on a server, a local
     // file of it): an import that went wrong is undone by restoring it.
     if (!trap.step([&] { backUpBeforeChange(*DbConnection); }))

@@ -5,7 +5,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QUrl>
+#include <QSysInfo>
 #include <QVBoxLayout>
 
 namespace corvane {
@@ -23,6 +23,10 @@ frmAbout::frmAbout(const QString& text, QString dataFolder, QWidget* parent)
     Label1->setTextInteractionFlags(Qt::TextSelectableByMouse);
     OpenFolderButton = new QPushButton(QStringLiteral("&Open Data Folder"), this);
     OKButton = new QPushButton(QStringLiteral("OK"), this);
+    // Enter closes the box wherever the focus is; only a click, Space or
+    // Alt+O opens the folder.
+    OpenFolderButton->setAutoDefault(false);
+    OKButton->setAutoDefault(false);
     OKButton->setDefault(true);
 
     auto* buttons = new QHBoxLayout;
@@ -35,11 +39,18 @@ frmAbout::frmAbout(const QString& text, QString dataFolder, QWidget* parent)
 
     connect(OpenFolderButton, &QPushButton::clicked, this, &frmAbout::OpenFolderButton_Click);
     connect(OKButton, &QPushButton::clicked, this, &QDialog::accept);
+    OKButton->setFocus();
 }
 
 void frmAbout::OpenFolderButton_Click()
 {
-    interaction().openUrl(QUrl::fromLocalFile(m_dataFolder).toString());
+    showFolder(m_dataFolder);
+}
+
+QString frmAbout::systemText()
+{
+    return QStringLiteral("Operating system: %1\nQt: %2")
+        .arg(QSysInfo::prettyProductName(), QString::fromLatin1(qVersion()));
 }
 
 } // namespace corvane

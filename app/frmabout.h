@@ -19,7 +19,12 @@ public:
     QPushButton* OpenFolderButton;
     QPushButton* OKButton;
 
+    // Opens the folder, or says where it is when no file manager can.
     void OpenFolderButton_Click();
+
+    // The system it runs on, as the box names it: the operating system by
+    // its own name, and the version of Qt.
+    static QString systemText();
 
 private:
     QString m_dataFolder;

@@ -1,6 +1,11 @@
 #include "instancelock.h"
 
 #include <QLockFile>
+#include <QSysInfo>
+#ifdef Q_OS_UNIX
+#include <cerrno>
+#include <csignal>
+#endif
 
 namespace corvane {
 
@@ -27,8 +32,28 @@ InstanceLock::Outcome InstanceLock::tryLock()
 {
     if (m_file->isLocked() || m_file->tryLock(0))
         return Outcome::Taken;
-    return m_file->error() == QLockFile::LockFailedError ? Outcome::HeldByOther
-                                                         : Outcome::Unavailable;
+    if (m_file->error() != QLockFile::LockFailedError)
+        return Outcome::Unavailable;
+    // A lock whose owner has ended is taken over by writing beside it; where
+    // nothing can be written it stays, and no program is running all the same.
+    return ownerHasEnded() ? Outcome::LeftBehind : Outcome::HeldByOther;
+}
+
+bool InstanceLock::ownerHasEnded() const
+{
+#ifdef Q_OS_UNIX
+    qint64 pid = 0;
+    QString host;
+    QString application;
+    if (!m_file->getLockInfo(&pid, &host, &application) || pid <= 0)
+        return false;
+    // A process of another machine (a shared folder) cannot be asked.
+    if (host != QSysInfo::machineHostName())
+        return false;
+    return ::kill(pid_t(pid), 0) != 0 && errno == ESRCH;
+#else
+    return false;
+#endif
 }
 
 bool InstanceLock::isLocked() const

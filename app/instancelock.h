@@ -17,6 +17,8 @@ public:
         Taken,       // this process holds the lock now
         HeldByOther, // another running program holds it
         Unavailable, // no lock file can be made here (a read-only folder, say)
+        LeftBehind,  // its owner has ended, but nothing can be written to take it over
+                     // (a full disk, a folder that cannot be written)
     };
 
     explicit InstanceLock(const QString& dataFolder);
@@ -33,6 +35,8 @@ public:
     static QString pathFor(const QString& dataFolder);
 
 private:
+    // True when the lock file names a process of this machine that has ended.
+    bool ownerHasEnded() const;
     QString m_path;
     std::unique_ptr<QLockFile> m_file;
 };

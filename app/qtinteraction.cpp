@@ -115,4 +115,10 @@ void QtInteraction::openUrl(const QString& url)
     QDesktopServices::openUrl(QUrl(url));
 }
 
+bool QtInteraction::openFolder(const QString& path)
+{
+    // False where no launcher (xdg-open or a desktop's own) can be started.
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
+
 } // namespace corvane

@@ -17,6 +17,7 @@ public:
     void showModal(QWidget* window, QWidget* owner) override;
     void showModeless(QWidget* window) override;
     void openUrl(const QString& url) override;
+    bool openFolder(const QString& path) override;
 };
 
 // "Description|*.a;*.b;" -> "Description (*.a *.b)".

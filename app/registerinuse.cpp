@@ -39,7 +39,7 @@ QString backUpBeforeChange(Connection& conn, Progress& progress)
 {
     if (conn.isServer())
         return backUpServerRegister(conn, env::dataFolder()).path;
-    return safekeeping::makeBackup(conn.path(), safekeeping::BackupKind::Manual,
+    return safekeeping::makeBackup(conn.path(), safekeeping::BackupKind::BeforeImport,
                                    QDateTime::currentDateTime(), progress)
         .path;
 }

@@ -14,10 +14,13 @@
 #include "safekeeping.h"
 #include "searchfilter.h"
 #include "sheetfile.h"
+#include "writerlock.h"
 
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
+#include <QThread>
 #include <cstdio>
 
 namespace corvane {
@@ -46,6 +49,33 @@ Sheet reportRows(int index, const QString& searchText, const std::optional<DateR
                                       : prepareMenuReport(index, searchFilter, searchText, collect);
     return reportSheet(report);
 }
+
+// A test hook, never set in use: with CORVANE_TEST_PAUSE_IMPORT naming a
+// file, the import makes that file once its transaction holds the first row
+// and waits (a minute at most) until the file is gone, so that a test meets
+// a second writer with it at a known moment instead of by chance.
+class TestPause final : public Progress {
+public:
+    TestPause() : m_file(qEnvironmentVariable("CORVANE_TEST_PAUSE_IMPORT")) {}
+    void begin(const QString&, qint64) override {}
+    bool step(qint64) override
+    {
+        if (m_file.isEmpty())
+            return true;
+        QFile mark(m_file);
+        if (mark.open(QIODevice::WriteOnly))
+            mark.close();
+        const QDeadlineTimer deadline(60000);
+        while (QFile::exists(m_file) && !deadline.hasExpired())
+            QThread::msleep(20);
+        m_file.clear();
+        return true;
+    }
+    void end() override {}
+
+private:
+    QString m_file;
+};
 
 } // namespace
 
@@ -143,13 +173,24 @@ int runSheetImport(const QString& what, const QString& file, bool dryRun,
                                              "read as the short date form has them (%1 first)")
                                   .arg(order == DateOrder::DayFirst ? QStringLiteral("day")
                                                                     : QStringLiteral("month")));
+        // Another import or a restore going on now finishes first, and the
+        // plan is then made against the register as it left it. (A server
+        // keeps its writers apart by its own transactions.)
+        const bool onServer = !serverInUse().isEmpty();
+        WriterLock writing(env::dataFolder());
+        if (!dryRun && !onServer) {
+            if (const QString problem = takeWriterLockForCommand(writing); !problem.isEmpty())
+                throw AppError(problem);
+            safekeeping::removeUnfinishedFiles(env::databasePath());
+        }
         auto conn = openRegisterInUse();
         ImportPlan plan = planImport(*conn, table, *kind, mapping, order);
         const bool importable = plan.nothingRejected();
         bool done = false;
         if (importable && !dryRun) {
             backUpBeforeChange(*conn);
-            done = applyImport(*conn, plan, noProgress());
+            TestPause pause;
+            done = applyImport(*conn, plan, pause);
         }
         std::printf("%s\n", importSummary(plan, done).toLocal8Bit().constData());
         std::fflush(stdout);

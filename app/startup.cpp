@@ -4,6 +4,8 @@
 #include "appinfo.h"
 #include "backuptext.h"
 #include "connection.h"
+#include "environment.h"
+#include "history.h"
 #include "instancelock.h"
 #include "interaction.h"
 #include "moddatabase.h"
@@ -20,6 +22,9 @@ namespace corvane::startup {
 namespace {
 
 bool g_safeguards = true;
+// Whether this run may write the register: only while it holds the data
+// folder's lock. Without the lock it opens the register for reading.
+bool g_mayWrite = true;
 
 QString shown(const QString& path)
 {
@@ -49,12 +54,15 @@ std::optional<safekeeping::BackupInfo> newestSoundBackup(const QString& database
 
 bool takeInstanceLock(const QString& dataFolder)
 {
+    g_mayWrite = true;
     if (!g_safeguards)
         return true;
     auto lock = std::make_unique<InstanceLock>(dataFolder);
     switch (lock->tryLock()) {
     case InstanceLock::Outcome::Taken:
         holdInstanceLock(std::move(lock));
+        // What ended processes left unfinished goes before anything is read.
+        safekeeping::removeUnfinishedFiles(env::databasePath());
         return true;
     case InstanceLock::Outcome::HeldByOther:
         // This process may hold it already: a second start inside one run.
@@ -63,9 +71,13 @@ bool takeInstanceLock(const QString& dataFolder)
         showNotice(QStringLiteral("Corvane is already running…"));
         return false;
     case InstanceLock::Outcome::Unavailable:
-        // No lock can be made where nothing can be written; the register then
-        // opens for reading, which a second copy cannot spoil. A folder that
+    case InstanceLock::Outcome::LeftBehind:
+        // No lock can be made where nothing can be written (a read-only
+        // folder, a full disk), nor a lock whose owner has ended taken over;
+        // nothing else runs on the register. It opens for reading, which a
+        // second copy cannot spoil, and afterOpening says why. A folder that
         // is missing is reported by the steps that need it.
+        g_mayWrite = false;
         return true;
     }
     return true;
@@ -78,7 +90,9 @@ bool retryWhileInUse(const std::function<void()>& body)
             body();
             return true;
         } catch (const AppError& e) {
-            if (e.kind() != AppError::Kind::DatabaseInUse)
+            // Another program lets go of the file, and room can be made on
+            // a full disk, while the question waits.
+            if (e.kind() != AppError::Kind::DatabaseInUse && e.kind() != AppError::Kind::DiskFull)
                 throw;
             const MsgResult answer = interaction().messageBox(
                 e.description() +
@@ -105,16 +119,20 @@ bool examineRegister(const QString& databasePath)
         return false;
     if (verdict.sound)
         return true;
+    return setDamagedRegisterAside(databasePath, verdict.problem);
+}
 
-    QString text = QStringLiteral("The register file %1 is damaged: %2.")
-                       .arg(shown(databasePath), verdict.problem);
+bool setDamagedRegisterAside(const QString& databasePath, const QString& problem)
+{
+    QString text =
+        QStringLiteral("The register file %1 is damaged: %2.").arg(shown(databasePath), problem);
     QString aside;
     try {
         aside = safekeeping::moveAside(databasePath);
     } catch (const std::exception& e) {
         // It stays where it is, untouched; nothing may be written over it.
-        warn(text + QStringLiteral("\n\nIt cannot be moved aside (%1), so Corvane cannot "
-                                   "start. Nothing was changed.")
+        warn(text + QStringLiteral("\n\nIt cannot be moved aside (%1), so Corvane cannot go "
+                                   "on with it and ends. Nothing was changed.")
                         .arg(describe(e)));
         return false;
     }
@@ -138,9 +156,18 @@ bool examineRegister(const QString& databasePath)
 
 void upgradeUnlessReadOnly(const QString& databasePath)
 {
-    if (Connection::open(databasePath)->isReadOnly())
+    if (!g_mayWrite || Connection::open(databasePath)->isReadOnly())
         return;
     UpgradeDatabase(databasePath);
+}
+
+bool openRegister(const QString& databasePath)
+{
+    return retryWhileInUse([&] {
+        DbConnection = Connection::open(databasePath, g_mayWrite ? Connection::Access::ReadWrite
+                                                                 : Connection::Access::ReadOnly);
+        history::identifyProgram(*DbConnection);
+    });
 }
 
 void afterOpening(const QString& databasePath)
@@ -151,10 +178,19 @@ void afterOpening(const QString& databasePath)
         // An older register that could not be upgraded reads through the
         // current saved queries all the same.
         useCurrentSavedQueries(*DbConnection);
-        warn(QStringLiteral("The register %1 can only be read: its file or its folder cannot be "
-                            "written.\n\nYou can look at it and print reports; to change it, "
-                            "make the file and its folder writable and start Corvane again.")
-                 .arg(shown(databasePath)));
+        if (DbConnection->lacksRoom() ||
+            safekeeping::diskIsFull(QFileInfo(databasePath).absolutePath()))
+            warn(QStringLiteral("The disk that holds the register %1 is full, so Corvane opens "
+                                "the register for reading only.\n\nYou can look at it and print "
+                                "reports; to change it, free some space on that disk and start "
+                                "Corvane again.")
+                     .arg(shown(databasePath)));
+        else
+            warn(QStringLiteral("The register %1 can only be read: its file or its folder cannot "
+                                "be written.\n\nYou can look at it and print reports; to change "
+                                "it, make the file and its folder writable and start Corvane "
+                                "again.")
+                     .arg(shown(databasePath)));
         return;
     }
     dailyBackup(databasePath);

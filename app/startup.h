@@ -11,24 +11,36 @@ namespace corvane::startup {
 // Takes the data folder's lock for the rest of the run. When another running
 // copy of the program holds it, says so and gives false: this start then ends
 // before the database is touched. A lock left by a process that is gone is
-// taken over without a question.
+// taken over without a question; when it cannot be (nothing can be written
+// there), or no lock can be made at all, the register opens for reading.
 bool takeInstanceLock(const QString& dataFolder);
 
 // Runs `body` again for as long as it fails because another program holds
-// the database locked, asking Retry or Cancel each time. False when the user
-// cancels: the program does not go on without its register.
+// the database locked, or its disk is too full to read it, asking Retry or
+// Cancel each time. False when the user cancels: the program does not go on
+// without its register.
 bool retryWhileInUse(const std::function<void()>& body);
 
 // Looks at the register before anything uses it: every page at the start
 // that makes the day's backup, the header and the structure at the others.
-// A damaged file is named with what is wrong and moved aside unchanged; then the newest sound
-// backup is copied in when the user chooses it, otherwise no file is left and start-up makes an
-// empty register from the template. False when the start must end.
+// A damaged file goes to setDamagedRegisterAside. False when the start must end.
 bool examineRegister(const QString& databasePath);
+
+// The damaged register's way out, at start and whenever damage is met later:
+// the file is named with what is wrong (`problem`) and moved aside unchanged;
+// then the newest sound backup is copied in when the user chooses it,
+// otherwise no file is left and the template makes an empty register. False
+// when the file cannot be moved aside: then nothing may go on with it.
+bool setDamagedRegisterAside(const QString& databasePath, const QString& problem);
 
 // Brings the saved queries up to date, as every start does, unless the
 // register can only be read: then it opens as it is.
 void upgradeUnlessReadOnly(const QString& databasePath);
+
+// Opens the register file as the shared connection: for reading only when
+// this run holds no lock on it, or there is no room to write it. False when
+// the user gives up waiting for it (see retryWhileInUse).
+bool openRegister(const QString& databasePath);
 
 // Once the shared connection is open: a register that can only be read is
 // said once and marked so every change is refused; otherwise the daily

@@ -7,6 +7,7 @@
 #include "interaction.h"
 #include "moddatabase.h"
 #include "pushbutton.h"
+#include "renamablelabels.h"
 #include "rollcallmodel.h"
 #include "rollcallview.h"
 #include "shortdate.h"
@@ -20,6 +21,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QResizeEvent>
+#include <QSettings>
 #include <QShowEvent>
 #include <QSignalBlocker>
 
@@ -69,6 +71,7 @@ frmRollCall::frmRollCall(const Recordset* mainList, QWidget* parent) : QDialog(p
     DateTimePicker1->setDisplayFormat(shortDateFormat());
     twips::place(DateTimePicker1, 720, 120, 2400, 375);
     Combo1 = new QComboBox(this);
+    Combo1->setPlaceholderText(QStringLiteral("No levels yet"));
     twips::place(Combo1, 4080, 120, 3960, 375);
     Label1[0]->setBuddy(DateTimePicker1);
     Label1[1]->setBuddy(Combo1);
@@ -153,17 +156,77 @@ void frmRollCall::FillClasses()
         Combo1->addItem(QStringLiteral("Students in the main list (%1)").arg(m_mainListIds.size()),
                         classData(RollGroup::Kind::Students, QString()));
     const RollClasses classes = rollClasses(DbConnection);
+    m_noLevels = classes.levels.isEmpty();
     for (const QString& level : classes.levels)
         Combo1->addItem(QStringLiteral("Level: ") + level,
                         classData(RollGroup::Kind::Level, level));
     for (const QString& room : classes.rooms)
         Combo1->addItem(QStringLiteral("Room: ") + room, classData(RollGroup::Kind::Room, room));
-    // A search usually picks out the class; otherwise the first level.
-    Combo1->setCurrentIndex(offerList && !m_mainListNarrowed && Combo1->count() > 1 ? 1 : 0);
+    // A search usually picks out the class; otherwise the class last shown,
+    // while it is still there, or the first level.
+    int first = offerList && Combo1->count() > 1 ? 1 : 0;
+    if (offerList && m_mainListNarrowed)
+        first = 0;
+    else if (const int remembered = rememberedClass(); remembered >= 0)
+        first = remembered;
+    Combo1->setCurrentIndex(Combo1->count() > 0 ? first : -1);
+}
+
+QString frmRollCall::noLevelsText()
+{
+    return QStringLiteral(
+        "No levels yet: add them in the levels list first (\"Levels\" in the main window).");
+}
+
+QString frmRollCall::classKindKey()
+{
+    return QStringLiteral("TakeAttendance/ClassKind");
+}
+
+QString frmRollCall::classKey()
+{
+    return QStringLiteral("TakeAttendance/Class");
+}
+
+int frmRollCall::rememberedClass() const
+{
+    const auto store = settingsStore();
+    const QString kind = store->value(classKindKey()).toString();
+    const QVariant name = store->value(classKey());
+    if (!name.isValid())
+        return -1;
+    const RollGroup::Kind wanted =
+        kind == QLatin1String("room") ? RollGroup::Kind::Room : RollGroup::Kind::Level;
+    return Combo1->findData(classData(wanted, name.toString()));
+}
+
+void frmRollCall::rememberClass(const RollGroup& group) const
+{
+    // The main list's students are another set each time; a level or a room
+    // is the class a teacher takes again.
+    if (group.kind == RollGroup::Kind::Students)
+        return;
+    const auto store = settingsStore();
+    store->setValue(classKindKey(), group.kind == RollGroup::Kind::Room ? QStringLiteral("room")
+                                                                        : QStringLiteral("level"));
+    store->setValue(classKey(), group.name);
+}
+
+void frmRollCall::showEmptyText()
+{
+    // Shown only while the list is empty.
+    if (m_noLevels)
+        List1->setEmptyText(noLevelsText());
+    else if (chosenGroup().kind == RollGroup::Kind::Students)
+        List1->setEmptyText(QStringLiteral("The main list shows no students."));
+    else
+        List1->setEmptyText(QStringLiteral("No student is in this class."));
 }
 
 RollGroup frmRollCall::chosenGroup() const
 {
+    if (Combo1->currentIndex() < 0)
+        return RollGroup::of({}); // nothing to choose from: nobody
     const QVariantList data = Combo1->currentData().toList();
     if (data.size() != 2 || data[0].toInt() == int(RollGroup::Kind::Students))
         return RollGroup::of(m_mainListIds);
@@ -176,10 +239,14 @@ bool frmRollCall::FillRoll()
 {
     ErrorTrap trap(objectName(), QStringLiteral("FillRoll"));
     RollCall roll;
-    const bool read = trap.step(
-        [&] { roll = RollCall::load(DbConnection, DateTimePicker1->date(), chosenGroup()); });
+    const RollGroup group = chosenGroup();
+    const bool read =
+        trap.step([&] { roll = RollCall::load(DbConnection, DateTimePicker1->date(), group); });
+    if (read)
+        trap.step([&] { rememberClass(group); });
     // A day that could not be read shows nobody, so nothing is saved under it.
     Roll->setRoll(std::move(roll));
+    showEmptyText();
     m_shownDay = DateTimePicker1->date();
     m_shownClass = Combo1->currentIndex();
     if (Roll->rowCount(QModelIndex()) > 0)
@@ -190,6 +257,7 @@ bool frmRollCall::FillRoll()
 bool frmRollCall::SaveRoll()
 {
     ErrorTrap trap(objectName(), QStringLiteral("SaveRoll"));
+    List1->finishEditing();
     const RollCall& roll = Roll->roll();
     const RollPlan plan = roll.plan();
     if (plan.isEmpty())
@@ -226,6 +294,7 @@ bool frmRollCall::SaveRoll()
 
 bool frmRollCall::leaveRoll()
 {
+    List1->finishEditing();
     if (!Roll->roll().hasChanges())
         return true;
     QMessageBox box(QMessageBox::NoIcon, applicationTitle(), unsavedQuestion(Roll->roll().day()),

@@ -17,8 +17,10 @@ class RollCallView;
 
 // "Take Attendance": a class's attendance for one day in one list. The class
 // is a level, a room or the students the main list shows; each student's
-// status is chosen with the option buttons or the keys P, E, U and N, and
-// "Save" writes the day's changes in one transaction.
+// status is chosen with the option buttons or the keys P, E, U and N, a note
+// typed beside it, and "Save" writes the day's changes in one transaction.
+// The class last shown is offered first the next time (a setting of the
+// user's), unless a search in the main list picks out the class.
 class frmRollCall : public QDialog {
     Q_OBJECT
 public:
@@ -40,6 +42,12 @@ public:
     // Saves the choices; true when they are all stored (or there were none).
     bool SaveRoll();
 
+    // What an empty list says when the register has no levels at all.
+    static QString noLevelsText();
+    // The settings that remember the class last shown.
+    static QString classKindKey();
+    static QString classKey();
+
     void DateTimePicker1_Change();
     void Combo1_Click();
     void PushButton1_Click();
@@ -59,6 +67,10 @@ private:
     void Form_Load();
     void FillClasses();
     RollGroup chosenGroup() const;
+    // The class box's entry of the class last shown; -1 when it is gone.
+    int rememberedClass() const;
+    void rememberClass(const RollGroup& group) const;
+    void showEmptyText();
     // Asks what to do with unsaved choices; true when the shown day may be left.
     bool leaveRoll();
     void showCounts();
@@ -66,6 +78,7 @@ private:
     QList<qint64> m_mainListIds;
     bool m_mainListNarrowed = false;
     bool m_loaded = false;
+    bool m_noLevels = false;
     QDate m_shownDay;
     int m_shownClass = -1;
 };

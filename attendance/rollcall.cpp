@@ -18,6 +18,9 @@ namespace {
 // schema). A register that could not be upgraded has no such table; its roll
 // calls remember nothing of the kind.
 const QString kClassesTable = QStringLiteral("Student Attendance Classes");
+// The note a roll call keeps with an entry; likewise absent from a register
+// that could not be upgraded.
+const QString kNotesTable = QStringLiteral("Student Attendance Notes");
 
 // IDs go into a statement as a bound list of at most this many values, which
 // both engines take in one statement.
@@ -43,22 +46,34 @@ QString text(const QVariant& v)
     return v.isValid() ? v.toString() : QString();
 }
 
+// "Last, First", or the one name that is there: a blank last or first name
+// leaves no stray comma.
+QString filedName(const QVariant& last, const QVariant& first)
+{
+    const QString l = text(last).trimmed();
+    const QString f = text(first).trimmed();
+    if (l.isEmpty() || f.isEmpty())
+        return l.isEmpty() ? f : l;
+    return l + QStringLiteral(", ") + f;
+}
+
 // The students of the `where` clause, as rows without entries.
 std::vector<RollRow> readStudents(Connection& conn, const QString& where,
                                   const QVector<QVariant>& params, bool leftGroup)
 {
-    Statement st(conn, QStringLiteral("SELECT \"File As\", \"ID\", \"Student ID\", \"Level\", "
-                                      "\"Room\" FROM \"Students Extended\" WHERE ") +
-                           where);
+    Statement st(conn,
+                 QStringLiteral("SELECT \"Last Name\", \"First Name\", \"ID\", \"Student "
+                                "ID\", \"Level\", \"Room\" FROM \"Students Extended\" WHERE ") +
+                     where);
     st.bindAll(params);
     std::vector<RollRow> rows;
     while (st.step()) {
         RollRow row;
-        row.name = text(st.column(0));
-        row.student = st.column(1).toLongLong();
-        row.studentNumber = text(st.column(2));
-        row.level = text(st.column(3));
-        row.room = text(st.column(4));
+        row.name = filedName(st.column(0), st.column(1));
+        row.student = st.column(2).toLongLong();
+        row.studentNumber = text(st.column(3));
+        row.level = text(st.column(4));
+        row.room = text(st.column(5));
         row.leftGroup = leftGroup;
         rows.push_back(std::move(row));
     }
@@ -149,6 +164,15 @@ std::optional<RollStatus> RollRow::recorded() const
     return rollStatusOf(entries.front().status);
 }
 
+QString RollRow::storedNote() const
+{
+    QStringList notes;
+    for (const RollEntry& e : entries)
+        if (!e.note.isEmpty() && !notes.contains(e.note))
+            notes << e.note;
+    return notes.join(QStringLiteral("; "));
+}
+
 bool RollRow::changed() const
 {
     if (!choice)
@@ -156,7 +180,15 @@ bool RollRow::changed() const
     if (entries.size() > 1)
         return true; // choosing settles which entry stays
     const auto stored = recorded();
-    return !stored || *stored != *choice;
+    if (!stored || *stored != *choice)
+        return true;
+    return takesNote() && note != storedNote();
+}
+
+bool RollPlan::writesNotes() const
+{
+    return !notes.empty() || std::any_of(inserts.begin(), inserts.end(),
+                                         [](const Insert& i) { return !i.note.isEmpty(); });
 }
 
 RollCall RollCall::load(const std::shared_ptr<Connection>& conn, const QDate& day,
@@ -182,6 +214,7 @@ RollCall RollCall::load(const std::shared_ptr<Connection>& conn, const QDate& da
         roll.m_rows = readStudentsById(*conn, group.students, false);
         break;
     }
+    roll.m_keepsNotes = conn->hasTable(kNotesTable);
     const QList<qint64> left = studentsWhoLeft(*conn, iso, group, roll.m_rows);
     if (!left.isEmpty()) {
         std::vector<RollRow> more = readStudentsById(*conn, left, true);
@@ -206,22 +239,30 @@ RollCall RollCall::load(const std::shared_ptr<Connection>& conn, const QDate& da
         ids << roll.m_rows[size_t(i)].student;
     }
     // A student's entries all come in one part, oldest first.
+    const QString note = roll.m_keepsNotes ? QStringLiteral("n.\"Note\"") : QStringLiteral("NULL");
+    const QString notes = roll.m_keepsNotes ? QStringLiteral(" LEFT JOIN \"Student Attendance "
+                                                             "Notes\" AS n ON n.\"Attendance\" = "
+                                                             "a.\"ID\"")
+                                            : QString();
     forEachIdPart(ids, [&](const QString& marks, QVector<QVariant> values) {
-        Statement st(*conn, QStringLiteral("SELECT \"ID\", \"Student\", \"Status\" FROM \"Student "
-                                           "Attendance\" WHERE \"Attendance Date\" = ? AND "
-                                           "\"Student\" IN (") +
-                                marks + QStringLiteral(") ORDER BY \"ID\""));
+        Statement st(*conn, QStringLiteral("SELECT a.\"ID\", a.\"Student\", a.\"Status\", ") +
+                                note + QStringLiteral(" FROM \"Student Attendance\" AS a") + notes +
+                                QStringLiteral(" WHERE a.\"Attendance Date\" = ? AND a.\"Student\" "
+                                               "IN (") +
+                                marks + QStringLiteral(") ORDER BY a.\"ID\""));
         values.prepend(iso);
         st.bindAll(values);
         while (st.step()) {
             const auto it = rowOf.find(st.column(1).toLongLong());
             if (it != rowOf.end())
                 roll.m_rows[size_t(it->second)].entries.push_back(
-                    RollEntry{st.column(0).toLongLong(), st.column(2)});
+                    RollEntry{st.column(0).toLongLong(), st.column(2), text(st.column(3))});
         }
     });
-    for (RollRow& row : roll.m_rows)
+    for (RollRow& row : roll.m_rows) {
         row.choice = row.recorded();
+        row.note = row.storedNote();
+    }
     return roll;
 }
 
@@ -236,6 +277,11 @@ int RollCall::rowOfStudent(qint64 student) const
 void RollCall::setChoice(int row, RollStatus status)
 {
     m_rows.at(size_t(row)).choice = status;
+}
+
+void RollCall::setNote(int row, const QString& note)
+{
+    m_rows.at(size_t(row)).note = note.trimmed();
 }
 
 int RollCall::allPresent()
@@ -254,8 +300,10 @@ void RollCall::takeChoicesFrom(const RollCall& other)
 {
     for (const RollRow& theirs : other.m_rows) {
         const int row = theirs.changed() ? rowOfStudent(theirs.student) : -1;
-        if (row >= 0)
+        if (row >= 0) {
             m_rows[size_t(row)].choice = theirs.choice;
+            m_rows[size_t(row)].note = theirs.note;
+        }
     }
 }
 
@@ -273,7 +321,7 @@ RollPlan RollCall::plan() const
             continue;
         const RollStatus wanted = *row.choice;
         if (row.entries.empty()) {
-            plan.inserts.push_back({i, wanted});
+            plan.inserts.push_back({i, wanted, row.note});
             continue;
         }
         if (wanted == RollStatus::None) {
@@ -292,6 +340,8 @@ RollPlan RollCall::plan() const
         }
         if (rollStatusOf(row.entries[keep].status) != wanted)
             plan.updates.push_back({i, row.entries[keep].id, wanted});
+        if (row.entries[keep].note != row.note)
+            plan.notes.push_back({i, row.entries[keep].id, row.note});
         for (size_t k = 0; k < row.entries.size(); ++k)
             if (k != keep)
                 plan.removals.push_back({i, row.entries[k].id, true});
@@ -309,11 +359,21 @@ void RollCall::save(const std::shared_ptr<Connection>& conn)
     const QString iso = m_day.toString(Qt::ISODate);
     std::vector<qint64> newIds;
     const bool classes = conn->hasTable(kClassesTable);
+    const bool notes = conn->hasTable(kNotesTable);
+    if (plan.writesNotes() && !notes)
+        throw AppError(QStringLiteral("This register has no place for attendance notes yet, so "
+                                      "nothing was saved. Remove the notes to save the rest, or "
+                                      "open the register once with a user who may change its "
+                                      "structure."));
     // Holds the day's tables from the start, so that another desk or program
     // writing them is waited for (or refused) before anything is written,
     // and what is checked below stays true until the commit.
-    conn->beginWriting(classes ? QStringList{QStringLiteral("Student Attendance"), kClassesTable}
-                               : QStringList{QStringLiteral("Student Attendance")});
+    QStringList tables{QStringLiteral("Student Attendance")};
+    if (classes)
+        tables << kClassesTable;
+    if (notes)
+        tables << kNotesTable;
+    conn->beginWriting(tables);
     try {
         auto rememberClass = [&](const RollRow& row, qint64 entry, bool replace) {
             // A student who has left keeps the class the entry was taken in.
@@ -334,6 +394,15 @@ void RollCall::save(const std::shared_ptr<Connection>& conn)
                                    "\"Room\" = ? WHERE \"Attendance\" = ?"),
                     {row.level, row.room, entry});
         };
+        auto writeNote = [&](qint64 entry, const QString& note) {
+            conn->exec(QStringLiteral("DELETE FROM \"Student Attendance Notes\" WHERE "
+                                      "\"Attendance\" = ?"),
+                       {entry});
+            if (!note.isEmpty())
+                conn->exec(QStringLiteral("INSERT INTO \"Student Attendance Notes\" "
+                                          "(\"Attendance\", \"Note\") VALUES (?, ?)"),
+                           {entry, note});
+        };
         for (const auto& insert : plan.inserts) {
             const RollRow& row = m_rows[size_t(insert.row)];
             // Never a second entry for the student and day, even one made
@@ -350,6 +419,8 @@ void RollCall::save(const std::shared_ptr<Connection>& conn)
                              {row.student, iso, rollStatusText(insert.status)})
                     .toLongLong());
             rememberClass(row, newIds.back(), true);
+            if (!insert.note.isEmpty())
+                writeNote(newIds.back(), insert.note);
         }
         for (const auto& update : plan.updates) {
             const RollRow& row = m_rows[size_t(update.row)];
@@ -361,6 +432,18 @@ void RollCall::save(const std::shared_ptr<Connection>& conn)
                 throw RollCallConflict(conflictMessage(m_day));
             rememberClass(row, update.entry, false);
         }
+        for (const auto& note : plan.notes) {
+            const RollRow& row = m_rows[size_t(note.row)];
+            // The entry must still be there for its note to mean anything.
+            if (!conn->scalar(
+                         QStringLiteral("SELECT 1 FROM \"Student Attendance\" WHERE \"ID\" = ? "
+                                        "AND \"Student\" = ? AND \"Attendance Date\" = ?"),
+                         {note.entry, row.student, iso})
+                     .isValid())
+                throw RollCallConflict(conflictMessage(m_day));
+            writeNote(note.entry, note.note);
+            rememberClass(row, note.entry, false);
+        }
         for (const auto& removal : plan.removals) {
             const RollRow& row = m_rows[size_t(removal.row)];
             // An entry already gone elsewhere is what was wanted.
@@ -369,6 +452,10 @@ void RollCall::save(const std::shared_ptr<Connection>& conn)
                        {removal.entry, row.student, iso});
             if (classes)
                 conn->exec(QStringLiteral("DELETE FROM \"Student Attendance Classes\" WHERE "
+                                          "\"Attendance\" = ?"),
+                           {removal.entry});
+            if (notes)
+                conn->exec(QStringLiteral("DELETE FROM \"Student Attendance Notes\" WHERE "
                                           "\"Attendance\" = ?"),
                            {removal.entry});
         }
@@ -381,15 +468,24 @@ void RollCall::save(const std::shared_ptr<Connection>& conn)
     // Stored now: the rows show it, and their choices are no longer changes.
     for (size_t k = 0; k < plan.inserts.size(); ++k) {
         const auto& insert = plan.inserts[k];
-        m_rows[size_t(insert.row)].entries = {RollEntry{newIds[k], rollStatusText(insert.status)}};
+        m_rows[size_t(insert.row)].entries = {
+            RollEntry{newIds[k], rollStatusText(insert.status), insert.note}};
     }
     for (const auto& update : plan.updates)
         for (RollEntry& e : m_rows[size_t(update.row)].entries)
             if (e.id == update.entry)
                 e.status = rollStatusText(update.status);
+    for (const auto& note : plan.notes)
+        for (RollEntry& e : m_rows[size_t(note.row)].entries)
+            if (e.id == note.entry)
+                e.note = note.note;
     for (const auto& removal : plan.removals)
         std::erase_if(m_rows[size_t(removal.row)].entries,
                       [&](const RollEntry& e) { return e.id == removal.entry; });
+    // A row left without an entry keeps no note either.
+    for (RollRow& row : m_rows)
+        if (row.entries.empty())
+            row.note.clear();
 }
 
 QString removalQuestion(const RollPlan& plan, const QDate& day)
@@ -427,24 +523,35 @@ RollClasses rollClasses(const std::shared_ptr<Connection>& conn)
 {
     if (!conn)
         throw AppError(QStringLiteral("The database connection is not open."));
-    auto names = [&](const QString& sql) {
+    auto read = [&](const QString& sql) {
         QStringList out;
         Statement st(*conn, sql);
         st.bindAll({});
         while (st.step())
             out << st.column(0).toString();
-        QCollator collator;
-        collator.setCaseSensitivity(Qt::CaseInsensitive);
-        collator.setNumericMode(true);
-        std::sort(out.begin(), out.end(), collator);
         return out;
     };
+    QCollator collator;
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    collator.setNumericMode(true);
     RollClasses classes;
-    classes.levels = names(QStringLiteral(
-        "SELECT \"Title\" FROM \"Levels\" WHERE \"Title\" <> '' UNION SELECT \"Level\" FROM "
-        "\"Students\" WHERE \"Level\" <> ''"));
+    // The school's order is the levels list's (Kindergarten before Grade 1),
+    // not the alphabet's.
+    for (const QString& title :
+         read(QStringLiteral("SELECT \"Title\" FROM \"Levels\" WHERE \"Title\" <> '' ORDER BY "
+                             "\"ID\"")))
+        if (!classes.levels.contains(title))
+            classes.levels << title;
+    QStringList unlisted;
+    for (const QString& level :
+         read(QStringLiteral("SELECT DISTINCT \"Level\" FROM \"Students\" WHERE \"Level\" <> ''")))
+        if (!classes.levels.contains(level))
+            unlisted << level;
+    std::sort(unlisted.begin(), unlisted.end(), collator);
+    classes.levels << unlisted;
     classes.rooms =
-        names(QStringLiteral("SELECT DISTINCT \"Room\" FROM \"Students\" WHERE \"Room\" <> ''"));
+        read(QStringLiteral("SELECT DISTINCT \"Room\" FROM \"Students\" WHERE \"Room\" <> ''"));
+    std::sort(classes.rooms.begin(), classes.rooms.end(), collator);
     return classes;
 }
 

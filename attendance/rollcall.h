@@ -40,12 +40,13 @@ struct RollGroup {
 struct RollEntry {
     qint64 id = 0;
     QVariant status; // the stored text, or null
+    QString note;    // the note kept with the entry; empty for none
 };
 
 // One student of the roll call.
 struct RollRow {
     qint64 student = 0;
-    QString name;          // "Last, First", as the student list files it
+    QString name;          // "Last, First"; the one name alone when the other is blank
     QString studentNumber; // the school's own number, [Student ID]
     QString level;
     QString room;
@@ -56,10 +57,17 @@ struct RollRow {
     // What saving makes of the row. Nothing leaves the stored entries as they
     // are: the start for several entries, or one whose status is another text.
     std::optional<RollStatus> choice;
+    // The note saving keeps with the row's entry.
+    QString note;
 
     // The status stored for the day: None without an entry; nothing when it is
     // not one of the three or there are several entries.
     std::optional<RollStatus> recorded() const;
+    // The note stored for the day: that of the entry, or those of several
+    // entries together (saving keeps them with the entry that stays).
+    QString storedNote() const;
+    // A note goes with an entry, so only a row chosen to have one takes it.
+    bool takesNote() const { return choice && *choice != RollStatus::None; }
     bool changed() const;
 };
 
@@ -68,6 +76,7 @@ struct RollPlan {
     struct Insert {
         int row;
         RollStatus status;
+        QString note;
     };
     struct Update {
         int row;
@@ -79,11 +88,22 @@ struct RollPlan {
         qint64 entry;
         bool second; // a further entry of the same student and day, not the row's only one
     };
+    // The note of an entry that stays; empty removes it.
+    struct Note {
+        int row;
+        qint64 entry;
+        QString note;
+    };
     std::vector<Insert> inserts;
     std::vector<Update> updates;
     std::vector<Remove> removals;
+    std::vector<Note> notes;
 
-    bool isEmpty() const { return inserts.empty() && updates.empty() && removals.empty(); }
+    bool isEmpty() const
+    {
+        return inserts.empty() && updates.empty() && removals.empty() && notes.empty();
+    }
+    bool writesNotes() const;
 };
 
 // The entries of the day changed elsewhere after they were read: saving them
@@ -106,14 +126,19 @@ public:
     const QDate& day() const { return m_day; }
     const RollGroup& group() const { return m_group; }
     const std::vector<RollRow>& rows() const { return m_rows; }
+    // False on a register that could not be brought up to date and has no
+    // place for notes: they can be neither shown nor saved.
+    bool keepsNotes() const { return m_keepsNotes; }
     int rowCount() const { return int(m_rows.size()); }
     int rowOfStudent(qint64 student) const; // -1 when not listed
 
     void setChoice(int row, RollStatus status);
+    // Leading and trailing blanks are dropped; a blank note is none.
+    void setNote(int row, const QString& note);
     // Every row without a status becomes "Present" (not the rows of students
     // who have left the group); returns how many changed.
     int allPresent();
-    // The choices of `other` for the students listed here too.
+    // The choices and notes of `other` for the students listed here too.
     void takeChoicesFrom(const RollCall& other);
 
     bool hasChanges() const;
@@ -128,6 +153,7 @@ private:
     QDate m_day;
     RollGroup m_group;
     std::vector<RollRow> m_rows;
+    bool m_keepsNotes = false;
 };
 
 // The question saving asks before it removes entries, naming how many.
@@ -135,8 +161,10 @@ QString removalQuestion(const RollPlan& plan, const QDate& day);
 // The question asked before unsaved choices would be lost.
 QString unsavedQuestion(const QDate& day);
 
-// The levels (those of the levels list and those students are in) and the
-// rooms students are in, each in name order; empty texts left out.
+// The levels and the rooms students are in; empty texts left out. The levels
+// come as the levels list shows them (its rows keep no order of their own
+// but that of their IDs), each once, then those only students are in, in name
+// order; the rooms in name order.
 struct RollClasses {
     QStringList levels;
     QStringList rooms;

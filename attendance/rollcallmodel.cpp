@@ -95,9 +95,27 @@ int RollCallModel::columnCount(const QModelIndex& parent) const
     return parent.isValid() ? 0 : ColumnCount;
 }
 
+void RollCallModel::setNote(int row, const QString& note)
+{
+    if (row < 0 || row >= m_roll.rowCount())
+        return;
+    m_roll.setNote(row, note);
+    rowsChanged(row, row);
+}
+
+bool RollCallModel::takesNote(int row) const
+{
+    return row >= 0 && row < m_roll.rowCount() && m_roll.keepsNotes() &&
+           m_roll.rows()[size_t(row)].takesNote();
+}
+
 QString RollCallModel::note(const RollRow& row) const
 {
+    // What was typed comes first; what the list itself has to say follows. A
+    // row chosen to have no entry keeps no note.
     QStringList notes;
+    if (!row.note.isEmpty() && row.choice != RollStatus::None)
+        notes << row.note;
     if (row.leftGroup) {
         const bool level = m_roll.group().kind == RollGroup::Kind::Level;
         const QString now = level ? row.level : row.room;
@@ -126,6 +144,10 @@ QVariant RollCallModel::data(const QModelIndex& index, int role) const
     const RollRow& row = m_roll.rows()[size_t(index.row())];
     const std::optional<RollStatus> status = statusOfColumn(index.column());
     switch (role) {
+    case Qt::EditRole:
+        if (index.column() == NoteColumn)
+            return row.note;
+        [[fallthrough]];
     case Qt::DisplayRole:
         switch (index.column()) {
         case NameColumn:
@@ -148,7 +170,11 @@ QVariant RollCallModel::data(const QModelIndex& index, int role) const
     case Qt::ToolTipRole:
         if (status)
             return *status == RollStatus::None ? QStringLiteral("None") : rollStatusText(*status);
-        return index.column() == NoteColumn ? note(row) : QVariant();
+        if (index.column() != NoteColumn)
+            return QVariant();
+        if (m_roll.keepsNotes() && !row.takesNote() && note(row).isEmpty())
+            return QStringLiteral("Choose a status to add a note");
+        return note(row);
     case Qt::BackgroundRole:
         // Changes not yet saved stand out.
         return row.changed() ? QBrush(QColor(255, 243, 196)) : QVariant();
@@ -161,6 +187,12 @@ QVariant RollCallModel::data(const QModelIndex& index, int role) const
 
 bool RollCallModel::setData(const QModelIndex& index, const QVariant& value, int role)
 {
+    if (index.isValid() && index.column() == NoteColumn && role == Qt::EditRole) {
+        if (!takesNote(index.row()))
+            return false;
+        setNote(index.row(), value.toString());
+        return true;
+    }
     const std::optional<RollStatus> status = statusOfColumn(index.column());
     if (!index.isValid() || role != Qt::CheckStateRole || !status || value.toInt() != Qt::Checked)
         return false;
@@ -194,6 +226,8 @@ Qt::ItemFlags RollCallModel::flags(const QModelIndex& index) const
 {
     if (!index.isValid())
         return Qt::NoItemFlags;
+    if (index.column() == NoteColumn && takesNote(index.row()))
+        return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable;
     return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
 }
 

@@ -7,7 +7,10 @@
 namespace corvane {
 
 // A roll call as a table: name, Student ID, level, room, one column per
-// status (and none) showing which is chosen, and a note.
+// status (and none) showing which is chosen, and a note. The note column
+// shows what was typed for the entry, then what the list itself remarks on
+// the row (a student who has left the class, several entries); only the
+// typed part is edited and saved, and only on a row chosen to have an entry.
 class RollCallModel : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -33,6 +36,9 @@ public:
     const RollCall& roll() const { return m_roll; }
     void setRoll(RollCall roll);
     void setChoice(int row, RollStatus status);
+    void setNote(int row, const QString& note);
+    // Whether the row's note can be typed in now.
+    bool takesNote(int row) const;
     int allPresent();
     // Saves through the roll call; see RollCall::save.
     void save(const std::shared_ptr<Connection>& conn);

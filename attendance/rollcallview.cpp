@@ -67,7 +67,9 @@ RollCallView::RollCallView(QWidget* parent) : QTableView(parent)
     setItemDelegate(new OptionDelegate(this));
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
-    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Only the note can be edited; the model says which of them.
+    setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                    QAbstractItemView::AnyKeyPressed);
     setTabKeyNavigation(false);
     setWordWrap(false);
     verticalHeader()->setVisible(false);
@@ -97,18 +99,50 @@ void RollCallView::keyPressEvent(QKeyEvent* event)
 {
     auto* roll = qobject_cast<RollCallModel*>(model());
     const std::optional<RollStatus> status = statusOfKey(event->key(), event->modifiers());
-    if (!roll || !status) {
+    const QModelIndex current = currentIndex();
+    const bool inNote =
+        roll && current.column() == RollCallModel::NoteColumn && roll->takesNote(current.row());
+    if (!roll || !status || inNote) {
         QTableView::keyPressEvent(event);
         return;
     }
     event->accept();
-    const QModelIndex current = currentIndex();
     if (!current.isValid())
         return;
     roll->setChoice(current.row(), *status);
     // On to the next student, as a register is called from top to bottom.
     const int next = qMin(current.row() + 1, roll->rowCount() - 1);
     setCurrentIndex(roll->index(next, current.column()));
+}
+
+void RollCallView::setEmptyText(const QString& text)
+{
+    if (text == m_emptyText)
+        return;
+    m_emptyText = text;
+    viewport()->update();
+}
+
+void RollCallView::finishEditing()
+{
+    if (state() != QAbstractItemView::EditingState)
+        return;
+    if (QWidget* editor = indexWidget(currentIndex())) {
+        commitData(editor);
+        closeEditor(editor, QAbstractItemDelegate::NoHint);
+    }
+}
+
+void RollCallView::paintEvent(QPaintEvent* event)
+{
+    QTableView::paintEvent(event);
+    if (m_emptyText.isEmpty() || !model() || model()->rowCount() > 0)
+        return;
+    QPainter painter(viewport());
+    painter.setPen(palette().color(QPalette::PlaceholderText));
+    const int margin = fontMetrics().height();
+    painter.drawText(viewport()->rect().adjusted(margin, margin, -margin, -margin),
+                     Qt::AlignCenter | Qt::TextWordWrap, m_emptyText);
 }
 
 } // namespace corvane

@@ -4,22 +4,41 @@
 #include "interaction.h"
 #include "readonlyregister.h"
 
-#include <QSet>
+#include <QHash>
 
 namespace corvane {
 
 namespace {
-// The descriptions that read-only refusals carried; the windows report a
-// failure by its description alone, and these are told plainly.
-QSet<QString>& readOnlyDescriptions()
+// The descriptions that read-only refusals and damage carried; the windows
+// report a failure by its description alone, and these are not the
+// program's faults: they are told plainly.
+QHash<QString, AppError::Kind>& plainDescriptions()
 {
-    static QSet<QString> texts;
+    static QHash<QString, AppError::Kind> texts;
     return texts;
+}
+
+bool carries(const QString& description, AppError::Kind kind)
+{
+    const auto found = plainDescriptions().constFind(description);
+    return found != plainDescriptions().constEnd() && *found == kind;
 }
 
 bool isReadOnlyRefusal(const QString& description)
 {
-    return readOnlyDescriptions().contains(description);
+    return carries(description, AppError::Kind::ReadOnly);
+}
+
+std::function<bool(const QString&)> g_damageHandler;
+
+// True when the damage handler dealt with it.
+bool handledAsDamage(const QString& description)
+{
+    if (!g_damageHandler || !carries(description, AppError::Kind::Damaged))
+        return false;
+    // The handler may be taken away while it runs: it runs as a copy.
+    const auto handler = g_damageHandler;
+    return handler(description);
 }
 } // namespace
 
@@ -27,8 +46,8 @@ AppError::AppError(QString description, Kind kind)
     : m_description(std::move(description)), m_kind(kind),
       m_utf8(m_description.toUtf8().toStdString())
 {
-    if (kind == Kind::ReadOnly)
-        readOnlyDescriptions().insert(m_description);
+    if (kind == Kind::ReadOnly || kind == Kind::Damaged)
+        plainDescriptions().insert(m_description, kind);
 }
 
 QString describe(const std::exception& e)
@@ -54,8 +73,15 @@ void reportError(const QString& description, const QString& module, const QStrin
         showNotice(readOnlyChangeMessage());
         return;
     }
+    if (handledAsDamage(description))
+        return;
     interaction().messageBox(formatErrorMessage(description, module, procedure, line),
                              QStringLiteral("Application Error"), MsgButtons::Ok, MsgIcon::Warning);
+}
+
+void setDamageHandler(std::function<bool(const QString& description)> handler)
+{
+    g_damageHandler = std::move(handler);
 }
 
 ErrorTrap::ErrorTrap(QString module, QString procedure)
@@ -79,7 +105,7 @@ bool ErrorTrap::stepAt(int line, const std::function<void()>& body)
     } catch (const std::exception& e) {
         m_failed = true;
         const QString description = describe(e);
-        m_refused = isReadOnlyRefusal(description);
+        m_refused = isReadOnlyRefusal(description) || carries(description, AppError::Kind::Damaged);
         reportError(description, m_module, m_procedure, line);
     }
     return false;

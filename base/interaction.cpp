@@ -1,5 +1,7 @@
 #include "interaction.h"
 
+#include <QDir>
+#include <QUrl>
 #include <stdexcept>
 
 namespace corvane {
@@ -14,6 +16,12 @@ Interaction& interaction()
     if (!g_interaction)
         throw std::logic_error("no interaction service installed");
     return *g_interaction;
+}
+
+bool Interaction::openFolder(const QString& path)
+{
+    openUrl(QUrl::fromLocalFile(path).toString());
+    return true;
 }
 
 void setInteraction(Interaction* impl)
@@ -40,6 +48,20 @@ bool askYesNo(const QString& question)
 {
     return interaction().messageBox(question, QString(), MsgButtons::YesNo, MsgIcon::None) ==
            MsgResult::Yes;
+}
+
+QString folderNotShownText(const QString& path)
+{
+    return QStringLiteral("No file manager could be started to show the folder. Open it by "
+                          "hand:\n\n%1")
+        .arg(QDir::toNativeSeparators(path));
+}
+
+void showFolder(const QString& path)
+{
+    if (!interaction().openFolder(path))
+        interaction().messageBox(folderNotShownText(path), QString(), MsgButtons::Ok,
+                                 MsgIcon::Warning);
 }
 
 } // namespace corvane

@@ -34,6 +34,9 @@ public:
     virtual void showModeless(QWidget* window) = 0;
     // Opens a web address in the user's browser.
     virtual void openUrl(const QString& url) = 0;
+    // Shows a local folder in the user's file manager; false when no program
+    // could be started to show it. By default, as the folder's file address.
+    virtual bool openFolder(const QString& path);
 };
 
 // The installed implementation. The program installs the Qt one at start;
@@ -48,5 +51,11 @@ void setApplicationTitleText(const QString& title);
 // Shorthands for the two common prompts, both titled with the application title.
 void showNotice(const QString& text);
 bool askYesNo(const QString& question);
+
+// Shows a local folder in the file manager; where none can show it, says so
+// and names the folder, so that it can be opened by hand.
+void showFolder(const QString& path);
+// That message.
+QString folderNotShownText(const QString& path);
 
 } // namespace corvane

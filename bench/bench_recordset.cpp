@@ -112,6 +112,23 @@ QString likeQuery(const QString& text)
            terms.join(QStringLiteral(" OR ")) + QLatin1Char(';');
 }
 
+// The words of a text as the same query: each word in one of the 24 columns.
+QString wordsQuery(const QString& text)
+{
+    QStringList groups;
+    for (const QString& word : searchWords(text)) {
+        QString escaped = word;
+        escaped.replace(QLatin1Char('\''), QStringLiteral("''"));
+        QStringList terms;
+        for (const QString& column : searchColumns())
+            terms << quoteIdentifier(column) + QStringLiteral(" LIKE '%") + escaped +
+                         QStringLiteral("%'");
+        groups << QLatin1Char('(') + terms.join(QStringLiteral(" OR ")) + QLatin1Char(')');
+    }
+    return QStringLiteral("SELECT count(*) FROM \"Students Extended\" WHERE ") +
+           groups.join(QStringLiteral(" AND ")) + QLatin1Char(';');
+}
+
 // A real read every time: the rows of an unchanged large selection would
 // otherwise be reused, which is what the main list wants and not what is measured.
 RecordsetPtr openList(const ConnectionPtr& conn)
@@ -265,6 +282,63 @@ int main(int argc, char** argv)
     }
     rs->setFilter(QString());
 
+    // (b') search as you type: every word in one of the 24 columns, against
+    // the same words in SQL. "whole": the text over every row; a keystroke:
+    // the text's last letter typed after the rest, narrowing the rows the
+    // rest found where the main list does.
+    struct Keystroke {
+        QString typed;
+        Paired timing;
+        int found = 0;
+        QByteArray shellFound;
+        bool narrowed = false;
+    };
+    struct Typing {
+        QString text;
+        bool everyKeystroke;
+        Paired whole;
+        int found = 0;
+        QByteArray shellFound;
+        std::vector<Keystroke> keystrokes;
+    };
+    std::vector<Typing> typings = {
+        {QStringLiteral("Jürgen Harris"), true, {}, 0, {}, {}},
+        {QStringLiteral("harris grade 3"), true, {}, 0, {}, {}},
+        {QStringLiteral("maple street springfield"), false, {}, 0, {}, {}}};
+    for (Typing& t : typings) {
+        const QString filter = composeWordsFilter(t.text);
+        t.whole = paired(
+            repeat, [&] { return timed([&] { rs->setFilter(filter); }); }, shellProgram, dbPath,
+            wordsQuery(t.text), &t.shellFound);
+        t.found = rs->recordCount();
+        const int first = t.everyKeystroke ? 1 : int(t.text.size());
+        for (int n = first; n <= t.text.size(); ++n) {
+            Keystroke k;
+            k.typed = t.text.left(n);
+            const QString before = t.text.left(n - 1);
+            const QString beforeFilter =
+                searchWords(before).isEmpty() ? QString() : composeWordsFilter(before);
+            const QString nowFilter = composeWordsFilter(k.typed);
+            k.narrowed = searchNarrows(beforeFilter, before, nowFilter, k.typed);
+            k.timing = paired(
+                repeat,
+                [&] {
+                    rs->setFilter(beforeFilter);
+                    const std::vector<int> passed = rs->visibleRows();
+                    return timed([&] {
+                        if (k.narrowed)
+                            rs->setFilterWithin(nowFilter, passed);
+                        else
+                            rs->setFilter(nowFilter);
+                    });
+                },
+                shellProgram, dbPath, wordsQuery(k.typed), &k.shellFound);
+            k.found = rs->recordCount();
+            t.keystrokes.push_back(k);
+        }
+    }
+    rs->setFilter(QString());
+
     // The shell's own start-up, which its figures above include.
     std::vector<Timing> starts;
     for (int i = 0; i < repeat; ++i)
@@ -289,6 +363,23 @@ int main(int argc, char** argv)
     row(QStringLiteral("shell start-up alone (SELECT 1)"), Paired{Timing{}, shellStart, Timing{}},
         QString());
     std::printf("(ratio: the median of the ratios of runs taken in turns)\n");
+
+    std::printf("\nsearch as you type by words (every word in one of the 24 columns; the shell: "
+                "the same words, AND of 24 LIKE terms each)\n");
+    double worst = 0;
+    for (const Typing& t : typings) {
+        row(QStringLiteral("words \"%1\", whole").arg(t.text), t.whole,
+            QString::number(t.found) + QStringLiteral(" (shell: ") +
+                QString::fromUtf8(t.shellFound) + QLatin1Char(')'));
+        for (const Keystroke& k : t.keystrokes) {
+            row(QStringLiteral("  typed \"%1\"%2").arg(k.typed, k.narrowed ? "" : " (all rows)"),
+                k.timing,
+                QString::number(k.found) + QStringLiteral(" (shell: ") +
+                    QString::fromUtf8(k.shellFound) + QLatin1Char(')'));
+            worst = std::max(worst, k.timing.ratio.wall);
+        }
+    }
+    std::printf("slowest keystroke against the shell: %s x\n", qPrintable(ratio(worst)));
 
     std::printf("of the load, taking the order again by collation (%s): %s ms wall, %s ms cpu\n",
                 qPrintable(collationLocaleName()), qPrintable(ms(ordering.wall)),

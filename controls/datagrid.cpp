@@ -118,6 +118,7 @@ DataGrid::DataGrid(QWidget* parent)
 
     connect(m_model, &RecordsetModel::writeFailed, this, &DataGrid::reportWriteFailure);
     connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
+        placeExtraColumn();
         if (m_rs)
             followRecordset(m_rs->position());
     });
@@ -146,6 +147,7 @@ void DataGrid::setRecordset(RecordsetPtr rs)
     m_rs = std::move(rs);
     m_buttonColumns.clear();
     m_readOnly.clear();
+    m_model->setExtraColumn(QString(), nullptr);
     m_model->setRecordset(m_rs);
     for (int c = 0; c < m_model->columnCount(); ++c)
         m_view->setColumnHidden(c, false);
@@ -220,10 +222,37 @@ void DataGrid::setColumnWidthTwips(const QString& name, int twips)
 QStringList DataGrid::visibleColumns() const
 {
     QStringList out;
-    for (int c = 0; c < m_model->columnCount(); ++c)
+    const QHeaderView* header = m_view->horizontalHeader();
+    for (int v = 0; v < header->count(); ++v) {
+        const int c = header->logicalIndex(v);
         if (!m_view->isColumnHidden(c))
-            out << m_rs->fieldName(c);
+            out << m_model->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+    }
     return out;
+}
+
+void DataGrid::setExtraColumn(const QString& caption, std::function<QString(int)> text,
+                              const QString& after, int widthTwips)
+{
+    m_extraAfter = after;
+    m_extraWidth = widthTwips;
+    m_model->setExtraColumn(caption, std::move(text));
+}
+
+// The extra column sits after its neighbour whatever the header did on a
+// reset of the rows.
+void DataGrid::placeExtraColumn()
+{
+    const int extra = m_model->extraColumn();
+    if (extra < 0)
+        return;
+    QHeaderView* header = m_view->horizontalHeader();
+    const int after = m_rs ? m_rs->fieldIndex(m_extraAfter) : -1;
+    const int wanted = after >= 0 ? header->visualIndex(after) + 1 : 0;
+    const int at = header->visualIndex(extra);
+    if (at != wanted)
+        header->moveSection(at, wanted > at ? wanted - 1 : wanted);
+    m_view->setColumnWidth(extra, twips::toPixels(m_extraWidth));
 }
 
 void DataGrid::followRecordset(int position)

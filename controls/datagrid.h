@@ -4,6 +4,7 @@
 
 #include <QSet>
 #include <QWidget>
+#include <functional>
 
 class QLabel;
 class QTableView;
@@ -47,7 +48,14 @@ public:
     void setColumnButton(int column, bool on);
     bool hasColumnButton(int column) const { return m_buttonColumns.contains(column); }
     void setColumnWidthTwips(const QString& name, int twips);
+    // The visible columns' captions, in the order they are shown.
     QStringList visibleColumns() const;
+
+    // A column of the list's own, shown right after the column `after`: a
+    // text made for each row when it is shown (what a search found there).
+    // Setting another record set takes it away, as does an empty caption.
+    void setExtraColumn(const QString& caption, std::function<QString(int position)> text,
+                        const QString& after, int widthTwips);
 
     QTableView* view() const { return m_view; }
     RecordsetModel* model() const { return m_model; }
@@ -69,6 +77,7 @@ protected:
 
 private:
     void followRecordset(int position);
+    void placeExtraColumn();
     void followView();
     void reportWriteFailure(const QString& description);
 
@@ -79,6 +88,8 @@ private:
     int m_index = 0;
     QString m_ownerName;
     bool m_allowDelete = false;
+    QString m_extraAfter;
+    int m_extraWidth = 0;
     bool m_syncing = false;
     QSet<int> m_buttonColumns;
     QSet<int> m_readOnly;

@@ -57,6 +57,19 @@ void RecordsetModel::setColumnReadOnly(int column, bool readOnly)
         m_readOnly.remove(column);
 }
 
+void RecordsetModel::setExtraColumn(const QString& caption, std::function<QString(int)> text)
+{
+    beginResetModel();
+    m_extraCaption = caption;
+    m_extraText = caption.isEmpty() ? nullptr : std::move(text);
+    endResetModel();
+}
+
+int RecordsetModel::extraColumn() const
+{
+    return m_rs && m_extraText ? m_rs->fieldCount() : -1;
+}
+
 bool RecordsetModel::isNewRowLine(int row) const
 {
     return m_allowAddNew && m_rs && row == m_rs->recordCount();
@@ -73,7 +86,7 @@ int RecordsetModel::columnCount(const QModelIndex& parent) const
 {
     if (parent.isValid() || !m_rs)
         return 0;
-    return m_rs->fieldCount();
+    return m_rs->fieldCount() + (m_extraText ? 1 : 0);
 }
 
 QString RecordsetModel::displayText(const QVariant& value)
@@ -98,6 +111,8 @@ QVariant RecordsetModel::data(const QModelIndex& index, int role) const
         return QVariant();
     if (isNewRowLine(index.row()))
         return QVariant();
+    if (index.column() == extraColumn())
+        return role == Qt::DisplayRole ? m_extraText(index.row()) : QVariant();
     return displayText(m_rs->valueAt(index.row(), index.column()));
 }
 
@@ -106,14 +121,14 @@ QVariant RecordsetModel::headerData(int section, Qt::Orientation orientation, in
     if (role != Qt::DisplayRole || !m_rs)
         return QVariant();
     if (orientation == Qt::Horizontal)
-        return m_rs->fieldName(section);
+        return section == extraColumn() ? m_extraCaption : m_rs->fieldName(section);
     return isNewRowLine(section) ? QStringLiteral("*") : QVariant();
 }
 
 Qt::ItemFlags RecordsetModel::flags(const QModelIndex& index) const
 {
     Qt::ItemFlags f = QAbstractTableModel::flags(index);
-    if (!index.isValid() || !m_rs)
+    if (!index.isValid() || !m_rs || index.column() == extraColumn())
         return f;
     const bool writable = m_rs->isUpdatable() && !m_readOnly.contains(index.column()) &&
                           (isNewRowLine(index.row()) ? m_allowAddNew : m_allowUpdate);

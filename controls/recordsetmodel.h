@@ -4,6 +4,7 @@
 
 #include <QAbstractTableModel>
 #include <QSet>
+#include <functional>
 
 namespace corvane {
 
@@ -25,6 +26,13 @@ public:
     void setColumnReadOnly(int column, bool readOnly);
     bool isNewRowLine(int row) const;
 
+    // A column of the list's own after the record set's columns (at index
+    // fieldCount()): read-only text made for each row position when shown.
+    // An empty caption takes it away.
+    void setExtraColumn(const QString& caption, std::function<QString(int position)> text);
+    bool hasExtraColumn() const { return bool(m_extraText); }
+    int extraColumn() const; // its index; -1 when there is none
+
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role) const override;
@@ -44,6 +52,8 @@ private:
     void resetAll();
 
     RecordsetPtr m_rs;
+    QString m_extraCaption;
+    std::function<QString(int)> m_extraText;
     bool m_allowAddNew = false;
     bool m_allowUpdate = false;
     QSet<int> m_readOnly;

@@ -1,19 +1,28 @@
 #include "searchhighlight.h"
 
 #include "filterexpression.h"
+#include "recordset.h"
 
 #include <QApplication>
 #include <QPainter>
 #include <QTextLayout>
+#include <algorithm>
 
 namespace corvane {
+
+void SearchHighlight::setSearchText(const QString& text)
+{
+    m_texts = text.isEmpty() ? QStringList() : QStringList{text};
+}
 
 void SearchHighlight::paint(QPainter* painter, const QStyleOptionViewItem& option,
                             const QModelIndex& index) const
 {
     QStyleOptionViewItem opt(option);
     initStyleOption(&opt, index);
-    const auto matches = searchMatches(opt.text, m_text);
+    QVector<QPair<qsizetype, qsizetype>> matches;
+    for (const QString& sought : m_texts)
+        matches += searchMatches(opt.text, sought);
     if (matches.isEmpty()) {
         QStyledItemDelegate::paint(painter, option, index);
         return;
@@ -53,6 +62,50 @@ void SearchHighlight::paint(QPainter* painter, const QStyleOptionViewItem& optio
     const qreal top = textRect.top() + (textRect.height() - line.height()) / 2.0;
     layout.draw(painter, QPointF(textRect.left() + margin, top), marks);
     painter->restore();
+}
+
+namespace {
+
+// Long texts (notes) show the part around what was found: enough to read it
+// in a column of the list.
+constexpr qsizetype shownAround = 24;
+
+QString excerpt(const QString& text, qsizetype at, qsizetype length)
+{
+    QString shown = text;
+    shown.replace(QLatin1Char('\n'), QLatin1Char(' ')).remove(QLatin1Char('\r'));
+    if (shown.size() <= 2 * shownAround + length)
+        return shown;
+    const qsizetype from = std::max<qsizetype>(0, at - shownAround);
+    const qsizetype to = std::min(shown.size(), at + length + shownAround);
+    return (from > 0 ? QStringLiteral("\u2026") : QString()) + shown.mid(from, to - from) +
+           (to < shown.size() ? QStringLiteral("\u2026") : QString());
+}
+
+} // namespace
+
+QString describeMatches(const Recordset& rs, int position, const QList<NamedColumn>& columns,
+                        const QStringList& sought)
+{
+    QStringList found;
+    for (const NamedColumn& column : columns) {
+        const int field = rs.fieldIndex(column.first);
+        if (field < 0)
+            continue;
+        const QVariant value = rs.valueAt(position, field);
+        if (!value.isValid() || value.isNull())
+            continue;
+        const QString text = value.toString();
+        for (const QString& s : sought) {
+            const auto places = searchMatches(text, s);
+            if (!places.isEmpty()) {
+                found << column.second + QStringLiteral(": ") +
+                             excerpt(text, places.first().first, places.first().second);
+                break;
+            }
+        }
+    }
+    return found.join(QStringLiteral("; "));
 }
 
 } // namespace corvane

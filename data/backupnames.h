@@ -1,9 +1,10 @@
 #pragma once
 
 // Backup file names carry when and why a copy was made:
-// Database-2026-12-13_1405-daily.mdb, ...-upgrade.mdb, ...-manual.mdb, and a
-// number after the kind when two are made in the same minute
-// (...-manual-2.mdb). The rotation reads everything it needs from them.
+// Database-2026-12-13_1405-daily.mdb, ...-upgrade.mdb, ...-manual.mdb,
+// ...-import.mdb, ...-restore.mdb, and a number after the kind when two are
+// made in the same minute (...-manual-2.mdb). The rotation reads everything
+// it needs from them.
 
 #include "safekeeping.h"
 

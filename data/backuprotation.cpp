@@ -37,6 +37,10 @@ QString kindTag(BackupKind kind)
         return QStringLiteral("upgrade");
     case BackupKind::Manual:
         return QStringLiteral("manual");
+    case BackupKind::BeforeImport:
+        return QStringLiteral("import");
+    case BackupKind::BeforeRestore:
+        return QStringLiteral("restore");
     }
     return QStringLiteral("daily");
 }
@@ -55,7 +59,7 @@ std::optional<BackupInfo> parseBackupFileName(const QString& databasePath, const
 {
     const QRegularExpression re(
         QLatin1Char('^') + QRegularExpression::escape(QFileInfo(databasePath).completeBaseName()) +
-        QStringLiteral("-(\\d{4}-\\d{2}-\\d{2}_\\d{4})-(daily|upgrade|manual)(?:-(\\d+))?") +
+        QStringLiteral("-(\\d{4}-\\d{2}-\\d{2}_\\d{4})-(daily|upgrade|manual|import|restore)(?:-(\\d+))?") +
         QRegularExpression::escape(suffixOf(databasePath)) + QLatin1Char('$'));
     const auto m = re.match(QFileInfo(fileName).fileName());
     if (!m.hasMatch())
@@ -65,9 +69,11 @@ std::optional<BackupInfo> parseBackupFileName(const QString& databasePath, const
     if (!info.made.isValid())
         return std::nullopt;
     const QString tag = m.captured(2);
-    info.kind = tag == QLatin1String("upgrade")  ? BackupKind::BeforeUpgrade
-                : tag == QLatin1String("manual") ? BackupKind::Manual
-                                                 : BackupKind::Daily;
+    info.kind = tag == QLatin1String("upgrade")   ? BackupKind::BeforeUpgrade
+                : tag == QLatin1String("manual")  ? BackupKind::Manual
+                : tag == QLatin1String("import")  ? BackupKind::BeforeImport
+                : tag == QLatin1String("restore") ? BackupKind::BeforeRestore
+                                                  : BackupKind::Daily;
     info.path = fileName;
     return info;
 }
@@ -113,8 +119,10 @@ QStringList backupsToPrune(const QList<BackupInfo>& backups, const QDateTime& no
         // The state before each change of structure, for a year.
         if (b.kind == BackupKind::BeforeUpgrade && b.made >= now.addYears(-1))
             keep.insert(b.path);
-        // A copy the user asked for (and the one taken before a restore) is
-        // not lost to a later copy of the same day for a month.
+        // A copy the user asked for is not lost to a later copy of the same
+        // day for a month. Those made before an import or a restore are not
+        // asked for: they rotate as the daily ones do, or a register imported
+        // into every day would keep a month of full copies.
         if (b.kind == BackupKind::Manual && b.made >= now.addDays(-30))
             keep.insert(b.path);
     }

@@ -11,6 +11,7 @@
 #include <QSqlError>
 #include <QStorageInfo>
 #include <QUrl>
+#include <cerrno>
 #include <sqlite3.h>
 
 namespace corvane {
@@ -40,6 +41,13 @@ QString diskFullMessage()
                           "save again.");
 }
 
+QString diskFullReadMessage(const QString& path)
+{
+    return QStringLiteral("The disk holding '%1' is full: the register cannot be read until "
+                          "there is room on it. Free some space and try again.")
+        .arg(path);
+}
+
 QString readOnlyMessage()
 {
     return QStringLiteral("The database is read-only: the change could not be saved. The file, "
@@ -47,29 +55,61 @@ QString readOnlyMessage()
                           "read here.");
 }
 
+QString damagedFileMessage(const QString& path, const QString& reason)
+{
+    return path.isEmpty()
+               ? QStringLiteral("The database is damaged: %1").arg(reason)
+               : QStringLiteral("The database file '%1' is damaged: %2").arg(path, reason);
+}
+
+AppError::Kind sqliteErrorKind(sqlite3* db)
+{
+    if (!db)
+        return AppError::Kind::General;
+    switch (sqlite3_extended_errcode(db) & 0xff) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return AppError::Kind::DatabaseInUse;
+    case SQLITE_FULL:
+        return AppError::Kind::DiskFull;
+    case SQLITE_IOERR:
+        // A write, or the growth of the log's index, that the system
+        // refused for want of room says only "disk I/O error".
+        return sqlite3_system_errno(db) == ENOSPC || sqlite3_system_errno(db) == EDQUOT
+                   ? AppError::Kind::DiskFull
+                   : AppError::Kind::General;
+    case SQLITE_READONLY:
+        return AppError::Kind::ReadOnly;
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+        return AppError::Kind::Damaged;
+    default:
+        return AppError::Kind::General;
+    }
+}
+
 [[noreturn]] void throwSqliteError(sqlite3* db, const QString& context)
 {
     const int code = db ? sqlite3_extended_errcode(db) : SQLITE_ERROR;
     QString message = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("no database");
-    AppError::Kind kind = AppError::Kind::General;
+    AppError::Kind kind = sqliteErrorKind(db);
     if (code == SQLITE_CONSTRAINT_UNIQUE &&
         message.contains(QLatin1String("Students.Student ID"), Qt::CaseInsensitive))
         kind = AppError::Kind::DuplicateStudentId;
-    switch (code & 0xff) {
-    case SQLITE_BUSY:
-    case SQLITE_LOCKED:
-        kind = AppError::Kind::DatabaseInUse;
+    switch (kind) {
+    case AppError::Kind::DatabaseInUse:
         message = QStringLiteral("The database is in use by another program, which holds it "
                                  "locked (%1).")
                       .arg(message);
         break;
-    case SQLITE_FULL:
-        kind = AppError::Kind::DiskFull;
+    case AppError::Kind::DiskFull:
         message = diskFullMessage();
         break;
-    case SQLITE_READONLY:
-        kind = AppError::Kind::ReadOnly;
+    case AppError::Kind::ReadOnly:
         message = readOnlyMessage();
+        break;
+    case AppError::Kind::Damaged:
+        message = damagedFileMessage(QString::fromUtf8(sqlite3_db_filename(db, "main")), message);
         break;
     default:
         break;
@@ -159,26 +199,59 @@ std::shared_ptr<Connection> Connection::open(const QString& path, Access access)
     const bool writable = qEnvironmentVariableIsEmpty("CORVANE_TEST_READ_ONLY") &&
                           info.isWritable() && QFileInfo(info.absolutePath()).isWritable();
     conn->openDriver(access == Access::ReadOnly || !writable);
+    // Only what SQLite calls damage makes a file "not a Corvane database": a
+    // file held by another program, or a disk that is full or failing, is
+    // said as it is.
     auto check = [&] {
         try {
             conn->scalar(QStringLiteral("SELECT count(*) FROM sqlite_master"));
         } catch (const AppError& e) {
-            const int code = sqlite3_errcode(conn->m_db) & 0xff;
-            if (code == SQLITE_BUSY || code == SQLITE_LOCKED)
+            switch (e.kind()) {
+            case AppError::Kind::DatabaseInUse:
                 throw AppError(databaseInUseMessage(path), AppError::Kind::DatabaseInUse);
-            throw AppError(QStringLiteral("The file '%1' is not a Corvane database (%2).")
-                               .arg(path, e.description()));
+            case AppError::Kind::Damaged:
+                throw AppError(QStringLiteral("The file '%1' is not a Corvane database (%2).")
+                                   .arg(path, QString::fromUtf8(sqlite3_errmsg(conn->m_db))),
+                               AppError::Kind::Damaged);
+            case AppError::Kind::DiskFull:
+                throw AppError(diskFullReadMessage(path), AppError::Kind::DiskFull);
+            default:
+                throw AppError(QStringLiteral("The file '%1' cannot be read (%2).")
+                                   .arg(path, QString::fromUtf8(sqlite3_errmsg(conn->m_db))),
+                               e.kind());
+            }
         }
+    };
+    // Read as it is, without the log's index (see below).
+    auto readImmutable = [&] {
+        conn->closeDriver();
+        conn->openDriver(true, true);
+        check();
+    };
+    // A full disk leaves no room for the log's index that SQLite makes
+    // beside the file, even to read it: the register is read as it is, and
+    // only read, when no log holds commits that are not in the file. (No
+    // other program can write it either while the disk stays full.)
+    auto readWithoutRoom = [&] {
+        const QFileInfo log(path + QStringLiteral("-wal"));
+        if (log.exists() && log.size() > 0)
+            throw AppError(diskFullReadMessage(path), AppError::Kind::DiskFull);
+        readImmutable();
+        conn->m_lacksRoom = true;
     };
     try {
         check();
-    } catch (const AppError&) {
+    } catch (const AppError& e) {
         // Left in the middle of a write by a killed process: brought back to
         // its last commit first, then read.
         if (conn->m_readOnly && needsRecovery(conn->m_db) && recoverInterruptedWrite(path)) {
             conn->closeDriver();
             conn->openDriver(true);
             check();
+            return conn;
+        }
+        if (e.kind() == AppError::Kind::DiskFull) {
+            readWithoutRoom();
             return conn;
         }
         // A file in log mode, closed cleanly, on a medium nothing can write:
@@ -190,9 +263,7 @@ std::shared_ptr<Connection> Connection::open(const QString& path, Access access)
                              !QFileInfo::exists(path + QStringLiteral("-wal"));
         if (!conn->m_readOnly || writable || !logless)
             throw;
-        conn->closeDriver();
-        conn->openDriver(true, true);
-        check();
+        readImmutable();
     }
     if (!conn->m_readOnly) {
         try {
@@ -200,6 +271,20 @@ std::shared_ptr<Connection> Connection::open(const QString& path, Access access)
         } catch (const AppError& e) {
             if (e.kind() == AppError::Kind::DatabaseInUse)
                 throw AppError(databaseInUseMessage(path), AppError::Kind::DatabaseInUse);
+            if (e.kind() == AppError::Kind::DiskFull) {
+                // Read, and only read, until there is room again.
+                conn->closeDriver();
+                conn->openDriver(true);
+                try {
+                    check();
+                } catch (const AppError& again) {
+                    if (again.kind() != AppError::Kind::DiskFull)
+                        throw;
+                    readWithoutRoom();
+                }
+                conn->m_lacksRoom = true;
+                return conn;
+            }
             if (e.kind() != AppError::Kind::ReadOnly)
                 throw;
             // Only SQLite found out that the file cannot be written.
@@ -237,15 +322,26 @@ void Connection::openDriver(bool readOnly, bool immutable)
     m_readOnly = readOnly || sqlite3_db_readonly(m_db, "main") == 1;
 }
 
+void Connection::closeUnchanged()
+{
+    if (m_pg || !m_db)
+        return;
+    sqlite3_db_config(m_db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    closeDriver();
+}
+
 void Connection::closeDriver()
 {
     m_db = nullptr;
+    if (m_qtName.isEmpty())
+        return;
     {
         QSqlDatabase db = QSqlDatabase::database(m_qtName, false);
         if (db.isValid())
             db.close();
     }
     QSqlDatabase::removeDatabase(m_qtName);
+    m_qtName.clear();
 }
 
 void Connection::setUpJournal()

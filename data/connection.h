@@ -1,5 +1,7 @@
 #pragma once
 
+#include "apperror.h"
+
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -62,6 +64,13 @@ public:
     // its folder or its disk cannot be written. Every write then fails with
     // an AppError of kind ReadOnly.
     bool isReadOnly() const { return m_readOnly; }
+    // True when it was opened for reading because its disk has no room for
+    // SQLite to write beside it.
+    bool lacksRoom() const { return m_lacksRoom; }
+    // Ends the file's connection at once, leaving the file and its log
+    // exactly as they are (no last checkpoint), so that a damaged file can
+    // be kept aside unchanged. Every later statement on it fails.
+    void closeUnchanged();
 
     // Runs a statement with bound parameters; returns the number of rows changed.
     // Throws AppError on failure.
@@ -126,6 +135,7 @@ private:
     int m_serverOriginSession = 0;
     bool m_serverOriginTentative = false;
     bool m_readOnly = false;
+    bool m_lacksRoom = false;
 };
 
 // A prepared statement that throws AppError with SQLite's message on failure.
@@ -158,8 +168,14 @@ private:
 };
 
 // Builds an AppError from the connection's last SQLite error, recognising the
-// unique rule on Students.[Student ID].
+// unique rule on Students.[Student ID]. Its kind tells a file held by another
+// program, a full disk, a file that cannot be written, and damage (a damaged
+// page, or no database at all) from every other failure.
 [[noreturn]] void throwSqliteError(sqlite3* db, const QString& context = QString());
+// The kind of AppError the connection's last SQLite error makes.
+AppError::Kind sqliteErrorKind(sqlite3* db);
+// "The database file '<path>' is damaged: <reason>."
+QString damagedFileMessage(const QString& path, const QString& reason);
 
 // "The database ... is in use by another program ...", for a file another
 // program holds locked longer than the wait.
@@ -193,6 +209,8 @@ bool namesServer(const QString& text);
 // database that can only be read.
 QString diskFullMessage();
 QString readOnlyMessage();
+// A register that cannot even be read for want of room on its disk.
+QString diskFullReadMessage(const QString& path);
 
 // Whether SQLite's write-ahead log is safe on a file system of this type (as
 // QStorageInfo names it) at this path: not on network shares, whose locking

@@ -5,6 +5,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QStringView>
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <limits>
@@ -119,22 +120,29 @@ inline qsizetype codePointLength(const char16_t* text, qsizetype i, qsizetype si
                : 1;
 }
 
+// What each place of a decoded LIKE pattern stands for.
+enum class PatternPlace : char { Literal, AnyRun, OneCharacter };
+
 // The general LIKE matcher for patterns with inner wildcards: '*' is any run,
-// '?' one character (a surrogate pair counts as one). Greedy with backtracking
-// to the last '*', which keeps it linear for the patterns people write.
-bool wildcardMatch(QStringView text, QStringView pattern)
+// '?' one character (a surrogate pair counts as one); `places` tells them from
+// the same characters written as literals ("[*]"). Greedy with backtracking to
+// the last '*', which keeps it linear for the patterns people write.
+bool wildcardMatch(QStringView text, QStringView pattern, const std::vector<PatternPlace>& places)
 {
     const char16_t* t = text.utf16();
     const char16_t* p = pattern.utf16();
     const qsizetype ts = text.size();
     const qsizetype ps = pattern.size();
+    const auto is = [&](qsizetype i, PatternPlace kind) {
+        return i < ps && places[size_t(i)] == kind;
+    };
     qsizetype ti = 0, pi = 0;
     qsizetype starPi = -1, starTi = 0;
     while (ti < ts) {
-        if (pi < ps && p[pi] == u'*') {
+        if (is(pi, PatternPlace::AnyRun)) {
             starPi = pi++;
             starTi = ti;
-        } else if (pi < ps && p[pi] == u'?') {
+        } else if (is(pi, PatternPlace::OneCharacter)) {
             ti += codePointLength(t, ti, ts);
             ++pi;
         } else if (pi < ps && foldedAt(t, ti) == p[pi]) {
@@ -148,9 +156,41 @@ bool wildcardMatch(QStringView text, QStringView pattern)
             return false;
         }
     }
-    while (pi < ps && p[pi] == u'*')
+    while (is(pi, PatternPlace::AnyRun))
         ++pi;
     return pi == ps;
+}
+
+// A LIKE pattern as written: '*' and '?' are wildcards, and "[*]", "[?]" and
+// "[[]" are those characters themselves (the bracket form other LIKE dialects
+// use; any other '[' is itself). Decoded into its characters, folded, and
+// what each place stands for.
+struct DecodedPattern {
+    QString folded;
+    std::vector<PatternPlace> places;
+};
+
+DecodedPattern decodePattern(const QString& pattern)
+{
+    QString raw;
+    raw.reserve(pattern.size());
+    std::vector<PatternPlace> places;
+    places.reserve(size_t(pattern.size()));
+    for (qsizetype i = 0; i < pattern.size(); ++i) {
+        const QChar c = pattern[i];
+        if (c == u'[' && i + 2 < pattern.size() && pattern[i + 2] == u']' &&
+            (pattern[i + 1] == u'*' || pattern[i + 1] == u'?' || pattern[i + 1] == u'[')) {
+            raw += pattern[i + 1];
+            places.push_back(PatternPlace::Literal);
+            i += 2;
+        } else {
+            raw += c;
+            places.push_back(c == u'*'   ? PatternPlace::AnyRun
+                             : c == u'?' ? PatternPlace::OneCharacter
+                                         : PatternPlace::Literal);
+        }
+    }
+    return {foldCase(raw), std::move(places)};
 }
 
 // A LIKE pattern reduced, when it can be, to one of the cheap forms the
@@ -159,22 +199,27 @@ class LikePattern {
 public:
     explicit LikePattern(const QString& pattern)
     {
-        const QString folded = foldCase(pattern);
-        qsizetype begin = 0, end = folded.size();
-        const bool leadingStar = begin < end && folded[begin] == u'*';
-        while (begin < end && folded[begin] == u'*')
+        DecodedPattern decoded = decodePattern(pattern);
+        const auto& places = decoded.places;
+        const auto star = [&](qsizetype i) { return places[size_t(i)] == PatternPlace::AnyRun; };
+        qsizetype begin = 0, end = decoded.folded.size();
+        const bool leadingStar = begin < end && star(begin);
+        while (begin < end && star(begin))
             ++begin;
-        const bool trailingStar = begin < end && folded[end - 1] == u'*';
-        while (begin < end && folded[end - 1] == u'*')
+        const bool trailingStar = begin < end && star(end - 1);
+        while (begin < end && star(end - 1))
             --end;
-        const QStringView core = QStringView(folded).mid(begin, end - begin);
-        if (core.contains(u'*') || core.contains(u'?')) {
+        const bool literalCore =
+            std::all_of(places.begin() + begin, places.begin() + end,
+                        [](PatternPlace p) { return p == PatternPlace::Literal; });
+        if (!literalCore) {
             m_kind = Kind::General;
-            m_needle = folded;
-        } else if (core.isEmpty()) {
+            m_needle = std::move(decoded.folded);
+            m_places = std::move(decoded.places);
+        } else if (begin == end) {
             m_kind = leadingStar ? Kind::Any : Kind::Equals;
         } else {
-            m_needle = core.toString();
+            m_needle = decoded.folded.mid(begin, end - begin);
             m_kind = leadingStar ? (trailingStar ? Kind::Contains : Kind::EndsWith)
                                  : (trailingStar ? Kind::StartsWith : Kind::Equals);
         }
@@ -198,7 +243,7 @@ public:
             return text.size() == n &&
                    foldedEqualAt(text.utf16(), 0, QStringView(m_needle).utf16(), n);
         case Kind::General:
-            return wildcardMatch(text, m_needle);
+            return wildcardMatch(text, m_needle, m_places);
         }
         return false;
     }
@@ -209,7 +254,8 @@ public:
 private:
     enum class Kind { Any, Contains, StartsWith, EndsWith, Equals, General };
     Kind m_kind = Kind::Equals;
-    QString m_needle; // folded; the whole pattern for General
+    QString m_needle;                   // folded; the whole pattern for General
+    std::vector<PatternPlace> m_places; // General only: what each place of m_needle is
 };
 
 // ---------------------------------------------------------------------------
@@ -844,27 +890,56 @@ bool FilterExpression::matches(const QVector<QVariant>& row) const
     return m_root && m_root->eval(row);
 }
 
-std::optional<FilterExpression::SoughtText> FilterExpression::soughtText() const
+namespace {
+
+// The columns and the folded text of a run of "[A] Like '*x*' OR [B] Like
+// '*x*' ..." (or a single such term), when `node` is one.
+std::optional<std::pair<std::vector<int>, QString>> soughtGroup(const FilterExpression::Node* node)
 {
-    std::vector<const Node*> terms;
-    if (const auto* any = dynamic_cast<const OrNode*>(m_root.get())) {
+    std::vector<const FilterExpression::Node*> terms;
+    if (const auto* any = dynamic_cast<const OrNode*>(node)) {
         for (const NodePtr& t : any->terms)
             terms.push_back(t.get());
     } else {
-        terms.push_back(m_root.get());
+        terms.push_back(node);
     }
-    SoughtText sought;
-    for (const Node* t : terms) {
+    std::vector<int> columns;
+    QString folded;
+    for (const FilterExpression::Node* t : terms) {
         const auto* like = dynamic_cast<const LikeNode*>(t);
         if (!like || like->subject.column < 0)
             return std::nullopt;
         const QString text = like->pattern.containedText();
-        if (text.isEmpty() || (!sought.columns.empty() && text != sought.folded))
+        if (text.isEmpty() || (!columns.empty() && text != folded))
             return std::nullopt;
-        sought.folded = text;
-        sought.columns.push_back(like->subject.column);
+        folded = text;
+        columns.push_back(like->subject.column);
     }
-    if (sought.columns.empty())
+    if (columns.empty())
+        return std::nullopt;
+    return std::make_pair(std::move(columns), std::move(folded));
+}
+
+} // namespace
+
+std::optional<FilterExpression::SoughtText> FilterExpression::soughtText() const
+{
+    std::vector<const Node*> groups;
+    if (const auto* all = dynamic_cast<const AndNode*>(m_root.get())) {
+        for (const NodePtr& g : all->terms)
+            groups.push_back(g.get());
+    } else {
+        groups.push_back(m_root.get());
+    }
+    SoughtText sought;
+    for (const Node* g : groups) {
+        auto group = soughtGroup(g);
+        if (!group || (!sought.needles.isEmpty() && group->first != sought.columns))
+            return std::nullopt;
+        sought.columns = std::move(group->first);
+        sought.needles << group->second;
+    }
+    if (sought.needles.isEmpty())
         return std::nullopt;
     return sought;
 }

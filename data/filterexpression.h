@@ -23,8 +23,9 @@ namespace corvane {
 //   primary := '(' expr ')' | operand cmp operand
 //   cmp     := = | <> | < | > | <= | >= | LIKE
 //   operand := [bracketed name] | plain name | number | 'text' (with '' for ') | #date#
-// LIKE patterns use * (any run) and ? (one character); letter case and accents
-// do not count.
+// LIKE patterns use * (any run) and ? (one character); [*], [?] and [[] stand
+// for those characters themselves (any other [ is itself); letter case and
+// accents do not count.
 // A null column never matches any comparison.
 class FilterExpression {
 public:
@@ -40,12 +41,14 @@ public:
     bool matches(const QVector<QVariant>& row) const;
 
     // The shape a search takes: one text sought anywhere in any of some
-    // columns ("[A] Like '*x*' OR [B] Like '*x*' ..."). Such a filter passes
-    // a row exactly when `folded` occurs in the row's folded text of those
-    // columns (see appendFoldedText), which can be kept between searches.
+    // columns ("[A] Like '*x*' OR [B] Like '*x*' ..."), or several such texts
+    // over the same columns, each in parentheses, joined by AND. Such a filter
+    // passes a row exactly when every one of `needles` (folded) occurs in the
+    // row's folded text of those columns (see appendFoldedText), which can be
+    // kept between searches.
     struct SoughtText {
         std::vector<int> columns;
-        QString folded;
+        QStringList needles;
     };
     std::optional<SoughtText> soughtText() const;
 

@@ -490,6 +490,10 @@ int ExecuteSql(const QString& sql, const ConnectionPtr& conn)
         return changed;
     } catch (const std::exception& e) {
         conn->rollback();
+        // Damage in the register is no failed statement: it goes on to be dealt with.
+        if (auto* app = dynamic_cast<const AppError*>(&e);
+            app && app->kind() == AppError::Kind::Damaged)
+            throw;
         // The caller is told only 0; the reason goes to the log for whoever looks.
         qWarning("ExecuteSql: %s", e.what());
         return 0;
@@ -584,7 +588,10 @@ void UpgradeDatabase(const QString& databasePath)
     // class each entry was taken in, and the indexes the day's lookup needs.
     const bool addRollCall =
         !conn->hasTable(QStringLiteral("Student Attendance Classes")) && !conn->isReadOnly();
-    if (rewrite.isEmpty() && !addHistory && !addRollCall)
+    // One from before the roll call's notes gets their table.
+    const bool addNotes =
+        !conn->hasTable(QStringLiteral("Student Attendance Notes")) && !conn->isReadOnly();
+    if (rewrite.isEmpty() && !addHistory && !addRollCall && !addNotes)
         return;
     if (!rewrite.isEmpty() && conn->isReadOnly())
         throw AppError(QStringLiteral("The database '%1' is read-only, so its saved queries could "
@@ -604,6 +611,8 @@ void UpgradeDatabase(const QString& databasePath)
             history::addTo(*conn);
         if (addRollCall)
             conn->execScript(schemaSection(QStringLiteral("Roll call")));
+        if (addNotes)
+            conn->execScript(schemaSection(QStringLiteral("Attendance notes")));
         conn->commit();
     } catch (...) {
         conn->rollback();

@@ -40,7 +40,8 @@ bool IsFieldEmpty(const QString& table, const QString& field, const QString& cla
                   const ConnectionPtr& conn);
 
 // Runs one statement inside a transaction; the number of rows changed, or 0 on
-// any failure (rolled back, nothing reported).
+// any failure (rolled back, nothing reported). Damage met in the register is
+// thrown on (AppError of kind Damaged), to be dealt with as such.
 int ExecuteSql(const QString& sql, const ConnectionPtr& conn);
 
 // Makes the first row that passes `condition` the current row of `rs`; the

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstring>
 #include <deque>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <unicode/ucol.h>
@@ -93,8 +94,23 @@ struct SortColumn {
 class RowOrder {
 public:
     RowOrder(const RecordsetRows& rows, std::vector<SortColumn> columns, const Collators& collators)
-        : m_columns(std::move(columns)), m_collators(collators), m_count(rows.rows.size())
+        : m_rows(rows), m_columns(std::move(columns)), m_collators(collators),
+          m_count(rows.rows.size())
     {
+        const int id = rows.columnIndex(QStringLiteral("ID"));
+        if (id >= 0 && rows.kinds[id] == ColumnKind::Integer) {
+            m_ids.reserve(m_count);
+            for (const RecordsetRows::Row& row : rows.rows) {
+                const QVariant& v = row.values[id];
+                m_ids.push_back(v.isValid() && !v.isNull() ? v.toLongLong()
+                                                           : std::numeric_limits<qint64>::min());
+            }
+        } else {
+            for (int c = 0; c < rows.columns.size(); ++c)
+                if (std::none_of(m_columns.begin(), m_columns.end(),
+                                 [c](const SortColumn& s) { return s.index == c; }))
+                    m_others.push_back(c);
+        }
         // The texts are looked at in place; a number in a text column is
         // converted once.
         m_texts.reserve(m_count * m_columns.size());
@@ -126,20 +142,20 @@ public:
         if (aside.empty())
             return kept;
         sortByKeys(aside, 0, aside.size(), 0);
-        // Equal rows keep the order in which they came. Runs of rows with
-        // equal texts reuse the last comparison.
+        // Rows equal in everything keep the order in which they came. Runs
+        // of rows with equal texts reuse the last comparison of the texts.
         std::vector<int> merged;
         merged.reserve(size_t(n));
         size_t a = 0, b = 0;
-        int lastKept = -1, lastAside = -1, last = 0;
+        int lastKept = -1, lastAside = -1, lastTexts = 0;
         while (a < kept.size() && b < aside.size()) {
             if (lastKept < 0 || !sameRow(kept[a], lastKept) || !sameRow(aside[b], lastAside)) {
                 lastKept = kept[a];
                 lastAside = aside[b];
-                last = compare(lastKept, lastAside);
+                lastTexts = compareTexts(lastKept, lastAside);
             }
-            merged.push_back(last < 0 || (last == 0 && kept[a] < aside[b]) ? kept[a++]
-                                                                           : aside[b++]);
+            const int r = lastTexts != 0 ? lastTexts : tieBreak(kept[a], aside[b]);
+            merged.push_back(r < 0 || (r == 0 && kept[a] < aside[b]) ? kept[a++] : aside[b++]);
         }
         merged.insert(merged.end(), kept.begin() + qsizetype(a), kept.end());
         merged.insert(merged.end(), aside.begin() + qsizetype(b), aside.end());
@@ -175,10 +191,43 @@ private:
         return ucol_strcoll(collator, utf16(a), int32_t(a.size()), utf16(b), int32_t(b.size()));
     }
 
+    // <0, 0 or >0: by the texts, then as tieBreak orders them.
+    int compare(int a, int b) const
+    {
+        const int r = compareTexts(a, b);
+        return r != 0 ? r : tieBreak(a, b);
+    }
+
+    // Rows whose texts are equal come in the order of their ID where they
+    // have one, otherwise of their other columns (by code points, a null
+    // first): never in the order an engine happened to read them, which a
+    // server and a file give differently.
+    int tieBreak(int a, int b) const
+    {
+        if (!m_ids.empty()) {
+            const qint64 ia = m_ids[size_t(a)], ib = m_ids[size_t(b)];
+            return ia < ib ? -1 : ia > ib ? 1 : 0;
+        }
+        for (int c : m_others) {
+            const QVariant& va = m_rows.rows[size_t(a)].values[c];
+            const QVariant& vb = m_rows.rows[size_t(b)].values[c];
+            const bool na = !va.isValid() || va.isNull(), nb = !vb.isValid() || vb.isNull();
+            if (na || nb) {
+                if (na != nb)
+                    return na ? -1 : 1;
+                continue;
+            }
+            const int r = va.toString().compare(vb.toString());
+            if (r != 0)
+                return r < 0 ? -1 : 1;
+        }
+        return 0;
+    }
+
     // <0, 0 or >0: column by column without regard to letter case (a null
     // first in an ascending column), then, for rows equal that way, by letter
     // case (lower case first).
-    int compare(int a, int b) const
+    int compareTexts(int a, int b) const
     {
         bool caseOnly = false;
         for (size_t term = 0; term < m_columns.size(); ++term) {
@@ -212,11 +261,8 @@ private:
         if (end - begin < 2)
             return;
         if (term == m_columns.size()) {
-            // Equal but perhaps for letter case; rows with the same texts
-            // keep their order as they are.
-            if (std::all_of(order.begin() + qsizetype(begin) + 1, order.begin() + qsizetype(end),
-                            [&](int row) { return sameRow(row, order[begin]); }))
-                return;
+            // Equal but perhaps for letter case: by case, then as tieBreak
+            // orders them.
             std::stable_sort(order.begin() + qsizetype(begin), order.begin() + qsizetype(end),
                              [&](int a, int b) { return compare(a, b) < 0; });
             return;
@@ -290,11 +336,14 @@ private:
         }
     }
 
+    const RecordsetRows& m_rows;
     const std::vector<SortColumn> m_columns;
     const Collators& m_collators;
     const size_t m_count;
     std::vector<const QString*> m_texts; // m_count rows of one text a column; null for null
     std::deque<QString> m_converted;     // stable addresses
+    std::vector<qint64> m_ids;           // each row's ID, when the rows have one
+    std::vector<int> m_others;           // otherwise the columns not ordered by
 };
 
 } // namespace

@@ -30,7 +30,10 @@ QString collationLocaleName();
 // Re-sorts `rows` by `terms`, stably: in an ascending term a null comes
 // before any text (the empty text included), as in SQL; texts compare by the
 // collation above without regard to letter case; rows equal in every term that
-// way are ordered by letter case (lower case first), then keep their order.
+// way are ordered by letter case (lower case first), then by their ID where
+// they have one (an integer column "ID"), otherwise by their other columns'
+// texts, so that both engines give the same order; rows equal in all of that
+// keep their order.
 // Returns false, changing nothing, when a column is missing or holds anything
 // but text (dates and numbers are already in order).
 bool sortRowsByCollation(RecordsetRows& rows, const OrderTerms& terms);

@@ -784,13 +784,22 @@ void Recordset::rebuildVisible(const std::vector<int>* within)
     if (!m_rows)
         return;
     const int count = int(m_rows->rows.size());
-    if (const auto sought = m_filter ? m_filter->soughtText() : std::nullopt;
-        sought && !sought->folded.contains(QChar(KeptSearchText::separator))) {
+    const auto sought = m_filter ? m_filter->soughtText() : std::nullopt;
+    if (sought &&
+        std::none_of(sought->needles.begin(), sought->needles.end(), [](const QString& needle) {
+            return needle.contains(QChar(KeptSearchText::separator));
+        })) {
         // A search: one kept string a row rather than folding each cell.
         KeptSearchText& kept = m_rows->keptSearchText(sought->columns);
-        const QStringView text = sought->folded;
+        const QStringList& needles = sought->needles;
         const auto found = [&](int i) {
-            return !m_rows->rows[size_t(i)].deleted && kept.of(i).contains(text);
+            if (m_rows->rows[size_t(i)].deleted)
+                return false;
+            const QStringView text = kept.of(i);
+            for (const QString& needle : needles)
+                if (!text.contains(needle))
+                    return false;
+            return true;
         };
         if (within) {
             for (int i : *within)

@@ -56,7 +56,7 @@ safekeeping::BackupInfo backUpServerRegister(Connection& server, const QString& 
     if (!QDir().mkpath(folder))
         throw AppError(
             QStringLiteral("The folder %1 cannot be made.").arg(QDir::toNativeSeparators(folder)));
-    const auto kind = safekeeping::BackupKind::Manual;
+    const auto kind = safekeeping::BackupKind::BeforeImport;
     // This process's own unfinished file, which no other one touches.
     const QString part =
         QDir(folder).filePath(safekeeping::backupFileName(named, now, kind) +

@@ -24,7 +24,8 @@ QString keyOrder(const QString& table)
         return QStringLiteral("\"StudentID\", \"GuardianID\"");
     if (table == QLatin1String("Financial"))
         return QStringLiteral("\"id\"");
-    if (table == QLatin1String("Student Attendance Classes"))
+    if (table == QLatin1String("Student Attendance Classes") ||
+        table == QLatin1String("Student Attendance Notes"))
         return QStringLiteral("\"Attendance\"");
     return QStringLiteral("\"ID\"");
 }
@@ -33,7 +34,8 @@ QString keyOrder(const QString& table)
 QString generatedKey(const QString& table)
 {
     if (table == QLatin1String("Students and Guardians") ||
-        table == QLatin1String("Student Attendance Classes"))
+        table == QLatin1String("Student Attendance Classes") ||
+        table == QLatin1String("Student Attendance Notes"))
         return QString();
     return table == QLatin1String("Financial") ? QStringLiteral("id") : QStringLiteral("ID");
 }
@@ -318,7 +320,8 @@ const QStringList& registerTableNames()
 
 const QStringList& companionTableNames()
 {
-    static const QStringList names = {QStringLiteral("Student Attendance Classes"), kHistory};
+    static const QStringList names = {QStringLiteral("Student Attendance Classes"),
+                                      QStringLiteral("Student Attendance Notes"), kHistory};
     return names;
 }
 

@@ -3,6 +3,7 @@
 #include "apperror.h"
 #include "backupnames.h"
 #include "sqlitefile.h"
+#include "unfinishedfile.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,6 +15,9 @@
 #include <future>
 #include <sqlite3.h>
 #ifdef Q_OS_UNIX
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
 #endif
@@ -69,6 +73,45 @@ void renameOver(const QString& from, const QString& to)
     if (error)
         throw AppError(QStringLiteral("'%1' cannot be renamed to '%2': %3")
                            .arg(from, to, QString::fromStdString(error.message())));
+}
+
+// Renames `from` to `to` unless a file of that name exists; false then, and
+// nothing changed. The check and the rename are one step where the system
+// offers it, so two processes never both take one name.
+bool renameIfFree(const QString& from, const QString& to)
+{
+#ifdef Q_OS_UNIX
+    const QByteArray source = QFile::encodeName(from);
+    const QByteArray target = QFile::encodeName(to);
+    auto failure = [&](int error) {
+        return AppError(QStringLiteral("'%1' cannot be renamed to '%2': %3")
+                            .arg(from, to, QString::fromLocal8Bit(std::strerror(error))));
+    };
+#ifdef Q_OS_LINUX
+    if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(),
+                    RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno == EEXIST)
+        return false;
+    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP)
+        throw failure(errno);
+#endif
+    // A second name that cannot be made over an existing one, then the
+    // first name goes.
+    if (::link(source.constData(), target.constData()) == 0) {
+        ::unlink(source.constData());
+        return true;
+    }
+    if (errno == EEXIST)
+        return false;
+    if (errno != EPERM && errno != ENOTSUP && errno != ENOSYS)
+        throw failure(errno);
+#endif
+    // A file system with neither: the name is looked at just before.
+    if (QFileInfo::exists(to))
+        return false;
+    renameOver(from, to);
+    return true;
 }
 
 // Writes a file's data through to the disk; false when the system says it
@@ -199,10 +242,19 @@ Copy copyVerified(const QString& source, const QString& part, Progress& progress
             SqliteFile written(part, SqliteFile::Mode::Read);
             written.watch(progress, before + pages);
             const QString problem = written.integrityProblem();
-            if (!problem.isEmpty())
+            if (!problem.isEmpty()) {
+                // The copy holds the very pages of the source: when the
+                // source fails the same check, the damage is its own.
+                const QString own = src.integrityProblem();
+                if (!own.isEmpty())
+                    throw AppError(QStringLiteral("the database %1 is damaged: the integrity "
+                                                  "check failed: %2")
+                                       .arg(QDir::toNativeSeparators(source), own),
+                                   AppError::Kind::Damaged);
                 throw AppError(QStringLiteral("the copy failed the integrity check (%1); the "
                                               "database itself may be damaged")
                                    .arg(problem));
+            }
             if (written.counts() != copy.counts)
                 throw AppError(QStringLiteral("the copy does not hold the same rows as the "
                                               "database"));
@@ -247,23 +299,19 @@ void rememberCounts(const QString& path, const RowCounts& counts)
     g_counted.insert(file.absoluteFilePath(), {file.size(), file.lastModified(), counts});
 }
 
-// Copies the program left unfinished when it was stopped mid-backup.
-void removeLeftovers(const QString& databasePath)
-{
-    const QDir folder(backupFolder(databasePath));
-    for (const QFileInfo& file : folder.entryInfoList(QDir::Files)) {
-        const QString name = file.fileName();
-        if (name.endsWith(QLatin1String(".part")) &&
-            parseBackupFileName(databasePath, name.chopped(5)))
-            QFile::remove(file.absoluteFilePath());
-    }
-}
-
 } // namespace
 
 void setFreeSpaceSource(std::function<qint64(const QString& folder)> source)
 {
     g_freeSpace = std::move(source);
+}
+
+bool diskIsFull(const QString& folder)
+{
+    // Less than SQLite needs to write one change beside the register: its
+    // log's index alone takes 32 KB.
+    const qint64 available = freeBytes(folder);
+    return available >= 0 && available < 1048576;
 }
 
 QString backupFolder(const QString& databasePath)
@@ -289,11 +337,12 @@ BackupInfo backUp(const QString& databasePath, BackupKind kind, const QDateTime&
             throw AppError(QStringLiteral("the folder %1 cannot be made")
                                .arg(QDir::toNativeSeparators(folder)),
                            AppError::Kind::ReadOnly);
-        removeLeftovers(databasePath);
+        removeUnfinishedFiles(databasePath);
         // The number after the kind counts the copies of the minute, of any
         // kind, so that it tells which of them is newest.
         auto taken = [&](int sequence) {
-            for (BackupKind k : {BackupKind::Daily, BackupKind::BeforeUpgrade, BackupKind::Manual})
+            for (BackupKind k : {BackupKind::Daily, BackupKind::BeforeUpgrade, BackupKind::Manual,
+                                 BackupKind::BeforeImport, BackupKind::BeforeRestore})
                 if (QFileInfo::exists(folder + QLatin1Char('/') +
                                       backupFileName(databasePath, now, k, sequence)))
                     return true;
@@ -302,11 +351,20 @@ BackupInfo backUp(const QString& databasePath, BackupKind kind, const QDateTime&
         int sequence = 1;
         while (taken(sequence))
             ++sequence;
-        path = folder + QLatin1Char('/') + backupFileName(databasePath, now, kind, sequence);
-        const QString part = path + QStringLiteral(".part");
+        const QString part = unfinishedPath(folder + QLatin1Char('/') +
+                                            backupFileName(databasePath, now, kind, sequence));
         copy = copyVerified(databasePath, part, progress, before);
+        // The name is taken only as the copy goes in place: another process
+        // may have made a copy in the same minute meanwhile.
         try {
-            renameOver(part, path);
+            for (;; ++sequence) {
+                while (taken(sequence))
+                    ++sequence;
+                path =
+                    folder + QLatin1Char('/') + backupFileName(databasePath, now, kind, sequence);
+                if (renameIfFree(part, path))
+                    break;
+            }
         } catch (...) {
             removeDatabaseFiles(part);
             throw;
@@ -382,8 +440,9 @@ QList<BackupInfo> listBackups(const QString& databasePath)
 
 void copyDatabaseTo(const QString& databasePath, const QString& target)
 {
-    const QString part = target + QStringLiteral(".part");
+    const QString part = unfinishedPath(target);
     try {
+        removeLeftBehind(target);
         if (!QFileInfo(databasePath).isFile())
             throw AppError(QStringLiteral("there is no database at %1")
                                .arg(QDir::toNativeSeparators(databasePath)));
@@ -418,7 +477,7 @@ bool restoreBackup(const QString& backupPath, const QString& databasePath, const
     const ProgressEnd ending{progress};
     // The copy is made and verified before anything of the current file is
     // touched, so a failure (a full disk) or a cancel changes nothing.
-    const QString part = databasePath + QStringLiteral(".part");
+    const QString part = unfinishedPath(databasePath);
     try {
         copyVerified(backupPath, part, progress);
     } catch (const Cancelled&) {
@@ -432,7 +491,7 @@ bool restoreBackup(const QString& backupPath, const QString& databasePath, const
     try {
         if (QFileInfo::exists(databasePath)) {
             if (checkDatabase(databasePath).sound) {
-                backUp(databasePath, BackupKind::Manual, now, progress, incoming);
+                backUp(databasePath, BackupKind::BeforeRestore, now, progress, incoming);
                 // From here on the restore runs to its end: what is left is
                 // quick, and a cancel now would leave a backup made for nothing.
                 // Its log goes into the file (and is in the copy just made),
@@ -458,6 +517,19 @@ bool restoreBackup(const QString& backupPath, const QString& databasePath, const
                        e.kind());
     }
     return true;
+}
+
+QStringList removeUnfinishedFiles(const QString& databasePath)
+{
+    QStringList removed = removeLeftBehind(databasePath);
+    const QDir folder(backupFolder(databasePath));
+    for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden)) {
+        const auto unfinished = readUnfinishedName(name);
+        if (unfinished && parseBackupFileName(databasePath, unfinished->target) &&
+            isLeftBehind(*unfinished) && QFile::remove(folder.filePath(name)))
+            removed << folder.filePath(name);
+    }
+    return removed;
 }
 
 QString moveAside(const QString& databasePath, const QDateTime& now)

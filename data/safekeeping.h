@@ -28,7 +28,9 @@ struct RowCounts {
 enum class BackupKind {
     Daily,         // at start, when the last backup is older than a day and the file changed
     BeforeUpgrade, // before the program changes the structure of the database
-    Manual,        // File > Back Up Now..., and before a restore replaces the file
+    Manual,        // File > Back Up Now...
+    BeforeImport,  // before an import writes the students or guardians of a file
+    BeforeRestore, // before a restore replaces the file
 };
 
 struct BackupInfo {
@@ -72,6 +74,9 @@ RowCounts countRows(const QString& path);
 // made or verified (not enough room: checked before writing, kind DiskFull)
 // and then removes only its own partial file, never an older backup. The copy
 // is a self-contained file (rollback journal), a snapshot of the last commit.
+// It is written under a name of this process's own and takes its final name
+// only when in place, never one another process took meanwhile: backups made
+// at once by several processes are all kept, each under a name of its own.
 // The pages copied are shown through `progress`; when the user cancels there,
 // the partial file is removed and Cancelled is thrown.
 BackupInfo makeBackup(const QString& databasePath, BackupKind kind,
@@ -90,12 +95,14 @@ QList<BackupInfo> listBackups(const QString& databasePath);
 // Which of the given backups the rotation lets go: kept are the newest of
 // each of the last 7 days, 4 weeks and 12 months that have a backup (so a
 // register left unopened for a while keeps its last copies), every
-// pre-upgrade backup of the last year, and every manual one (which includes
-// the copy taken before a restore) of the last 30 days. Pure; tested by table.
+// pre-upgrade backup of the last year, and every manual one of the last 30
+// days. The copies made before an import or a restore count as daily ones.
+// Pure; tested by table.
 QStringList backupsToPrune(const QList<BackupInfo>& backups, const QDateTime& now);
 
 // A complete, verified copy of a database at any path (`--backup <file>`),
-// written under "<target>.part" and renamed when verified.
+// written under "<target>.<process id>.part" and renamed when verified; an
+// unfinished copy to the same target that an ended process left goes first.
 void copyDatabaseTo(const QString& databasePath, const QString& target);
 
 // Replaces the database with a backup: the backup is checked first (a damaged
@@ -110,6 +117,13 @@ bool restoreBackup(const QString& backupPath, const QString& databasePath,
                    const QDateTime& now = QDateTime::currentDateTime(),
                    Progress& progress = noProgress());
 
+// Removes what ended processes left unfinished beside the database
+// ("Database.mdb.<process id>.part", and the earlier "Database.mdb.part")
+// and in its Backups folder; the unfinished files of processes that still
+// run are kept. Returns the files removed. Never throws: a file that cannot
+// be removed now is tried again next time.
+QStringList removeUnfinishedFiles(const QString& databasePath);
+
 // Moves a damaged database aside unchanged, as Database.damaged-<time>.mdb
 // beside it (with its -wal and -shm files); returns the new path.
 QString moveAside(const QString& databasePath, const QDateTime& now = QDateTime::currentDateTime());
@@ -119,5 +133,8 @@ QString moveAside(const QString& databasePath, const QDateTime& now = QDateTime:
 // that is set, or a source a test installs here (null restores the default).
 // A copy is refused when it would leave less than a reserve free.
 void setFreeSpaceSource(std::function<qint64(const QString& folder)> source);
+
+// True when the disk of a folder has (next to) no room left, by the same source.
+bool diskIsFull(const QString& folder);
 
 } // namespace corvane::safekeeping

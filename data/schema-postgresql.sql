@@ -621,3 +621,16 @@ CREATE OR REPLACE TRIGGER "Student Attendance Classes Changed" AFTER INSERT OR U
     OR TRUNCATE ON "Student Attendance Classes"
     FOR EACH STATEMENT EXECUTE FUNCTION "corvane_count_change"();
 -- END Roll call
+
+-- BEGIN Attendance notes
+-- The note a roll call keeps with an entry ("late, dentist"). Apart from the
+-- entries' own table, whose columns the student's Attendance tab shows. An
+-- older register gets it when a desk connects.
+CREATE TABLE IF NOT EXISTS "Student Attendance Notes" (
+    "Attendance" integer PRIMARY KEY,
+    "Note" text
+);
+CREATE OR REPLACE TRIGGER "Student Attendance Notes Changed" AFTER INSERT OR UPDATE OR DELETE
+    OR TRUNCATE ON "Student Attendance Notes"
+    FOR EACH STATEMENT EXECUTE FUNCTION "corvane_count_change"();
+-- END Attendance notes

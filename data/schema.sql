@@ -107,6 +107,15 @@ CREATE TABLE IF NOT EXISTS "Student Attendance Classes" (
 );
 -- END Roll call
 
+-- BEGIN Attendance notes
+-- The note a roll call keeps with an entry ("late, dentist"). Apart from the
+-- entries' own table, whose columns the student's Attendance tab shows.
+CREATE TABLE IF NOT EXISTS "Student Attendance Notes" (
+    "Attendance" INTEGER PRIMARY KEY,
+    "Note" TEXT
+);
+-- END Attendance notes
+
 -- BEGIN Students Extended
 CREATE VIEW "Students Extended" AS
 SELECT

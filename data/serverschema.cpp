@@ -29,6 +29,7 @@ struct Step {
 constexpr Step kSteps[] = {
     {2, "History"},
     {3, "Roll call"},
+    {4, "Attendance notes"},
 };
 
 } // namespace

@@ -25,11 +25,19 @@ SqliteFile::SqliteFile(const QString& path, Mode mode) : m_path(path)
     }
     // A file in log mode, closed cleanly, on a medium nothing can write (see
     // Connection::open): read as it is, without the log's index. (SQLite says
-    // it cannot open the index, or that it would have to write it.)
+    // it cannot open the index, or that it would have to write it.) So too on
+    // a disk with no room to make that index, when no log holds commits.
     const int code = sqlite3_errcode(m_db) & 0xff;
-    if ((code == SQLITE_CANTOPEN || code == SQLITE_READONLY) &&
-        !QFileInfo::exists(path + QStringLiteral("-wal")) &&
-        !QFileInfo(QFileInfo(path).absolutePath()).isWritable()) {
+    const QFileInfo log(path + QStringLiteral("-wal"));
+    const bool unwritable = (code == SQLITE_CANTOPEN || code == SQLITE_READONLY) && !log.exists() &&
+                            !QFileInfo(QFileInfo(path).absolutePath()).isWritable();
+    const bool full = sqliteErrorKind(m_db) == AppError::Kind::DiskFull;
+    if (full && log.exists() && log.size() > 0) {
+        sqlite3_close(m_db);
+        m_db = nullptr;
+        throw AppError(diskFullReadMessage(path), AppError::Kind::DiskFull);
+    }
+    if (unwritable || full) {
         sqlite3_close(m_db);
         m_db = nullptr;
         open(mode, true);

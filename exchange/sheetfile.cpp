@@ -4,6 +4,7 @@
 #include "commandoutput.h"
 #include "csvwriter.h"
 #include "progress.h"
+#include "unfinishedfile.h"
 #include "xlsxbook.h"
 
 #include <QFile>
@@ -63,7 +64,10 @@ bool writeSheetFile(const Sheet& sheet, const QString& path, Progress& progress)
     if (!format)
         throw AppError(
             QStringLiteral("%1 is neither a .xlsx nor a .csv file").arg(shownPath(path)));
-    const QString part = path + QStringLiteral(".part");
+    // What a killed export to this file left unfinished goes; an export to
+    // it that still runs keeps its own.
+    removeLeftBehind(path);
+    const QString part = unfinishedPath(path);
     progress.begin(QStringLiteral("Exporting %1 rows…").arg(sheet.rows.size()), sheet.rows.size());
     bool complete = false;
     try {

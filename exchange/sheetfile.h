@@ -14,7 +14,7 @@ enum class SheetFormat { Csv, Xlsx };
 std::optional<SheetFormat> sheetFormatFor(const QString& path);
 
 // Writes the sheet to `path` in the format its name asks for: first as
-// "<path>.part", then renamed in one step when complete, so a failure or a
+// "<path>.<process id>.part", then renamed in one step when complete, so a failure or a
 // cancel leaves an earlier file of that name as it was and no part behind.
 // Returns false when the user cancelled through `progress`; throws AppError
 // when the file cannot be written.

@@ -3,6 +3,7 @@
 #include "apperror.h"
 #include "commandoutput.h"
 #include "reportpainter.h"
+#include "unfinishedfile.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -78,8 +79,10 @@ bool exportPdf(const std::vector<Page>& pages, Orientation orientation, const QS
         throw AppError(QStringLiteral("The PDF file has no name."));
     if (QFileInfo(path).isDir())
         throw unwritable(path, QStringLiteral("it is a folder"));
-    // A part left by a run that was killed is replaced here.
-    const QString part = path + QStringLiteral(".part");
+    // What a killed export to this file left unfinished goes; an export to
+    // it that still runs keeps its own.
+    removeLeftBehind(path);
+    const QString part = unfinishedPath(path);
     progress.begin(QStringLiteral("Exporting %1 %2 to PDF…")
                        .arg(pages.size())
                        .arg(pages.size() == 1 ? QStringLiteral("page") : QStringLiteral("pages")),

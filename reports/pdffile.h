@@ -9,7 +9,7 @@
 namespace corvane::reports {
 
 // Writes the pages to a PDF file at `path`. They are drawn into
-// "<path>.part", checked (written through to the disk, closed cleanly, ending
+// "<path>.<process id>.part", checked (written through to the disk, closed cleanly, ending
 // with the PDF's end marker) and then put in place in one step, so an earlier
 // file of that name stays as it was until the new one is complete. The pages
 // drawn are told to `progress`; a cancel there removes the part and gives

@@ -222,11 +222,15 @@ PreparedReport prepareMenuReport(int index, const QString& searchFilter, const Q
         case 9:
             require(rows).setFilter(searchFilter);
             break;
+        // Their own fields, searched the way the list was: by words after
+        // search as you type, as one pattern after "Search/Filter".
         case 3:
-            require(rows).setFilter(composeLikeFilter(emergencySearchFields(), searchText));
+            require(rows).setFilter(
+                composeOwnFilter(emergencySearchFields(), searchFilter, searchText));
             break;
         case 5:
-            require(rows).setFilter(composeLikeFilter(addressSearchFields(), searchText));
+            require(rows).setFilter(
+                composeOwnFilter(addressSearchFields(), searchFilter, searchText));
             break;
         default:
             break; // the guardian list and the attendance list are never narrowed

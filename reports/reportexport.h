@@ -55,7 +55,7 @@ std::optional<DateRange> commandDays(int index, const std::optional<QString>& fr
 // waiting for the running program), narrows the rows as the main list's
 // search for the text would, and for index 6 takes the days from --from to
 // --to, both included (every entry without them). The file is written as
-// "<output>.part", verified and then put in place, so a failure leaves an
+// "<output>.<process id>.part", verified and then put in place, so a failure leaves an
 // earlier file of that name as it was. Errors go to standard error. Returns 0
 // when the file was written, 1 when the database cannot be read or the file
 // cannot be written; a mistake in the request goes through `mistake`.

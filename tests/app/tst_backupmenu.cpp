@@ -163,7 +163,7 @@ void TestBackupMenu::restoreCancelledKeepsTheRegister()
     QVERIFY2(fx.ui.errors().isEmpty(), qPrintable(fx.ui.errors().join("\n")));
     QCOMPARE(fx.ui.messages().size(), 1); // the question only
     QCOMPARE(fx.backups(), backups);
-    QVERIFY(!QFile::exists(fx.db() + ".part"));
+    QCOMPARE(QDir(fx.folder()).entryList({"*.part"}, QDir::Files), QStringList());
     QCOMPARE(listed(form), 4);
     QCOMPARE(DbConnection->scalar("SELECT count(*) FROM Students").toInt(), 4);
 }

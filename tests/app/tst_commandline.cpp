@@ -69,6 +69,7 @@ private slots:
     void readingCommandsWorkWhileTheProgramRuns();
     void exportOfADamagedRegisterTouchesNothing_data();
     void exportOfADamagedRegisterTouchesNothing();
+    void exportRemovesAPartLeftByAKilledExport_data();
     void exportRemovesAPartLeftByAKilledExport();
     void exportToAFullDiskKeepsTheEarlierFile();
     void mistakeOfTheRealProgramOpensNoWindow();
@@ -359,15 +360,39 @@ void TestCommandLine::exportOfADamagedRegisterTouchesNothing()
              QStringList{"Database.mdb"});
 }
 
+void TestCommandLine::exportRemovesAPartLeftByAKilledExport_data()
+{
+    QTest::addColumn<bool>("earlierForm");
+    QTest::newRow("named by its process") << false;
+    QTest::newRow("named as before") << true;
+}
+
+// What a killed export to the same file left goes; what an export to it
+// that still runs is writing stays.
 void TestCommandLine::exportRemovesAPartLeftByAKilledExport()
 {
+    QFETCH(bool, earlierForm);
     Fixture fx(10);
     const QString output = fx.file("r.pdf");
-    writeAll(output + ".part", "half a report from a killed run");
+    QProcess ended;
+    ended.start("sh", {"-c", "echo $$"});
+    QVERIFY(ended.waitForFinished());
+    const QString killed =
+        earlierForm ? output + ".part"
+                    : output + "." + ended.readAllStandardOutput().trimmed() + ".part";
+    writeAll(killed, "half a report from a killed run");
+    QProcess running;
+    running.start("sleep", {"120"});
+    QVERIFY(running.waitForStarted());
+    const QString live = QString("%1.%2.part").arg(output).arg(running.processId());
+    writeAll(live, "half a report of a run going on");
     const Run run = command({"--export-pdf", "1", output});
+    running.kill();
+    running.waitForFinished();
     QCOMPARE(run.errors, QString());
     QCOMPARE(run.code, 0);
-    QCOMPARE(QDir(fx.out.path()).entryList(QDir::Files), QStringList{"r.pdf"});
+    QCOMPARE(QDir(fx.out.path()).entryList(QDir::Files),
+             QStringList({"r.pdf", QFileInfo(live).fileName()}));
     QCOMPARE(int(pdfPageSizes(output).size()), 1);
     QVERIFY(readAll(output).trimmed().endsWith("%%EOF"));
 }

@@ -118,7 +118,7 @@ void TestCopyTo::fileToServerAndBackIsTheSame()
     const QString back = m_dir.path() + "/back.mdb";
     qputenv("CORVANE_DATABASE", uri.toUtf8());
     QCOMPARE(runCommand({"--backup", back}), 0);
-    QVERIFY(!QFile::exists(back + ".part"));
+    QCOMPARE(QDir(m_dir.path()).entryList({"*.part"}, QDir::Files), QStringList());
     auto copy = Connection::open(back);
     // The records as the file had them (the server's history has grown).
     const QList<TableTally> theirs = tallyRegister(*copy, registerTableNames());

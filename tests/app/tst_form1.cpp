@@ -24,6 +24,7 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QSysInfo>
 #include <QTableView>
 #include <QtTest>
 #include <sqlite3.h>
@@ -90,6 +91,10 @@ private slots:
     void exitFromTheMenuAndItsKeyEndTheProgram();
     void openDataFolderOpensItsAddress();
     void aboutNamesVersionFilesEngineAndLicence();
+    void enterInAboutClosesIt_data();
+    void enterInAboutClosesIt();
+    void folderNoFileManagerCanShowIsNamed_data();
+    void folderNoFileManagerCanShowIsNamed();
 };
 
 void TestForm1::firstStartCopiesTheTemplate()
@@ -105,7 +110,7 @@ void TestForm1::firstStartCopiesTheTemplate()
     QCOMPARE(copied.size(), blank.size());
     QCOMPARE(copied.left(18), blank.left(18));
     QCOMPARE(copied.mid(100), blank.mid(100));
-    QVERIFY(!QFile::exists(fx.db() + ".part"));
+    QCOMPARE(QDir(fx.folder()).entryList({"*.part"}, QDir::Files), QStringList());
     QCOMPARE(form.StudentRecord->recordCount(), 0);
     QCOMPARE(form.windowTitle(), QString("Corvane"));
     QCOMPARE(corvane::applicationTitle(), QString("Corvane"));
@@ -642,11 +647,92 @@ void TestForm1::aboutNamesVersionFilesEngineAndLicence()
     for (const QString& part :
          {"Corvane " + appinfo::version(), QDir::toNativeSeparators(fx.db()),
           QDir::toNativeSeparators(QFileInfo(fx.db()).absolutePath() + "/Backups"),
-          "SQLite " + QString::fromLatin1(sqlite3_libversion()), QString("licen")})
+          "SQLite " + QString::fromLatin1(sqlite3_libversion()), QString("licen"),
+          // The system by its own name ("Debian GNU/Linux 12 (bookworm)").
+          "\nOperating system: " + QSysInfo::prettyProductName() + "\nQt: " + qVersion() + "\n"})
         QVERIFY2(text.contains(part), qPrintable(part + " not in: " + text));
+#ifndef Q_OS_WIN
+    QVERIFY2(!text.contains("Windows"), qPrintable(text));
+#endif
     // The button opens the folder that holds the register.
     QVERIFY(fx.ui.prompts[1].kind == Prompt::Kind::Url);
     QCOMPARE(QUrl(fx.ui.prompts[1].text).toLocalFile(), fx.folder());
+}
+
+void TestForm1::enterInAboutClosesIt_data()
+{
+    QTest::addColumn<bool>("onOpenFolder"); // the focus moved to "Open Data Folder" first
+    QTest::newRow("as the box opens") << false;
+    QTest::newRow("focus on Open Data Folder") << true;
+}
+
+// Enter closes the About box, as "OK" says; the folder opens only when asked.
+void TestForm1::enterInAboutClosesIt()
+{
+    QFETCH(bool, onOpenFolder);
+    StartFixture fx;
+    Form1 form;
+    QVERIFY(form.Form_Load());
+    fx.ui.prompts.clear();
+    bool closed = false;
+    int result = -1;
+    fx.ui.modalHandlers.push_back([&](QWidget* window) {
+        auto* about = qobject_cast<frmAbout*>(window);
+        QVERIFY(about);
+        about->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(about));
+        if (onOpenFolder) {
+            about->OpenFolderButton->setFocus(Qt::TabFocusReason);
+            QVERIFY(about->OpenFolderButton->hasFocus());
+        }
+        QWidget* focused = QApplication::focusWidget();
+        QVERIFY(focused && about->isAncestorOf(focused));
+        QTest::keyClick(focused, Qt::Key_Return);
+        closed = !about->isVisible();
+        result = about->result();
+    });
+    form.mnuHelpAbout->trigger();
+    QVERIFY(closed);
+    QCOMPARE(result, int(QDialog::Accepted));
+    QCOMPARE(fx.ui.prompts.size(), 1); // the box alone: no folder opened
+    QVERIFY(fx.ui.prompts[0].kind == Prompt::Kind::Modal);
+}
+
+void TestForm1::folderNoFileManagerCanShowIsNamed_data()
+{
+    QTest::addColumn<bool>("fromAbout"); // else File ▸ Open Data Folder
+    QTest::newRow("Help, About, Open Data Folder") << true;
+    QTest::newRow("File, Open Data Folder") << false;
+}
+
+// Where no file manager can be started, the folder is named so that it can
+// be opened by hand; nothing happening is never the answer.
+void TestForm1::folderNoFileManagerCanShowIsNamed()
+{
+    QFETCH(bool, fromAbout);
+    StartFixture fx;
+    Form1 form;
+    QVERIFY(form.Form_Load());
+    fx.ui.prompts.clear();
+    fx.ui.foldersOpen = false;
+    if (fromAbout) {
+        fx.ui.modalHandlers.push_back([&](QWidget* window) {
+            auto* about = qobject_cast<frmAbout*>(window);
+            QVERIFY(about);
+            QTest::mouseClick(about->OpenFolderButton, Qt::LeftButton);
+            // The box stays open for another try or for copying its paths.
+            QVERIFY(about->isVisible());
+        });
+        form.mnuHelpAbout->trigger();
+    } else {
+        form.mnuFileOpenDataFolder->trigger();
+    }
+    QCOMPARE(fx.ui.messages(),
+             QStringList({"No file manager could be started to show the folder. Open it by "
+                          "hand:\n\n" +
+                          QDir::toNativeSeparators(fx.folder())}));
+    QVERIFY(fx.ui.prompts.last().icon == MsgIcon::Warning);
+    QVERIFY(fx.ui.errors().isEmpty());
 }
 
 QTEST_MAIN(TestForm1)

@@ -472,7 +472,7 @@ void TestForm1Server::importBacksUpTheServerNotTheLocalFile()
     QVERIFY(!QFile::exists(env::databasePath()));
     const QString database = uri.section('/', 3).section('?', 0, 0);
     const QStringList made =
-        QDir(backups).entryList({"Server-" + database + "-*-manual.mdb"}, QDir::Files);
+        QDir(backups).entryList({"Server-" + database + "-*-import.mdb"}, QDir::Files);
     QCOMPARE(made.size(), 1);
     QCOMPARE(QDir(backups).entryList({"Database-*"}, QDir::Files), fileBackups);
     auto copy = Connection::open(backups + "/" + made.first(), Connection::Access::ReadOnly);

@@ -10,16 +10,21 @@
 #include "moddatabase.h"
 #include "modutils.h"
 #include "programfixture.h"
+#include "recordsetmodel.h"
 #include "scriptedinteraction.h"
+#include "searchfilter.h"
 #include "searchhighlight.h"
 
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTableWidget>
+#include <QToolButton>
 #include <QtTest>
 
 using namespace corvane;
@@ -34,6 +39,37 @@ QList<QVariantMap> students()
     return {{{"First Name", "Émile"}, {"Last Name", "Zola"}},
             {{"First Name", "Jürgen"}, {"Last Name", "Müller"}, {"City", "Köln"}},
             {{"First Name", "Ann"}, {"Last Name", "Smith"}, {"Allergies", "Peanuts"}}};
+}
+
+// Students of the same and similar names, apart by their level, address,
+// physician and notes.
+QList<QVariantMap> namesakes()
+{
+    return {{{"First Name", "Jürgen"},
+             {"Last Name", "Harris"},
+             {"Level", "Grade 3"},
+             {"Address", "12 Maple Street"},
+             {"City", "Springfield"}},
+            {{"First Name", "Jürgen"},
+             {"Last Name", "Harrison"},
+             {"Level", "Grade 4"},
+             {"City", "Portland"}},
+            {{"First Name", "Ann"},
+             {"Last Name", "Harris"},
+             {"Level", "Grade 3"},
+             {"Physician Name", "Dr. Müller"},
+             {"Notes", "Top of the class. Rated A* in maths? Yes."}},
+            {{"First Name", "Tom"},
+             {"Last Name", "Smith"},
+             {"Address", "12 Maple Street"},
+             {"City", "Portland"}}};
+}
+
+// Types `text` into the search box and waits for the list to follow it.
+void typeInBox(Form1& form, const QString& text)
+{
+    form.SearchBox->setText(text);
+    QTRY_COMPARE(form.SearchText, text);
 }
 
 // The pixels of the mark colour in a picture of `view`.
@@ -63,6 +99,15 @@ private slots:
     void highlightMarksOnlyTheMatch_data();
     void highlightMarksOnlyTheMatch();
     void emptyRegisterShowsHowToBegin();
+    void everyWordTypedIsFound_data();
+    void everyWordTypedIsFound();
+    void buttonSearchesTheTextAsOnePattern_data();
+    void buttonSearchesTheTextAsOnePattern();
+    void wordsNarrowKeystrokeByKeystroke();
+    void noMatchSaysSo();
+    void matchesOutsideTheNameAreShown();
+    void searchBoxFitsTheWindow_data();
+    void searchBoxFitsTheWindow();
     void deletedStudentIsRestoredFromTheMenu();
     void aboutShowsTheHistorySize();
 };
@@ -248,6 +293,228 @@ void TestMainListSearch::emptyRegisterShowsHowToBegin()
     form.SearchBox->setText("zzz");
     QTRY_COMPARE(form.StudentRecord->recordCount(), 0);
     QVERIFY(!form.EmptyHint->isVisibleTo(&form));
+}
+
+void TestMainListSearch::everyWordTypedIsFound_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("a full name as the list shows it")
+        << "Jürgen Harris" << QStringList{"Jürgen Harris", "Jürgen Harrison"};
+    QTest::newRow("without accents, the other way round")
+        << "harris JURGEN" << QStringList{"Jürgen Harris", "Jürgen Harrison"};
+    QTest::newRow("a name and a level")
+        << "harris grade 3" << QStringList{"Ann Harris", "Jürgen Harris"};
+    QTest::newRow("a street and a city")
+        << "maple street springfield" << QStringList{"Jürgen Harris"};
+    QTest::newRow("the same street in another city")
+        << "  maple  portland " << QStringList{"Tom Smith"};
+    QTest::newRow("a word nobody has") << "jürgen zola" << QStringList{};
+    QTest::newRow("a star is a star") << "a*" << QStringList{"Ann Harris"};
+    QTest::newRow("a question mark is itself") << "maths?" << QStringList{"Ann Harris"};
+    QTest::newRow("a question mark is no letter") << "math?" << QStringList{};
+    QTest::newRow("a star is no run of letters") << "jü*en" << QStringList{};
+    QTest::newRow("a bracket is itself") << "[a]" << QStringList{};
+}
+
+void TestMainListSearch::everyWordTypedIsFound()
+{
+    QFETCH(QString, text);
+    QFETCH(QStringList, expected);
+    Fixture fx;
+    fx.prepare(namesakes());
+    Form1 form;
+    QVERIFY(form.Form_Load());
+    typeInBox(form, text);
+    QCOMPARE(listedNames(form), expected);
+    QCOMPARE(form.PushButton7->text(), QString("Show All"));
+    QVERIFY(fx.ui.errors().isEmpty());
+}
+
+// "Search/Filter" looks for the whole text in one column, its * and ? as
+// wildcards, as it always has.
+void TestMainListSearch::buttonSearchesTheTextAsOnePattern_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("a full name is in no one column") << "Jürgen Harris" << QStringList{};
+    QTest::newRow("a text in one column")
+        << "maple street" << QStringList{"Jürgen Harris", "Tom Smith"};
+    QTest::newRow("a star is any run")
+        << "jü*en" << QStringList{"Jürgen Harris", "Jürgen Harrison"};
+    QTest::newRow("a question mark is any character") << "math?" << QStringList{"Ann Harris"};
+}
+
+void TestMainListSearch::buttonSearchesTheTextAsOnePattern()
+{
+    QFETCH(QString, text);
+    QFETCH(QStringList, expected);
+    Fixture fx;
+    fx.prepare(namesakes());
+    Form1 form;
+    QVERIFY(form.Form_Load());
+    fx.ui.inputAnswers = {text};
+    form.PushButton7_Click();
+    QCOMPARE(form.SearchFilter, composeSearchFilter(text));
+    QCOMPARE(listedNames(form), expected);
+    QCOMPARE(form.SearchBox->text(), text);
+}
+
+// Each keystroke over words lists what a whole search would, whether it
+// narrows the last keystroke's rows or starts over.
+void TestMainListSearch::wordsNarrowKeystrokeByKeystroke()
+{
+    Fixture fx;
+    fx.prepare(namesakes());
+    // Enough students that the list's rows are kept between searches.
+    Connection::open(fx.db())->exec(
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 5000) "
+        "INSERT INTO Students ([First Name], [Last Name]) SELECT 'Filler', 'Kid' || i FROM n");
+    Form1 form;
+    QVERIFY(form.Form_Load());
+    const QStringList both = {"Jürgen Harris", "Jürgen Harrison"};
+    const struct {
+        const char* typed;
+        QStringList expected;
+    } steps[] = {
+        {"harris", {"Ann Harris", "Jürgen Harris", "Jürgen Harrison"}},
+        {"harris ", {"Ann Harris", "Jürgen Harris", "Jürgen Harrison"}},
+        {"harris j", both},
+        {"harris jü", both},
+        {"harris jü 3", {"Jürgen Harris"}},
+        {"harris jü", both},
+        {"harris", {"Ann Harris", "Jürgen Harris", "Jürgen Harrison"}},
+        {"harri s", {"Ann Harris", "Jürgen Harris", "Jürgen Harrison"}},
+        // The blank taken out again: one word, which Tom Smith's row does not hold.
+        {"harris", {"Ann Harris", "Jürgen Harris", "Jürgen Harrison"}},
+        {"h s", {"Ann Harris", "Jürgen Harris", "Jürgen Harrison", "Tom Smith"}},
+        {"hz", {}},
+    };
+    for (const auto& step : steps) {
+        typeInBox(form, QString::fromUtf8(step.typed));
+        QCOMPARE(listedNames(form), step.expected);
+    }
+}
+
+void TestMainListSearch::noMatchSaysSo()
+{
+    Fixture fx;
+    fx.prepare(namesakes());
+    Form1 form;
+    QVERIFY(form.Form_Load());
+    form.show();
+    QVERIFY(!form.NoMatchHint->isVisibleTo(&form));
+    typeInBox(form, "Jürgen Zola ");
+    QCOMPARE(listed(form), 0);
+    QVERIFY(form.NoMatchHint->isVisibleTo(&form));
+    QCOMPARE(form.NoMatchHint->text(), QString("No student matches “Jürgen Zola”."));
+    QVERIFY(!form.EmptyHint->isVisibleTo(&form));
+    typeInBox(form, "Jürgen");
+    QCOMPARE(listed(form), 2);
+    QVERIFY(!form.NoMatchHint->isVisibleTo(&form));
+    // The button's search says the same.
+    form.PushButton7_Click(); // "Show All"
+    fx.ui.inputAnswers = {"Jürgen Harris"};
+    form.PushButton7_Click();
+    QCOMPARE(listed(form), 0);
+    QVERIFY(form.NoMatchHint->isVisibleTo(&form));
+    QCOMPARE(form.NoMatchHint->text(), QString("No student matches “Jürgen Harris”."));
+    form.PushButton7_Click(); // "Show All"
+    QVERIFY(!form.NoMatchHint->isVisibleTo(&form));
+}
+
+// A row found by a column the list does not show at the name says where:
+// "muller" lists Ann Harris for her physician.
+void TestMainListSearch::matchesOutsideTheNameAreShown()
+{
+    Fixture fx;
+    QList<QVariantMap> students = namesakes();
+    students << QVariantMap{{"First Name", "Jürgen"}, {"Last Name", "Müller"}};
+    fx.prepare(students);
+    Form1 form;
+    QVERIFY(form.Form_Load());
+    form.resize(1300, 600);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    typeInBox(form, "muller");
+    QCOMPARE(listedNames(form), QStringList({"Ann Harris", "Jürgen Müller"}));
+    // The column right after the name tells where each row was found.
+    QStringList shown = form.DataGrid1->visibleColumns();
+    QCOMPARE(shown.mid(0, 2), QStringList({"Student Name", "Matched in"}));
+    RecordsetModel* model = form.DataGrid1->model();
+    const int matched = model->columnCount() - 1;
+    QCOMPARE(model->headerData(matched, Qt::Horizontal, Qt::DisplayRole).toString(),
+             QString("Matched in"));
+    QCOMPARE(model->index(0, matched).data().toString(), QString("Physician Name: Dr. Müller"));
+    QCOMPARE(model->index(1, matched).data().toString(), QString()); // in the name itself
+    QVERIFY(!(model->flags(model->index(0, matched)) & Qt::ItemIsEditable));
+    // What was found there is marked, as in the name.
+    QTableView* view = form.DataGrid1->view();
+    const QRect cell = view->visualRect(model->index(0, matched));
+    QVERIFY(view->viewport()->rect().contains(cell));
+    const QImage picture =
+        view->viewport()->grab(cell).toImage().convertToFormat(QImage::Format_RGB32);
+    int marked = 0;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            marked += picture.pixel(x, y) == SearchHighlight::markColour().rgb();
+    QVERIFY2(marked > 20, qPrintable(QString::number(marked)));
+
+    // Words found in several columns are each named; a long note shows the
+    // part around what was found.
+    typeInBox(form, "maths? grade");
+    QCOMPARE(model->index(0, matched).data().toString(),
+             QString("Level: Grade 3; Notes: Top of the class. Rated A* in maths? Yes."));
+    typeInBox(form, "springfield 3");
+    QCOMPARE(model->index(0, matched).data().toString(),
+             QString("Level: Grade 3; City: Springfield"));
+
+    // Without a search there is no such column.
+    form.SearchBox->clear();
+    QTRY_COMPARE(listed(form), 5);
+    QVERIFY(!form.DataGrid1->visibleColumns().contains("Matched in"));
+    QCOMPARE(model->columnCount(), form.StudentRecord->fieldCount());
+}
+
+void TestMainListSearch::searchBoxFitsTheWindow_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::newRow("912 pixels") << 912;
+    QTest::newRow("1300 pixels") << 1300;
+    QTest::newRow("the window's own size") << 0;
+}
+
+// The whole box, its border and its clear button, lies inside the window.
+void TestMainListSearch::searchBoxFitsTheWindow()
+{
+    QFETCH(int, width);
+    Fixture fx;
+    fx.prepare(students());
+    Form1 form;
+    QVERIFY(form.Form_Load());
+    if (width > 0)
+        form.resize(width, form.height());
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QTRY_VERIFY(form.SearchBox->isVisible());
+    form.SearchBox->setText("zola"); // the clear button shows
+    QTRY_COMPARE(listed(form), 1);
+    const QRect box(form.SearchBox->mapTo(&form, QPoint(0, 0)), form.SearchBox->size());
+    QVERIFY2(form.rect().contains(box), qPrintable(QString("box %1,%2 %3x%4 in a window %5 wide")
+                                                       .arg(box.x())
+                                                       .arg(box.y())
+                                                       .arg(box.width())
+                                                       .arg(box.height())
+                                                       .arg(form.width())));
+    QVERIFY2(box.width() >= 160, qPrintable(QString::number(box.width())));
+    // Nor does it cover the menus.
+    const QRect help = form.MenuBar->actionGeometry(form.mnuHelp->menuAction());
+    QVERIFY(box.left() >= help.right());
+    // The clear button, a child of the box, is inside it.
+    for (QToolButton* clear : form.SearchBox->findChildren<QToolButton*>())
+        if (clear->isVisible())
+            QVERIFY(form.SearchBox->rect().contains(
+                QRect(clear->mapTo(form.SearchBox, QPoint(0, 0)), clear->size())));
 }
 
 void TestMainListSearch::deletedStudentIsRestoredFromTheMenu()

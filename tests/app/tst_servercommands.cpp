@@ -356,7 +356,7 @@ void TestServerCommands::importGoesToTheServerInUse()
     const QStringList backups = QDir(folder() + "/Backups").entryList(QDir::Files);
     QCOMPARE(backups.size(), 1);
     const QRegularExpression name("^Server-" + QRegularExpression::escape(databaseOf(uri)) +
-                                  "-\\d{4}-\\d{2}-\\d{2}_\\d{4}-manual\\.mdb$");
+                                  "-\\d{4}-\\d{2}-\\d{2}_\\d{4}-import\\.mdb$");
     QVERIFY2(name.match(backups.first()).hasMatch(), qPrintable(backups.first()));
     const QString backup = folder() + "/Backups/" + backups.first();
     QVERIFY(safekeeping::checkDatabase(backup).sound);

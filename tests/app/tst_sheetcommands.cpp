@@ -176,7 +176,7 @@ void TestSheetCommands::exportWritesTheListAsItStands()
     const Run run = command(args << file);
     QCOMPARE(run.errors, QString());
     QCOMPARE(run.code, 0);
-    QVERIFY(!QFile::exists(file + ".part"));
+    QCOMPARE(QDir(fx.out.path()).entryList({"*.part"}, QDir::Files), QStringList());
     const QStringList written =
         QString::fromUtf8(readAll(file)).split("\r\n", Qt::SkipEmptyParts).mid(1);
     QCOMPARE(written.size(), lines.size());

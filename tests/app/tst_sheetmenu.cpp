@@ -74,14 +74,14 @@ struct Fixture {
                         .join('|');
         return rows;
     }
-    // The copies made by hand or before an import (the rotation may let a
-    // day's automatic one go once a newer one exists).
+    // The copies made before an import (the rotation may let a day's
+    // automatic one go once a newer one exists).
     int backups() const
     {
-        int manual = 0;
+        int beforeImport = 0;
         for (const safekeeping::BackupInfo& b : safekeeping::listBackups(db()))
-            manual += b.kind == safekeeping::BackupKind::Manual;
-        return manual;
+            beforeImport += b.kind == safekeeping::BackupKind::BeforeImport;
+        return beforeImport;
     }
 };
 

@@ -1,11 +1,15 @@
 // Start-up keeping the register safe: one program per data folder, a lock
-// left by a killed program, a damaged file, a file held by another program,
-// and the daily backup that must never stop the start.
+// left by a killed program, a first start in a new account, a damaged file
+// (at start, or met later by a window), a file held by another program, a
+// full disk, and the daily backup that must never stop the start.
 #include "apperror.h"
 #include "connection.h"
 #include "datagrid.h"
 #include "environment.h"
+#include "flatedit.h"
 #include "form1.h"
+#include "frmstudentinformation.h"
+#include "guardianstab.h"
 #include "instancelock.h"
 #include "moddatabase.h"
 #include "modutils.h"
@@ -17,8 +21,14 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QPushButton>
 #include <QtTest>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/mount.h>
+#include <unistd.h>
 
 using namespace corvane;
 using namespace corvane::test;
@@ -46,7 +56,104 @@ struct StartFixture : ProgramFixture {
     {
         return QDir(folder()).entryList({"Database.damaged-*.mdb"}, QDir::Files);
     }
+    // `count` students; the first has three guardians, every other one two,
+    // each link with a long relationship so that the links fill many pages,
+    // the first student's on the first of them.
+    void prepareFamilies(int count)
+    {
+        prepare(count);
+        auto conn = Connection::open(db());
+        conn->begin();
+        auto link = [&](qint64 student, const QString& name, const QString& relationship) {
+            conn->exec("INSERT INTO Guardians ([First Name], [Last Name], Notes) VALUES (?, ?, ?)",
+                       {name, QString("Family"), QString(300, QChar('g'))});
+            conn->exec("INSERT INTO [Students and Guardians] (StudentID, GuardianID, Relationship) "
+                       "VALUES (?, ?, ?)",
+                       {student, conn->lastInsertRowId(), relationship});
+        };
+        for (const char* name : {"Mum", "Dad", "Gran"})
+            link(1, name, "Guardian of the first student");
+        for (int i = 2; i <= count; ++i)
+            for (int g = 0; g < 2; ++g)
+                link(i, QString("Guardian%1-%2").arg(i).arg(g),
+                     QString("Guardian of student %1, in case of need call first").arg(i));
+        conn->commit();
+    }
 };
+
+// Garbage over pages of one table or index, as a failing disk leaves them:
+// "all" its pages, or only its "last leaf" (which holds its newest rows).
+// The header and the structure stay, so the quick look at start passes.
+void damagePagesOf(const QString& path, const QString& table, const QString& which)
+{
+    sqlite3* db = nullptr;
+    QCOMPARE(sqlite3_open(path.toUtf8().constData(), &db), SQLITE_OK);
+    sqlite3_stmt* st = nullptr;
+    const QByteArray sql =
+        which == "all" ? "SELECT pageno FROM dbstat WHERE name = ?"
+                       : "SELECT max(pageno) FROM dbstat WHERE name = ? AND pagetype = 'leaf'";
+    QCOMPARE(sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr), SQLITE_OK);
+    const QByteArray name = table.toUtf8();
+    sqlite3_bind_text(st, 1, name.constData(), -1, SQLITE_TRANSIENT);
+    QList<qint64> pages;
+    while (sqlite3_step(st) == SQLITE_ROW)
+        pages << sqlite3_column_int64(st, 0);
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    QVERIFY2(!pages.isEmpty() && pages[0] > 1, qPrintable("no pages of " + table));
+    QFile::remove(path + "-wal");
+    QFile::remove(path + "-shm");
+    QByteArray bytes = readAll(path);
+    const qint64 pageSize = 4096;
+    for (qint64 page : pages)
+        for (qint64 i = (page - 1) * pageSize; i < page * pageSize && i < bytes.size(); ++i)
+            bytes[i] = char((i * 131 + 7) & 0xff);
+    writeAll(path, bytes);
+}
+
+// A real file system of a few megabytes that can be filled to the last
+// byte: a tmpfs mounted over a folder, taken away at the end.
+struct SmallDisk {
+    QString path;
+    QString problem;
+    SmallDisk(const QString& at, const QByteArray& size) : path(at)
+    {
+        const QByteArray options = "size=" + size + ",mode=0700";
+        if (::mount("tmpfs", QFile::encodeName(at).constData(), "tmpfs", 0, options.constData()) !=
+            0)
+            problem = QString("a small tmpfs cannot be mounted on %1 (%2): this test fills a real "
+                              "disk, which needs root and a sandbox that allows mount(2)")
+                          .arg(at, QString::fromLocal8Bit(std::strerror(errno)));
+    }
+    ~SmallDisk()
+    {
+        if (problem.isEmpty())
+            ::umount2(QFile::encodeName(path).constData(), MNT_DETACH);
+    }
+    SmallDisk(const SmallDisk&) = delete;
+    SmallDisk& operator=(const SmallDisk&) = delete;
+    // Writes one file until the disk refuses a single byte more.
+    void fill() const
+    {
+        const int fd = ::open(QFile::encodeName(path + "/filler").constData(),
+                              O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        QVERIFY(fd >= 0);
+        const QByteArray chunk(65536, 'f');
+        for (qsizetype size = chunk.size(); size > 0;) {
+            if (::write(fd, chunk.constData(), size_t(size)) < 0) {
+                QCOMPARE(errno, ENOSPC);
+                size /= 2;
+            }
+        }
+        ::close(fd);
+    }
+};
+
+// The first name the student window shows.
+QString studentShown(frmStudentInformation& window)
+{
+    return window.FlatEdit1[0]->text();
+}
 
 } // namespace
 
@@ -63,6 +170,12 @@ private slots:
     void databaseInUseAtStart();
     void dailyBackupWhenDue();
     void failedDailyBackupWarnsOnceAndTheListOpens();
+    void firstStartInANewAccount_data();
+    void firstStartInANewAccount();
+    void damageMetLaterGoesAside_data();
+    void damageMetLaterGoesAside();
+    void fullDiskAtStart_data();
+    void fullDiskAtStart();
 };
 
 // Another copy of the program holds the data folder: one notice, and this
@@ -299,6 +412,258 @@ void TestStartup::failedDailyBackupWarnsOnceAndTheListOpens()
              qPrintable(fx.ui.prompts[0].text));
     QVERIFY(fx.backups().isEmpty());
     QCOMPARE(listed(form), 4);
+}
+
+void TestStartup::firstStartInANewAccount_data()
+{
+    QTest::addColumn<bool>("realProgram");
+    QTest::newRow("the program itself") << true;
+    QTest::newRow("start-up in this process") << false;
+}
+
+// A brand-new account has no ~/.local/share: the first start makes the whole
+// path of the data folder, says nothing, and opens an empty register there.
+void TestStartup::firstStartInANewAccount()
+{
+    QFETCH(bool, realProgram);
+    StartFixture fx;
+    QTemporaryDir home;
+    const QString folder = home.path() + "/.local/share/Brevant/Corvane";
+    const QByteArray oldHome = qgetenv("HOME");
+    const auto restoreHome = qScopeGuard([&] { qputenv("HOME", oldHome); });
+    if (realProgram) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.remove("CORVANE_APPDATA");
+        environment.remove("CORVANE_SETTINGS_FILE");
+        environment.insert("HOME", home.path());
+        environment.insert("XDG_DATA_HOME", "");
+        environment.insert("XDG_CONFIG_HOME", "");
+        environment.insert("QT_QPA_PLATFORM", "offscreen");
+        QProcess program;
+        program.setProcessEnvironment(environment);
+        program.start(programPath(), {});
+        QVERIFY(program.waitForStarted(30000));
+        // A message at start would wait for an answer, and the list with it:
+        // the register is there once the list has been read from it.
+        QDeadlineTimer deadline(60000);
+        while (!(QFile::exists(folder + "/Database.mdb") && QFile::exists(folder + "/Backups")) &&
+               !deadline.hasExpired() && program.state() == QProcess::Running)
+            QTest::qWait(50);
+        const bool running = program.state() == QProcess::Running;
+        program.terminate();
+        QVERIFY(program.waitForFinished(30000));
+        QVERIFY2(running, "the program ended at its first start");
+        QVERIFY2(QFile::exists(folder + "/Database.mdb"),
+                 qPrintable("no register was made in " + folder));
+    } else {
+        qunsetenv("CORVANE_APPDATA");
+        qputenv("HOME", QFile::encodeName(home.path()));
+        qputenv("XDG_DATA_HOME", "");
+        QCOMPARE(env::dataFolder(), folder);
+        Form1 form;
+        QVERIFY(form.Form_Load());
+        QVERIFY2(fx.ui.prompts.isEmpty(), qPrintable(fx.ui.messages().join("\n")));
+        QCOMPARE(listed(form), 0);
+        QCOMPARE(lockOwner(InstanceLock::pathFor(folder)), QCoreApplication::applicationPid());
+        releaseCachedRows();
+        DbConnection.reset();
+        releaseInstanceLock();
+    }
+    QVERIFY(safekeeping::checkDatabase(folder + "/Database.mdb").sound);
+    QCOMPARE(safekeeping::countRows(folder + "/Database.mdb").students, 0);
+}
+
+void TestStartup::damageMetLaterGoesAside_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("damaged"); // the table whose pages are spoilt
+    QTest::addColumn<QString>("pages");   // "all" of them, or its "last leaf"
+    QTest::addColumn<bool>("restore");
+    QTest::newRow("opening a student reads its guardians, restore the backup") << "open the student"
+                                                                               << "Guardians"
+                                                                               << "all" << true;
+    QTest::newRow("opening a student reads its guardians, start empty") << "open the student"
+                                                                        << "Guardians"
+                                                                        << "all" << false;
+    QTest::newRow("taking a guardian off the list writes, restore the backup")
+        << "delete a guardian"
+        << "Students and Guardians"
+        << "last leaf" << true;
+    QTest::newRow("Back Up Now copies every page, restore the backup") << "back up now"
+                                                                       << "Guardians"
+                                                                       << "all" << true;
+}
+
+// Damage that the quick look at start does not see (today's backup is made,
+// so the start reads no more than the structure) is met later by a window,
+// reading or writing. It is never an empty list or an error box: writing
+// stops, the user is told the file is damaged, it goes aside unchanged, and
+// the newest good backup is offered; the list then opens on the choice.
+void TestStartup::damageMetLaterGoesAside()
+{
+    QFETCH(QString, action);
+    QFETCH(QString, damaged);
+    QFETCH(QString, pages);
+    QFETCH(bool, restore);
+    StartFixture fx;
+    fx.prepareFamilies(150);
+    const QDateTime made = safekeeping::makeBackup(fx.db(), safekeeping::BackupKind::Manual,
+                                                   QDateTime::currentDateTime().addSecs(-600))
+                               .made;
+    damagePagesOf(fx.db(), damaged, pages);
+    const QByteArray spoilt = readAll(fx.db());
+    QVERIFY(safekeeping::checkDatabase(fx.db(), safekeeping::CheckDepth::Quick).sound);
+    QVERIFY(!safekeeping::checkDatabase(fx.db()).sound);
+
+    Form1 form;
+    QVERIFY(form.Form_Load());
+    QVERIFY2(fx.ui.prompts.isEmpty(), qPrintable(fx.ui.messages().join("\n")));
+    QCOMPARE(listed(form), 150);
+
+    int guardiansShown = -1;
+    bool closedByItself = false;
+    if (action == "back up now") {
+        fx.ui.messageAnswers = {restore ? MsgResult::Yes : MsgResult::No};
+        form.mnuFileBackUp->trigger();
+    } else {
+        const bool deleting = action == "delete a guardian";
+        fx.ui.messageAnswers = {restore ? MsgResult::Yes : MsgResult::No};
+        if (deleting)
+            fx.ui.messageAnswers.push_front(MsgResult::Yes); // "Are you sure…?"
+        fx.ui.modalHandlers.push_back([&](QWidget* w) {
+            auto* student = qobject_cast<frmStudentInformation*>(w);
+            QVERIFY(student);
+            if (deleting) {
+                QCOMPARE(studentShown(*student), QString("Kid000"));
+                guardiansShown = student->GuardianTab->GuardianRows->recordCount();
+                student->GuardianTab->PushButton7->click();
+            }
+            QApplication::processEvents();
+            closedByItself = !student->isVisible();
+        });
+        form.PushButton2_Click(); // "Edit" on the first student
+    }
+
+    QVERIFY2(fx.ui.errors().isEmpty(), qPrintable(fx.ui.errors().join("\n")));
+    QStringList messages = fx.ui.messages();
+    if (action == "delete a guardian") {
+        QCOMPARE(guardiansShown, 3);
+        QCOMPARE(messages.value(0), QString("Are you sure you want to delete this guardian?"));
+        messages.removeFirst();
+    }
+    QCOMPARE(messages.size(), 1);
+    const Prompt& told = fx.ui.prompts.last();
+    QCOMPARE(told.text, messages[0]);
+    QVERIFY2(told.text.startsWith("The register file " + QDir::toNativeSeparators(fx.db()) +
+                                  " is damaged: "),
+             qPrintable(told.text));
+    QVERIFY(told.buttons == MsgButtons::YesNo);
+    QVERIFY2(told.text.contains("(150 students, 301 guardians, 0 entries)"), qPrintable(told.text));
+    QVERIFY2(told.text.contains(made.toString("HH:mm")), qPrintable(told.text));
+    if (action != "back up now")
+        QVERIFY2(closedByItself, "the student window of the damaged file stayed open");
+
+    // Kept aside byte for byte, and what was chosen is open and sound.
+    const QStringList aside = fx.asideFiles();
+    QCOMPARE(aside.size(), 1);
+    QVERIFY2(told.text.contains("moved aside unchanged as " +
+                                QDir::toNativeSeparators(fx.folder() + "/" + aside[0])),
+             qPrintable(told.text));
+    QCOMPARE(readAll(fx.folder() + "/" + aside[0]), spoilt);
+    QCOMPARE(listed(form), restore ? 150 : 0);
+    QVERIFY(DbConnection && !DbConnection->isReadOnly());
+    QCOMPARE(DbConnection->scalar("PRAGMA integrity_check").toString(), QString("ok"));
+    QCOMPARE(DbConnection
+                 ->scalar("SELECT count(*) FROM [Students and Guardians] WHERE "
+                          "StudentID = 1")
+                 .toInt(),
+             restore ? 3 : 0);
+    // Work goes on: the register can be written again.
+    fx.ui.clear();
+    form.PushButton1_Click(); // "New", closed without saving
+    QVERIFY2(fx.ui.messages().isEmpty(), qPrintable(fx.ui.messages().join("\n")));
+}
+
+void TestStartup::fullDiskAtStart_data()
+{
+    QTest::addColumn<bool>("staleLock");
+    QTest::addColumn<bool>("logWithCommits"); // the last student only in SQLite's log
+    QTest::newRow("the first start of the day") << false << false;
+    QTest::newRow("a lock left by a killed program") << true << false;
+    QTest::newRow("the last save still in the log") << false << true;
+}
+
+// The disk that holds a sound register of 1,000 students is full: the start
+// says so plainly, once, and opens the whole register for reading; nothing
+// calls it damaged or moves it, and a student opens. A lock that a killed
+// program left, which cannot be taken over on the full disk, is no running
+// program.
+void TestStartup::fullDiskAtStart()
+{
+    QFETCH(bool, staleLock);
+    QFETCH(bool, logWithCommits);
+    StartFixture fx;
+    const SmallDisk disk(fx.appData.path(), "24m");
+    if (!disk.problem.isEmpty())
+        QFAIL(qPrintable(disk.problem));
+    fx.prepare(1000);
+    if (logWithCommits) {
+        // A program that ended without its last checkpoint: one more
+        // student is in the log only, which reading the file alone would miss.
+        sqlite3* db = nullptr;
+        QCOMPARE(sqlite3_open(fx.db().toUtf8().constData(), &db), SQLITE_OK);
+        sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+        QCOMPARE(sqlite3_exec(db, "INSERT INTO Students ([First Name]) VALUES ('Last Saved')",
+                              nullptr, nullptr, nullptr),
+                 SQLITE_OK);
+        sqlite3_close(db);
+        QVERIFY(QFileInfo(fx.db() + "-wal").size() > 0);
+    }
+    if (staleLock) {
+        // Today's backup is made: the killed program only read.
+        safekeeping::makeBackup(fx.db(), safekeeping::BackupKind::Manual,
+                                QDateTime::currentDateTime().addSecs(-600));
+        auto program = startProgram(fx.appData.path(), fx.settingsFile());
+        QVERIFY(program);
+        program->kill();
+        QVERIFY(program->waitForFinished(30000));
+        QVERIFY(QFile::exists(InstanceLock::pathFor(fx.folder())));
+    }
+    const QByteArray before = readAll(fx.db());
+    disk.fill();
+    QVERIFY(safekeeping::diskIsFull(fx.folder()));
+
+    Form1 form;
+    QVERIFY(form.Form_Load());
+    QVERIFY2(fx.ui.errors().isEmpty(), qPrintable(fx.ui.errors().join("\n")));
+    QCOMPARE(fx.ui.messages().size(), 1);
+    QVERIFY2(fx.ui.messages()[0].startsWith("The disk that holds the register " +
+                                            QDir::toNativeSeparators(fx.db()) + " is full"),
+             qPrintable(fx.ui.messages()[0]));
+    QVERIFY(fx.ui.prompts[0].icon == MsgIcon::Warning);
+    QCOMPARE(listed(form), logWithCommits ? 1001 : 1000);
+    QVERIFY(DbConnection->isReadOnly());
+    QCOMPARE(form.windowTitle(), QString("Corvane (read-only)"));
+    QVERIFY(fx.asideFiles().isEmpty());
+
+    // Edit opens the student; its save is refused in plain words.
+    fx.ui.clear();
+    QString shown;
+    fx.ui.modalHandlers.push_back([&](QWidget* w) {
+        auto* student = qobject_cast<frmStudentInformation*>(w);
+        QVERIFY(student);
+        shown = studentShown(*student);
+        student->PushButton2->click(); // "Save and Exit"
+    });
+    form.PushButton2_Click();
+    QCOMPARE(shown, QString("Kid000"));
+    QCOMPARE(fx.ui.messages(), QStringList{readOnlyChangeMessage()});
+
+    releaseCachedRows();
+    form.DataGrid1->setRecordset(nullptr);
+    form.StudentRecord.reset();
+    DbConnection.reset();
+    QCOMPARE(readAll(fx.db()), before);
 }
 
 QTEST_MAIN(TestStartup)

@@ -28,7 +28,7 @@ public:
     {
         m_db.conn()->execScript(
             "DELETE FROM \"Student Attendance\"; DELETE FROM \"Students\"; DELETE FROM "
-            "\"Student Attendance Classes\";");
+            "\"Student Attendance Classes\"; DELETE FROM \"Student Attendance Notes\";");
         ids.clear();
         const struct {
             const char* first;

@@ -11,6 +11,7 @@
 #include "history.h"
 #include "moddatabase.h"
 #include "recordsetmodel.h"
+#include "renamablelabels.h"
 #include "reportcatalogue.h"
 #include "rollcallmodel.h"
 #include "rollcallview.h"
@@ -22,8 +23,10 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSettings>
 #include <QTableView>
 #include <QtTest>
 #include <sqlite3.h>
@@ -53,6 +56,11 @@ private slots:
     void clickInAStatusCellChoosesIt();
     void allPresentFillsTheRest();
     void notesExplainTheRows();
+    void typedNoteIsSavedWithTheEntry();
+    void classLastShownIsOfferedFirst_data();
+    void classLastShownIsOfferedFirst();
+    void emptyListSaysWhy_data();
+    void emptyListSaysWhy();
     void removingAsksOnceNamingHowMany_data();
     void removingAsksOnceNamingHowMany();
     void closingWithUnsavedChoicesAsks_data();
@@ -66,6 +74,12 @@ private slots:
 private:
     // Opens the window on the day, Grade 3 chosen, as the user sees it.
     void open();
+    // Opens the window on the day, whatever class it chooses.
+    void openWindow();
+    // Closes the window (nothing unsaved) and forgets it.
+    void closeWindow();
+    // The note stored with the student's entry of the day.
+    QString storedNote(const QString& name) const;
     // The list as shown: first name and the option on (P, E, U, - for none,
     // ? when none is on).
     QString listed() const;
@@ -98,6 +112,8 @@ void TestRollCallWindow::initTestCase()
 void TestRollCallWindow::init()
 {
     m_class->enterClass();
+    // Each case starts as on a first roll call.
+    settingsStore()->remove(QStringLiteral("TakeAttendance"));
     m_ui = new ScriptedInteraction;
     m_questions.clear();
 }
@@ -113,6 +129,7 @@ void TestRollCallWindow::cleanup()
     }
     delete m_ui;
     m_db->conn()->exec("DROP TRIGGER IF EXISTS refuse");
+    m_db->conn()->exec("DELETE FROM \"Levels\"");
 }
 
 void TestRollCallWindow::cleanupTestCase()
@@ -122,12 +139,35 @@ void TestRollCallWindow::cleanupTestCase()
     delete m_db;
 }
 
-void TestRollCallWindow::open()
+void TestRollCallWindow::openWindow()
 {
     m_window = new frmRollCall;
     m_window->show();
     m_window->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(m_window));
+}
+
+void TestRollCallWindow::closeWindow()
+{
+    m_window->close();
+    QVERIFY(!m_window->isVisible());
+    delete m_window;
+    m_window = nullptr;
+}
+
+QString TestRollCallWindow::storedNote(const QString& name) const
+{
+    return m_db
+        ->scalar("SELECT n.\"Note\" FROM \"Student Attendance Notes\" AS n JOIN \"Student "
+                 "Attendance\" AS a ON a.\"ID\" = n.\"Attendance\" WHERE a.\"Student\" = ? AND "
+                 "a.\"Attendance Date\" = ?",
+                 {m_class->ids.value(name), RollFixture::iso(m_class->day)})
+        .toString();
+}
+
+void TestRollCallWindow::open()
+{
+    openWindow();
     QCOMPARE(m_window->windowTitle(), "Take Attendance");
     QCOMPARE(m_window->Combo1->currentText(), "Level: Grade 3");
     QCOMPARE(m_window->DateTimePicker1->date(), m_class->day);
@@ -269,6 +309,136 @@ void TestRollCallWindow::notesExplainTheRows()
     answerUnsaved(QMessageBox::No);
     m_window->Combo1->setCurrentText("Room: Room 12");
     QCOMPARE(notes()[1], "Now in Room 14");
+}
+
+// The note beside a status is typed in the list: keys there type (a "P" too,
+// rather than choosing "Present"), a double click or F2 opens it, and saving
+// takes a note still being typed.
+void TestRollCallWindow::typedNoteIsSavedWithTheEntry()
+{
+    m_class->enterBefore("Ben E");
+    open();
+    RollCallView* view = m_window->List1;
+    auto noteCell = [&](const QString& name) {
+        return m_window->Roll->index(rowOf(name), RollCallModel::NoteColumn);
+    };
+    key(Qt::Key_P); // Ann
+    view->setCurrentIndex(noteCell("Ann"));
+    QTest::keyClick(view, 'P');
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    QVERIFY(editor);
+    QTest::keyClicks(editor, "oorly");
+    QTest::keyClick(editor, Qt::Key_Return); // taken once the key is handled
+    QTRY_COMPARE(noteCell("Ann").data().toString(), "Poorly");
+    QCOMPARE(listed(), "Ann P, Ben E, Dee -, Eve -, Cal -");
+    QCOMPARE(m_window->Label1[2]->text(),
+             "5 students: 1 Present, 1 Absent - Excused, 0 Absent - Unexcused, 3 without a "
+             "status (1 not saved)");
+
+    // Ben's stored entry takes a note too; it is still being typed at "Save".
+    const QPoint ben = view->visualRect(noteCell("Ben")).center();
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, ben); // a double click's first
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, ben);
+    editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    QVERIFY(editor);
+    QTest::keyClicks(editor, "Dentist at 10");
+    QTest::keyClick(editor, Qt::Key_S, Qt::ControlModifier);
+    QVERIFY(m_ui->errors().isEmpty());
+    QCOMPARE(m_class->stored(), "Ann P, Ben E");
+    QCOMPARE(storedNote("Ann"), "Poorly");
+    QCOMPARE(storedNote("Ben"), "Dentist at 10");
+    QVERIFY(!m_window->Roll->roll().hasChanges());
+
+    // A student without a status has no entry to keep a note with: the keys
+    // there still choose.
+    view->setFocus();
+    view->setCurrentIndex(noteCell("Dee"));
+    QVERIFY(!(m_window->Roll->flags(noteCell("Dee")) & Qt::ItemIsEditable));
+    QTest::keyClick(view, Qt::Key_F2);
+    QVERIFY(!view->indexWidget(noteCell("Dee"))); // no editor opened
+    QCOMPARE(QApplication::focusWidget(), view);
+    key(Qt::Key_U);
+    QCOMPARE(listed(), "Ann P, Ben E, Dee U, Eve -, Cal -");
+
+    // Shown again, the notes are there.
+    answerUnsaved(QMessageBox::No);
+    closeWindow();
+    QCOMPARE(m_questions.size(), 1);
+    openWindow();
+    QCOMPARE(noteCell("Ann").data().toString(), "Poorly");
+    QCOMPARE(noteCell("Ben").data().toString(), "Dentist at 10");
+    QCOMPARE(noteCell("Dee").data().toString(), "");
+}
+
+void TestRollCallWindow::classLastShownIsOfferedFirst_data()
+{
+    QTest::addColumn<QString>("chosen");
+    QTest::addColumn<QString>("since"); // what changes in the register meanwhile
+    QTest::addColumn<QString>("offered");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("a level") << "Level: Grade 4" << QString() << "Level: Grade 4"
+                             << "Fay P";
+    QTest::newRow("a room") << "Room: Room 14" << QString() << "Room: Room 14"
+                            << "Fay P";
+    QTest::newRow("a level nobody is in any more") << "Level: Grade 4"
+                                                   << R"(UPDATE "Students" SET "Level" = 'Grade 3')"
+                                                   << "Level: Grade 3"
+                                                   << "Ann -, Ben -, Dee -, Eve -, Fay P, Cal -";
+    QTest::newRow("a level still in the levels list")
+        << "Level: Grade 4"
+        << R"(UPDATE "Students" SET "Level" = 'Grade 3'; INSERT INTO "Levels" ("Title") VALUES ('Grade 3'), ('Grade 4'))"
+        << "Level: Grade 4"
+        << "";
+}
+
+void TestRollCallWindow::classLastShownIsOfferedFirst()
+{
+    QFETCH(QString, chosen);
+    QFETCH(QString, since);
+    QFETCH(QString, offered);
+    QFETCH(QString, shown);
+    open();
+    m_window->Combo1->setCurrentText(chosen);
+    QCOMPARE(m_window->Combo1->currentText(), chosen);
+    closeWindow();
+    if (!since.isEmpty())
+        m_db->conn()->execScript(since);
+    openWindow();
+    QCOMPARE(m_window->Combo1->currentText(), offered);
+    QCOMPARE(listed(), shown);
+}
+
+void TestRollCallWindow::emptyListSaysWhy_data()
+{
+    QTest::addColumn<QString>("setUp");
+    QTest::addColumn<int>("classes");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("no levels, no students")
+        << R"(DELETE FROM "Student Attendance"; DELETE FROM "Students")" << 0
+        << "No levels yet: add them in the levels list first (\"Levels\" in the main window).";
+    QTest::newRow("a level nobody is in") << R"(INSERT INTO "Levels" ("Title") VALUES ('Grade 9'))"
+                                          << 5 << "No student is in this class.";
+}
+
+void TestRollCallWindow::emptyListSaysWhy()
+{
+    QFETCH(QString, setUp);
+    QFETCH(int, classes);
+    QFETCH(QString, said);
+    m_db->conn()->execScript(setUp);
+    openWindow();
+    QCOMPARE(m_window->Combo1->count(), classes);
+    if (classes == 0) {
+        QCOMPARE(m_window->Combo1->currentIndex(), -1);
+        QCOMPARE(m_window->Combo1->placeholderText(), "No levels yet");
+    }
+    QCOMPARE(m_window->Roll->rowCount(), 0);
+    QCOMPARE(m_window->List1->emptyText(), said);
+    // The text is drawn in the list.
+    const QImage with = m_window->List1->viewport()->grab().toImage();
+    m_window->List1->setEmptyText(QString());
+    QVERIFY(m_window->List1->viewport()->grab().toImage() != with);
+    QVERIFY(m_ui->errors().isEmpty());
 }
 
 void TestRollCallWindow::removingAsksOnceNamingHowMany_data()

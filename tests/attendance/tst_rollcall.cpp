@@ -33,15 +33,21 @@ private slots:
     void roomAndMainListClasses();
     void longListOfStudentsIsReadWhole_data() { addEngines(); }
     void longListOfStudentsIsReadWhole();
-    void classesOffered_data() { addEngines(); }
+    void classesOffered_data();
     void classesOffered();
+    void nameWithABlankPart_data();
+    void nameWithABlankPart();
+    void notesAreKeptWithTheEntry_data() { addEngines(); }
+    void notesAreKeptWithTheEntry();
+    void noteWithoutItsTableIsRefusedWhole_data() { addEngines(); }
+    void noteWithoutItsTableIsRefusedWhole();
     void failedWriteLeavesNothingAndKeepsChoices_data() { addEngines(); }
     void failedWriteLeavesNothingAndKeepsChoices();
     void entryMadeElsewhereIsNeverDoubled_data() { addEngines(); }
     void entryMadeElsewhereIsNeverDoubled();
     void entryBeingWrittenAtAnotherDeskIsNeverDoubled_data() { addEngines(); }
     void entryBeingWrittenAtAnotherDeskIsNeverDoubled();
-    void olderRegisterGetsTheTableOnUpgrade_data() { addEngines(); }
+    void olderRegisterGetsTheTableOnUpgrade_data();
     void olderRegisterGetsTheTableOnUpgrade();
     void registerThatCannotBeWrittenIsUsedAsItIs_data() { addEngines(); }
     void registerThatCannotBeWrittenIsUsedAsItIs();
@@ -61,6 +67,9 @@ private:
     // The next delete from the attendance table fails, or no longer does.
     void refuseDeletes(TestDb& db, bool refuse);
     bool hasClassesTable(TestDb& db) const;
+    bool hasNotesTable(TestDb& db) const { return db.conn()->hasTable("Student Attendance Notes"); }
+    // The notes stored for the class's entries of the day, by first name.
+    QString storedNotes(TestDb& db, const RollFixture& klass) const;
 
     std::unique_ptr<TestServer> m_server;
     std::unique_ptr<TestDb> m_fileDb;
@@ -141,6 +150,19 @@ void TestRollCall::refuseDeletes(TestDb& db, bool refuse)
 bool TestRollCall::hasClassesTable(TestDb& db) const
 {
     return db.conn()->hasTable("Student Attendance Classes");
+}
+
+QString TestRollCall::storedNotes(TestDb& db, const RollFixture& klass) const
+{
+    Statement st(*db.conn(),
+                 "SELECT a.\"Student\", n.\"Note\" FROM \"Student Attendance Notes\" AS n JOIN "
+                 "\"Student Attendance\" AS a ON a.\"ID\" = n.\"Attendance\" WHERE "
+                 "a.\"Attendance Date\" = ? ORDER BY n.\"Note\"");
+    st.bindAll({RollFixture::iso(klass.day)});
+    QStringList out;
+    while (st.step())
+        out << klass.firstName(st.column(0).toLongLong()) + ": " + st.column(1).toString();
+    return out.join(" | ");
 }
 
 void TestRollCall::cleanup()
@@ -428,18 +450,178 @@ void TestRollCall::roomAndMainListClasses()
     QCOMPARE(m_class->stored(), "Cal E, Dee U");
 }
 
+void TestRollCall::classesOffered_data()
+{
+    QTest::addColumn<bool>("server");
+    QTest::addColumn<QStringList>("levelsList"); // titles in the order they were added
+    QTest::addColumn<QString>("renamed");        // "old>new", renamed afterwards
+    QTest::addColumn<QString>("studentLevel");   // a student's besides Grade 3 and Grade 4
+    QTest::addColumn<QStringList>("expected");
+    for (const bool server : {false, true}) {
+        auto row = [&](const char* name) {
+            return &(QTest::newRow(qPrintable(QString(server ? "server: " : "file: ") + name))
+                     << server);
+        };
+        *row("the levels list's order, not the alphabet's")
+            << QStringList{"Kindergarten", "Grade 1", "Grade 2", "Grade 3", "Grade 4"} << QString()
+            << QString() << QStringList{"Kindergarten", "Grade 1", "Grade 2", "Grade 3", "Grade 4"};
+        *row("levels only students are in follow, by name")
+            << QStringList{"Grade 10", "Grade 3", ""} << QString() << "Grade 2"
+            << QStringList{"Grade 10", "Grade 3", "Grade 2", "Grade 4"};
+        *row("a title listed twice comes once, at its first place")
+            << QStringList{"Grade 4", "Kindergarten", "Grade 4"} << QString() << QString()
+            << QStringList{"Grade 4", "Kindergarten", "Grade 3"};
+        *row("a renamed level keeps its place")
+            << QStringList{"Year 1", "Year 2", "Year 3"} << "Year 1>First Year" << QString()
+            << QStringList{"First Year", "Year 2", "Year 3", "Grade 3", "Grade 4"};
+        *row("an empty levels list: the students' levels by name")
+            << QStringList{} << QString() << "Grade 10"
+            << QStringList{"Grade 3", "Grade 4", "Grade 10"};
+    }
+}
+
 void TestRollCall::classesOffered()
 {
+    QFETCH(QStringList, levelsList);
+    QFETCH(QString, renamed);
+    QFETCH(QString, studentLevel);
+    QFETCH(QStringList, expected);
     onEngine();
-    m_db->insert("Levels", {{"Title", "Grade 10"}});
-    m_db->insert("Levels", {{"Title", "Grade 3"}});
-    m_db->insert("Levels", {{"Title", ""}});
-    m_db->addStudent({{"First Name", "Hal"}, {"Level", "Grade 2"}, {"Room", ""}});
+    m_db->conn()->exec("DELETE FROM \"Levels\"");
+    for (const QString& title : levelsList)
+        m_db->insert("Levels", {{"Title", title}});
+    if (!renamed.isEmpty())
+        m_db->conn()->exec("UPDATE \"Levels\" SET \"Title\" = ? WHERE \"Title\" = ?",
+                           {renamed.section('>', 1), renamed.section('>', 0, 0)});
+    if (!studentLevel.isEmpty())
+        m_db->addStudent({{"First Name", "Hal"}, {"Level", studentLevel}, {"Room", ""}});
     m_db->addStudent({{"First Name", "Ivy"}});
     const RollClasses classes = rollClasses(m_db->conn());
-    QCOMPARE(classes.levels, QStringList({"Grade 2", "Grade 3", "Grade 4", "Grade 10"}));
+    QCOMPARE(classes.levels, expected);
     QCOMPARE(classes.rooms, QStringList({"Room 12", "Room 14"}));
-    m_db->conn()->exec("DELETE FROM \"Levels\"");
+}
+
+void TestRollCall::nameWithABlankPart_data()
+{
+    QTest::addColumn<bool>("server");
+    QTest::addColumn<QVariant>("last");
+    QTest::addColumn<QVariant>("first");
+    QTest::addColumn<QString>("shown");
+    for (const bool server : {false, true}) {
+        const QString engine = server ? "server: " : "file: ";
+        auto row = [&](const char* name) {
+            return &(QTest::newRow(qPrintable(engine + name)) << server);
+        };
+        *row("both names") << QVariant("Baker") << QVariant("Amelia") << "Baker, Amelia";
+        *row("blank last name") << QVariant("") << QVariant("Amelia") << "Amelia";
+        *row("blank first name") << QVariant("Baker") << QVariant("") << "Baker";
+        *row("spaces for a last name") << QVariant("  ") << QVariant("Amelia") << "Amelia";
+        *row("no last name") << QVariant() << QVariant("Amelia") << "Amelia";
+        *row("no first name") << QVariant("Baker") << QVariant() << "Baker";
+    }
+}
+
+void TestRollCall::nameWithABlankPart()
+{
+    QFETCH(QVariant, last);
+    QFETCH(QVariant, first);
+    QFETCH(QString, shown);
+    onEngine();
+    const qint64 id = m_db->addStudent(
+        {{"Last Name", last}, {"First Name", first}, {"Level", "Grade 3"}, {"Room", "Room 12"}});
+    for (const RollGroup& group :
+         {RollGroup::level("Grade 3"), RollGroup::room("Room 12"), RollGroup::of({id})}) {
+        const RollCall roll = RollCall::load(m_db->conn(), m_class->day, group);
+        const int row = roll.rowOfStudent(id);
+        QVERIFY(row >= 0);
+        QCOMPARE(roll.rows()[size_t(row)].name, shown);
+    }
+    // Filed by the name shown: after Adams, before "Baker, Ben".
+    const RollCall roll = RollCall::load(m_db->conn(), m_class->day, RollGroup::level("Grade 3"));
+    QCOMPARE(roll.rowOfStudent(id), 1);
+}
+
+// A note typed beside a student's status is stored with the day's entry,
+// changed and removed with it, and never written to an entry gone elsewhere.
+void TestRollCall::notesAreKeptWithTheEntry()
+{
+    onEngine();
+    QVERIFY(hasNotesTable(*m_db));
+    m_class->enterBefore("Ann P, Cal P+E");
+    RollCall roll = RollCall::load(m_db->conn(), m_class->day, RollGroup::level("Grade 3"));
+    QVERIFY(roll.keepsNotes());
+    auto rowOf = [&](const RollCall& r, const char* name) {
+        return r.rowOfStudent(m_class->ids[name]);
+    };
+    roll.setNote(rowOf(roll, "Ann"), "  Late, 10 minutes "); // the status stays
+    roll.setChoice(rowOf(roll, "Ben"), RollStatus::Excused);
+    roll.setNote(rowOf(roll, "Ben"), "Dentist");
+    roll.setNote(rowOf(roll, "Dee"), "No entry, no note"); // no status chosen
+    roll.setChoice(rowOf(roll, "Cal"), RollStatus::Unexcused);
+    roll.setNote(rowOf(roll, "Cal"), "Sick");
+    QVERIFY(roll.rows()[size_t(rowOf(roll, "Ann"))].changed());
+    QVERIFY(!roll.rows()[size_t(rowOf(roll, "Dee"))].changed());
+    const RollPlan plan = roll.plan();
+    QCOMPARE(plan.notes.size(), size_t(2)); // Ann's, and Cal's on the entry that stays
+    QCOMPARE(plan.inserts.size(), size_t(1));
+    QCOMPARE(plan.inserts[0].note, "Dentist");
+    roll.save(m_db->conn());
+    QVERIFY(!roll.hasChanges());
+    QCOMPARE(m_class->stored(), "Ann P, Ben E, Cal U");
+    QCOMPARE(storedNotes(*m_db, *m_class), "Ben: Dentist | Ann: Late, 10 minutes | Cal: Sick");
+
+    RollCall again = RollCall::load(m_db->conn(), m_class->day, RollGroup::level("Grade 3"));
+    QVERIFY(!again.hasChanges());
+    QCOMPARE(again.rows()[size_t(rowOf(again, "Ann"))].note, "Late, 10 minutes");
+    QCOMPARE(again.rows()[size_t(rowOf(again, "Cal"))].note, "Sick");
+    QCOMPARE(again.rows()[size_t(rowOf(again, "Dee"))].note, "");
+    // A blank note removes it; an entry removed takes its note along.
+    again.setNote(rowOf(again, "Ann"), " ");
+    again.setChoice(rowOf(again, "Ben"), RollStatus::None);
+    again.save(m_db->conn());
+    QCOMPARE(m_class->stored(), "Ann P, Cal U");
+    QCOMPARE(storedNotes(*m_db, *m_class), "Cal: Sick");
+    QCOMPARE(m_db->count("Student Attendance Notes"), 1);
+
+    // A note for an entry removed elsewhere since is refused with the rest.
+    RollCall stale = RollCall::load(m_db->conn(), m_class->day, RollGroup::level("Grade 3"));
+    stale.setNote(rowOf(stale, "Cal"), "Sent home");
+    stale.setChoice(rowOf(stale, "Eve"), RollStatus::Present);
+    m_db->conn()->exec("DELETE FROM \"Student Attendance\" WHERE \"Student\" = ?",
+                       {m_class->ids["Cal"]});
+    QVERIFY_THROWS_EXCEPTION(RollCallConflict, stale.save(m_db->conn()));
+    QVERIFY(!m_db->conn()->inTransaction());
+    QCOMPARE(m_class->stored(), "Ann P");
+    QCOMPARE(storedNotes(*m_db, *m_class), "");
+    QVERIFY(stale.hasChanges());
+}
+
+// A register without the notes' table (one this desk may use but not
+// upgrade) shows no notes, and a save that would write one writes nothing.
+void TestRollCall::noteWithoutItsTableIsRefusedWhole()
+{
+    QString uri;
+    const auto db = freshRegister(&uri);
+    RollFixture klass(*db);
+    klass.enterClass();
+    db->conn()->exec("DROP TABLE \"Student Attendance Notes\"");
+    RollCall roll = RollCall::load(db->conn(), klass.day, RollGroup::level("Grade 3"));
+    QVERIFY(!roll.keepsNotes());
+    roll.setChoice(roll.rowOfStudent(klass.ids["Ann"]), RollStatus::Present);
+    roll.setChoice(roll.rowOfStudent(klass.ids["Ben"]), RollStatus::Excused);
+    roll.setNote(roll.rowOfStudent(klass.ids["Ben"]), "Dentist");
+    try {
+        roll.save(db->conn());
+        QFAIL("the save went through");
+    } catch (const AppError& e) {
+        QVERIFY2(e.description().contains("notes"), qPrintable(e.description()));
+    }
+    QVERIFY(!db->conn()->inTransaction());
+    QCOMPARE(klass.stored(), "");
+    // Without the note the rest is saved.
+    roll.setNote(roll.rowOfStudent(klass.ids["Ben"]), QString());
+    roll.save(db->conn());
+    QCOMPARE(klass.stored(), "Ann P, Ben E");
 }
 
 void TestRollCall::failedWriteLeavesNothingAndKeepsChoices()
@@ -538,24 +720,43 @@ void TestRollCall::entryBeingWrittenAtAnotherDeskIsNeverDoubled()
     QVERIFY(roll.hasChanges());
 }
 
+void TestRollCall::olderRegisterGetsTheTableOnUpgrade_data()
+{
+    QTest::addColumn<bool>("server");
+    QTest::addColumn<bool>("notesOnly"); // made after the roll call, before its notes
+    for (const bool server : {false, true}) {
+        const QString engine = server ? "server: " : "file: ";
+        QTest::newRow(qPrintable(engine + "before the roll call")) << server << false;
+        QTest::newRow(qPrintable(engine + "before the roll call's notes")) << server << true;
+    }
+}
+
 void TestRollCall::olderRegisterGetsTheTableOnUpgrade()
 {
+    QFETCH(bool, notesOnly);
     QString uri;
     const auto db = freshRegister(&uri);
     RollFixture klass(*db);
     klass.enterClass();
+    db->conn()->exec("DROP TABLE \"Student Attendance Notes\"");
     if (db->conn()->isServer()) {
-        // As the version before the roll call's table left it.
-        db->conn()->execScript("DROP TABLE \"Student Attendance Classes\"; "
-                               "UPDATE \"Corvane Schema\" SET \"Version\" = 2;");
-        QVERIFY(!hasClassesTable(*db));
+        // As the version before the roll call's table (or its notes) left it.
+        if (notesOnly)
+            db->conn()->exec("UPDATE \"Corvane Schema\" SET \"Version\" = 3");
+        else
+            db->conn()->execScript("DROP TABLE \"Student Attendance Classes\"; "
+                                   "UPDATE \"Corvane Schema\" SET \"Version\" = 2;");
+        QCOMPARE(hasClassesTable(*db), notesOnly);
+        QVERIFY(!hasNotesTable(*db));
         // The next desk to connect adds it.
         Connection::openServer(uri);
     } else {
-        db->conn()->execScript("DROP INDEX \"Students Level\"; DROP INDEX \"Students Room\"; "
-                               "DROP INDEX \"Student Attendance Day\"; DROP TABLE \"Student "
-                               "Attendance Classes\";");
-        QVERIFY(!hasClassesTable(*db));
+        if (!notesOnly)
+            db->conn()->execScript("DROP INDEX \"Students Level\"; DROP INDEX \"Students "
+                                   "Room\"; DROP INDEX \"Student Attendance Day\"; DROP TABLE "
+                                   "\"Student Attendance Classes\";");
+        QCOMPARE(hasClassesTable(*db), notesOnly);
+        QVERIFY(!hasNotesTable(*db));
         UpgradeDatabase(db->path());
         // The day's lookup goes through the index again (on a connection
         // that reads the new structure: a plan is not checked against it).
@@ -569,11 +770,16 @@ void TestRollCall::olderRegisterGetsTheTableOnUpgrade()
         QVERIFY2(steps.contains("Student Attendance Day"), qPrintable(steps));
     }
     QVERIFY(hasClassesTable(*db));
-    // A roll call remembers the class again.
+    QVERIFY(hasNotesTable(*db));
+    // A roll call remembers the class again, and keeps notes.
     klass.enterBefore("Ann P, Ben E");
     klass.moveToGrade4("Ben");
-    const RollCall grade3 = RollCall::load(db->conn(), klass.day, RollGroup::level("Grade 3"));
+    RollCall grade3 = RollCall::load(db->conn(), klass.day, RollGroup::level("Grade 3"));
     QCOMPARE(klass.shown(grade3), "Ann P, Ben E*, Dee -, Eve -, Cal -");
+    QVERIFY(grade3.keepsNotes());
+    grade3.setNote(0, "Late");
+    grade3.save(db->conn());
+    QCOMPARE(storedNotes(*db, klass), "Ann: Late");
 }
 
 // An older register that this desk cannot change (a file it may only read, a
@@ -587,6 +793,7 @@ void TestRollCall::registerThatCannotBeWrittenIsUsedAsItIs()
     klass.enterClass();
     klass.enterBefore("Ann P");
     db->conn()->exec("DROP TABLE \"Student Attendance Classes\"");
+    db->conn()->exec("DROP TABLE \"Student Attendance Notes\"");
     ConnectionPtr reading;
     if (db->conn()->isServer()) {
         reading = Connection::openServer(uri + "&options=-c%20default_transaction_read_only%3Don");
@@ -597,6 +804,7 @@ void TestRollCall::registerThatCannotBeWrittenIsUsedAsItIs()
     QVERIFY(!hasClassesTable(*db));
     RollCall roll = RollCall::load(reading, klass.day, RollGroup::level("Grade 3"));
     QCOMPARE(klass.shown(roll), "Ann P, Ben -, Dee -, Eve -, Cal -");
+    QVERIFY(!roll.keepsNotes());
     roll.setChoice(1, RollStatus::Present);
     QVERIFY_THROWS_EXCEPTION(AppError, roll.save(reading));
     QVERIFY(!reading->inTransaction());

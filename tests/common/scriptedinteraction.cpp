@@ -1,6 +1,7 @@
 #include "scriptedinteraction.h"
 
 #include <QApplication>
+#include <QUrl>
 #include <QWidget>
 
 namespace corvane::test {
@@ -129,6 +130,12 @@ void ScriptedInteraction::showModeless(QWidget* window)
 void ScriptedInteraction::openUrl(const QString& url)
 {
     prompts << Prompt{Prompt::Kind::Url, url, QString(), QString(), MsgButtons::Ok, MsgIcon::None};
+}
+
+bool ScriptedInteraction::openFolder(const QString& path)
+{
+    openUrl(QUrl::fromLocalFile(path).toString());
+    return foldersOpen;
 }
 
 } // namespace corvane::test

@@ -35,6 +35,7 @@ public:
     std::deque<QString> inputAnswers;                        // default when empty: "" (cancel)
     std::deque<QString> fileAnswers;                         // default when empty: "" (cancel)
     std::deque<std::function<void(QWidget*)>> modalHandlers; // default: close at once
+    bool foldersOpen = true; // false: no file manager can be started
 
     QList<Prompt> prompts;
 
@@ -53,6 +54,8 @@ public:
     void showModal(QWidget* window, QWidget* owner) override;
     void showModeless(QWidget* window) override;
     void openUrl(const QString& url) override;
+    // Recorded as the folder's file address, as a Url prompt.
+    bool openFolder(const QString& path) override;
 
 private:
     Interaction* m_previous;

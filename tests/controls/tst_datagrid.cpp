@@ -2,6 +2,7 @@
 // column shows its start and an ellipsis, never a middle cut at both ends.
 #include "datagrid.h"
 #include "moddatabase.h"
+#include "recordsetmodel.h"
 #include "testdb.h"
 #include "twips.h"
 
@@ -41,6 +42,7 @@ class TestDataGrid : public QObject {
 private slots:
     void headerCaptions_data();
     void headerCaptions();
+    void extraColumnStaysBesideItsNeighbour();
 };
 
 void TestDataGrid::headerCaptions_data()
@@ -93,6 +95,41 @@ void TestDataGrid::headerCaptions()
         QVERIFY2(shown.size() > 1, qPrintable(shown));
         QVERIFY2(column.startsWith(shown.chopped(1)), qPrintable(shown));
     }
+}
+
+// A column of the list's own (what a search found) sits right after the
+// column it belongs beside, through a change of the rows, and goes with the
+// record set it was made for.
+void TestDataGrid::extraColumnStaysBesideItsNeighbour()
+{
+    TestDb db;
+    db.addStudent({{"First Name", "Ann"}, {"Last Name", "Lee"}});
+    db.addStudent({{"First Name", "Bo"}, {"Last Name", "Li"}});
+    DataGrid grid;
+    twips::place(&grid, 0, 0, 9000, 3000);
+    RecordsetPtr rs = SelectRecords("Students", DbConnection, QString(), "*", adUseClient,
+                                    adOpenStatic, adLockReadOnly);
+    grid.setRecordset(rs);
+    grid.hideColumn("ID");
+    grid.setExtraColumn(
+        "Found", [&](int position) { return QString("row %1").arg(position); }, "First Name", 2000);
+    grid.show();
+    const auto expectBeside = [&] {
+        const QStringList shown = grid.visibleColumns();
+        QCOMPARE(shown.mid(0, 3), QStringList({"Last Name", "First Name", "Found"}));
+    };
+    expectBeside();
+    const int found = rs->fieldCount();
+    QCOMPARE(grid.model()->index(1, found).data().toString(), QString("row 1"));
+    QCOMPARE(grid.view()->columnWidth(found), twips::toPixels(2000));
+    rs->setFilter("[First Name] = 'Bo'");
+    expectBeside();
+    QCOMPARE(grid.model()->index(0, found).data().toString(), QString("row 0"));
+    QVERIFY(grid.isColumnHidden("ID"));
+    grid.setRecordset(SelectRecords("Students", DbConnection, QString(), "*", adUseClient,
+                                    adOpenStatic, adLockReadOnly));
+    QCOMPARE(grid.model()->columnCount(), found);
+    QVERIFY(!grid.visibleColumns().contains("Found"));
 }
 
 QTEST_MAIN(TestDataGrid)

@@ -52,6 +52,8 @@ private slots:
     void shortRowReadsAsNull();
     void searchMatchesAreWhereLikeFindsThem_data();
     void searchMatchesAreWhereLikeFindsThem();
+    void searchesAreToldFromOtherFilters_data();
+    void searchesAreToldFromOtherFilters();
 };
 
 using Places = QVector<QPair<qsizetype, qsizetype>>;
@@ -75,6 +77,48 @@ void TestFilterExpression::searchMatchesAreWhereLikeFindsThem()
     QFETCH(QString, needle);
     QFETCH(Places, expected);
     QCOMPARE(searchMatches(text, needle), expected);
+}
+
+// A filter that is a search over some columns is answered from the rows'
+// kept folded text: only such a filter may be taken for one.
+void TestFilterExpression::searchesAreToldFromOtherFilters_data()
+{
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<QList<int>>("columns");
+    QTest::addColumn<QStringList>("needles"); // empty: not a search
+    const QStringList searched = {u"Last Name"_qs, u"First Name"_qs, u"Notes"_qs};
+    QTest::newRow("one text") << composeLikeFilter(searched, u"MIL"_qs) << QList<int>{1, 2, 5}
+                              << QStringList{u"mil"_qs};
+    QTest::newRow("words") << composeWordsFilter(searched, u"Zoë  O'Neil"_qs) << QList<int>{1, 2, 5}
+                           << QStringList{u"zoe"_qs, u"o'neil"_qs};
+    QTest::newRow("a star typed") << composeWordsFilter(searched, u"a*b"_qs) << QList<int>{1, 2, 5}
+                                  << QStringList{u"a*b"_qs};
+    QTest::newRow("a single term")
+        << u"[Notes] Like '*x*'"_qs << QList<int>{5} << QStringList{u"x"_qs};
+    QTest::newRow("words over other columns each")
+        << u"([Notes] Like '*a*' OR [Last Name] Like '*a*') AND ([Notes] Like '*b*')"_qs
+        << QList<int>{} << QStringList{};
+    QTest::newRow("different texts in one group")
+        << u"[Notes] Like '*a*' OR [Last Name] Like '*b*'"_qs << QList<int>{} << QStringList{};
+    QTest::newRow("a wildcard inside")
+        << composeLikeFilter(searched, u"a*b"_qs) << QList<int>{} << QStringList{};
+    QTest::newRow("starts with") << u"[Notes] Like 'x*'"_qs << QList<int>{} << QStringList{};
+    QTest::newRow("a comparison beside")
+        << u"[Notes] Like '*x*' AND ID = 1"_qs << QList<int>{} << QStringList{};
+    QTest::newRow("NOT") << u"NOT [Notes] Like '*x*'"_qs << QList<int>{} << QStringList{};
+}
+
+void TestFilterExpression::searchesAreToldFromOtherFilters()
+{
+    QFETCH(QString, filter);
+    QFETCH(QList<int>, columns);
+    QFETCH(QStringList, needles);
+    const auto sought = FilterExpression(filter, ::columns()).soughtText();
+    QCOMPARE(sought.has_value(), !needles.isEmpty());
+    if (!sought)
+        return;
+    QCOMPARE(QList<int>(sought->columns.begin(), sought->columns.end()), columns);
+    QCOMPARE(sought->needles, needles);
 }
 
 void TestFilterExpression::matches_data()
@@ -117,12 +161,45 @@ void TestFilterExpression::matches_data()
     QTest::newRow("numbers read as text")
         << u"[Score] Like '12.5' OR [ID] Like '6'"_qs << QList<int>{0, 5};
     QTest::newRow("binary read as text") << u"[Photo] Like 'AB*'"_qs << QList<int>{0};
+    // [*], [?] and [[] are those characters themselves; other brackets are plain.
+    QTest::newRow("bracketed star is a star") << u"[Notes] Like '*f_[*]'"_qs << QList<int>{4};
+    QTest::newRow("bracketed star is not any run")
+        << u"[Last Name] Like 'smith[*]'"_qs << QList<int>{};
+    QTest::newRow("bracketed question mark is not any character")
+        << u"[First Name] Like 'an[?]'"_qs << QList<int>{};
+    QTest::newRow("bracketed bracket is a bracket")
+        << u"[Last Name] Like '*[[]*' OR [Notes] Like '[[]*'"_qs << QList<int>{};
+    QTest::newRow("other brackets are plain characters")
+        << u"[Last Name] Like '[s]mith' OR [Notes] Like '*[a-z]*'"_qs << QList<int>{};
+    QTest::newRow("bracketed star among wildcards")
+        << u"[Notes] Like '?0%*[*]'"_qs << QList<int>{4};
 
     // The filters the searches compose: OR-joined terms with a trailing blank.
     const QStringList searched = {u"Last Name"_qs, u"First Name"_qs, u"Notes"_qs};
     QTest::newRow("composed search") << composeLikeFilter(searched, u"MIL"_qs) << QList<int>{1, 4};
     QTest::newRow("composed search with an apostrophe")
         << composeLikeFilter(searched, u"o'n"_qs) << QList<int>{1};
+    // Search as you type: every word, in any of the columns, in any order.
+    QTest::newRow("words in any column and order")
+        << composeWordsFilter(searched, u"chess  smith"_qs) << QList<int>{0};
+    QTest::newRow("every word must be found")
+        << composeWordsFilter(searched, u"smith emile"_qs) << QList<int>{};
+    QTest::newRow("words of a full name")
+        << composeWordsFilter(searched, u"Émile O'Neil"_qs) << QList<int>{1};
+    QTest::newRow("the button takes the same text as one")
+        << composeLikeFilter(searched, u"Émile O'Neil"_qs) << QList<int>{};
+    QTest::newRow("a star typed finds the star")
+        << composeWordsFilter(searched, u"off_*"_qs) << QList<int>{4};
+    QTest::newRow("a star typed alone finds only a star")
+        << composeWordsFilter(searched, u"*"_qs) << QList<int>{4};
+    QTest::newRow("the button's star is any run")
+        << composeLikeFilter(searched, u"*"_qs) << QList<int>{0, 1, 2, 3, 4, 5};
+    QTest::newRow("a question mark typed finds only itself")
+        << composeWordsFilter(searched, u"smit?"_qs) << QList<int>{};
+    QTest::newRow("the button's question mark is one character")
+        << composeLikeFilter(searched, u"smit?"_qs) << QList<int>{0, 3};
+    QTest::newRow("a bracket typed finds only itself")
+        << composeWordsFilter(searched, u"[s]mith"_qs) << QList<int>{};
 
     // Comparisons.
     QTest::newRow("names in any case, brackets optional") << u"id=3"_qs << QList<int>{2};

@@ -29,9 +29,10 @@ std::vector<int> filterAnswer(Recordset& rs, const QString& filterText)
 
 // The record set's search and the filter agree, and `expected` rows pass.
 void expectSearch(Recordset& rs, const QString& text, int expected,
-                  const QStringList& columns = searchColumns())
+                  const QStringList& columns = searchColumns(), bool byWords = false)
 {
-    const QString filter = composeLikeFilter(columns, text);
+    const QString filter =
+        byWords ? composeWordsFilter(columns, text) : composeLikeFilter(columns, text);
     rs.setFilter(filter);
     QCOMPARE(rs.visibleRows(), filterAnswer(rs, filter));
     QCOMPARE(rs.recordCount(), expected);
@@ -59,24 +60,37 @@ void TestKeptSearch::findsWhatTheFilterFinds_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("expected");
-    QTest::newRow("accents left out") << u"emile"_qs << 2;
-    QTest::newRow("letter case") << u"MULLER"_qs << 1;
-    QTest::newRow("typed with an accent") << u"Zoë"_qs << 1;
-    QTest::newRow("sharp s") << u"straße"_qs << 1;
-    QTest::newRow("greek") << u"ΣΟΦΙΑ"_qs << 1;
-    QTest::newRow("outside the basic plane") << u"🎉"_qs << 1;
-    QTest::newRow("a birth date as the list shows it") << u"2011"_qs << 1;
-    QTest::newRow("not across two cells") << u"nguyenli"_qs << 0;
-    QTest::newRow("not across the gap between cells") << u"n\uFFFFl"_qs << 0;
-    QTest::newRow("a quote") << u"o'neil"_qs << 1;
-    QTest::newRow("pattern characters as text") << u"50%"_qs << 1;
-    QTest::newRow("nothing") << u"qxzvj"_qs << 0;
+    QTest::addColumn<bool>("byWords");
+    QTest::newRow("accents left out") << u"emile"_qs << 2 << false;
+    QTest::newRow("letter case") << u"MULLER"_qs << 1 << false;
+    QTest::newRow("typed with an accent") << u"Zoë"_qs << 1 << false;
+    QTest::newRow("sharp s") << u"straße"_qs << 1 << false;
+    QTest::newRow("greek") << u"ΣΟΦΙΑ"_qs << 1 << false;
+    QTest::newRow("outside the basic plane") << u"🎉"_qs << 1 << false;
+    QTest::newRow("a birth date as the list shows it") << u"2011"_qs << 1 << false;
+    QTest::newRow("not across two cells") << u"nguyenli"_qs << 0 << false;
+    QTest::newRow("not across the gap between cells") << u"n\uFFFFl"_qs << 0 << false;
+    QTest::newRow("a quote") << u"o'neil"_qs << 1 << false;
+    QTest::newRow("pattern characters as text") << u"50%"_qs << 1 << false;
+    QTest::newRow("nothing") << u"qxzvj"_qs << 0 << false;
+    // Search as you type: every word in one of the columns.
+    QTest::newRow("words: a full name") << u"Anna Smith"_qs << 1 << true;
+    QTest::newRow("words: any order, any column") << u"chess  ANNA"_qs << 1 << true;
+    QTest::newRow("words: across two cells") << u"nguyen li"_qs << 1 << true;
+    QTest::newRow("words: accents and a city") << u"garcia zoe straße"_qs << 1 << true;
+    QTest::newRow("words: one nobody has") << u"smith qxzvj"_qs << 0 << true;
+    QTest::newRow("words: a star is a star") << u"a*"_qs << 1 << true;
+    QTest::newRow("words: a question mark is itself") << u"math?"_qs << 0 << true;
+    QTest::newRow("words: and is found") << u"maths?"_qs << 1 << true;
+    QTest::newRow("button: a star is any run") << u"a*"_qs << 5 << false;
+    QTest::newRow("button: a question mark is any character") << u"math?"_qs << 1 << false;
 }
 
 void TestKeptSearch::findsWhatTheFilterFinds()
 {
     QFETCH(QString, text);
     QFETCH(int, expected);
+    QFETCH(bool, byWords);
     TestDb db;
     db.addStudent({{"Last Name", "Smith"}, {"First Name", "Anna"}, {"Notes", "Likes chess"}});
     db.addStudent(
@@ -86,8 +100,9 @@ void TestKeptSearch::findsWhatTheFilterFinds()
     db.addStudent({{"Last Name", "García-Müller"}, {"First Name", "Zoë"}, {"City", "Straße"}});
     db.addStudent({{"Last Name", "Σοφία"}, {"E-mail Address", "sofia@example.org"}});
     db.addStudent({{"Notes", QVariant()}});
+    db.addStudent({{"First Name", "Kit"}, {"Notes", "Rated A* in maths?"}});
     auto rs = select(db, u"[Students Extended]"_qs);
-    expectSearch(*rs, text, expected);
+    expectSearch(*rs, text, expected, searchColumns(), byWords);
 }
 
 void TestKeptSearch::followsTheRowsAsTheyChange()

@@ -8,6 +8,7 @@
 #include <QRandomGenerator>
 #include <QtTest>
 #include <algorithm>
+#include <random>
 
 using namespace corvane;
 
@@ -61,8 +62,8 @@ int compareByTerms(const RecordsetRows::Row& a, const RecordsetRows::Row& b,
 }
 
 // The order expected: column by column by a collator that ignores case (a
-// null first in an ascending column), then by one that does not, then as
-// they came.
+// null first in an ascending column), then by one that does not, then by ID
+// (the first column): never as they came.
 std::vector<RecordsetRows::Row> expectedOrder(std::vector<RecordsetRows::Row> rows,
                                               const OrderTerms& terms, const QStringList& columns)
 {
@@ -78,8 +79,10 @@ std::vector<RecordsetRows::Row> expectedOrder(std::vector<RecordsetRows::Row> ro
         });
     };
     std::stable_sort(rows.begin(), rows.end(), [&](const auto& a, const auto& b) {
-        const int r = byTerms(blind, a, b);
-        return r != 0 ? r < 0 : byTerms(cased, a, b) < 0;
+        int r = byTerms(blind, a, b);
+        if (r == 0)
+            r = byTerms(cased, a, b);
+        return r != 0 ? r < 0 : a.values[0].toLongLong() < b.values[0].toLongLong();
     });
     return rows;
 }
@@ -101,6 +104,7 @@ private slots:
     void initTestCase() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
     void matchesAPlainSortByCollator_data();
     void matchesAPlainSortByCollator();
+    void rowsWithoutAnIdTieByTheirOtherColumns();
 };
 
 void TestReadingOrder::matchesAPlainSortByCollator_data()
@@ -143,9 +147,40 @@ void TestReadingOrder::matchesAPlainSortByCollator()
     set.kinds = {ColumnKind::Integer, ColumnKind::Text, ColumnKind::Text};
     set.rows = rows;
     QVERIFY(sortRowsByCollation(set, terms));
-    // Ties keep the order they came in, so compare against a stable sort of
-    // the same arrival.
-    QCOMPARE(ids(set.rows), ids(expectedOrder(rows, terms, columns)));
+    // However they came, rows of equal names come out in one order: the one
+    // a server and a file give alike.
+    QCOMPARE(ids(set.rows), ids(expected));
+}
+
+// Rows without an ID (a report's own columns) tie by their other columns, so
+// two students of one name come in one order whatever order they arrived in.
+void TestReadingOrder::rowsWithoutAnIdTieByTheirOtherColumns()
+{
+    const OrderTerms byName = {{"Name", false}};
+    std::vector<RecordsetRows::Row> rows;
+    QRandomGenerator random(11);
+    const QStringList cities = {"Springfield", "Austin", "austin", "Zürich", "Boston"};
+    for (int i = 0; i < 200; ++i)
+        rows.push_back({{pick(random, {"Jürgen Harris", "jürgen harris", "Ann Lee"}),
+                         pick(random, cities), QVariant(qint64(random.bounded(3)))},
+                        false});
+    const auto sortedFrom = [&](std::vector<RecordsetRows::Row> arrival) {
+        RecordsetRows set;
+        set.columns = {"Name", "City", "Number"};
+        set.kinds = {ColumnKind::Text, ColumnKind::Text, ColumnKind::Integer};
+        set.rows = std::move(arrival);
+        [&] { QVERIFY(sortRowsByCollation(set, byName)); }();
+        QStringList out;
+        for (const auto& row : set.rows)
+            out << row.values[0].toString() + "|" + row.values[1].toString() + "|" +
+                       row.values[2].toString();
+        return out;
+    };
+    const QStringList first = sortedFrom(rows);
+    std::reverse(rows.begin(), rows.end());
+    QCOMPARE(sortedFrom(rows), first);
+    std::shuffle(rows.begin(), rows.end(), std::mt19937(5));
+    QCOMPARE(sortedFrom(rows), first);
 }
 
 QTEST_GUILESS_MAIN(TestReadingOrder)

@@ -1,14 +1,17 @@
 // Keeping the register safe: verified backups and their rotation, restore,
 // the soundness check, a full disk and a file that cannot be written.
 #include "apperror.h"
+#include "backupnames.h"
 #include "connection.h"
 #include "moddatabase.h"
 #include "safekeeping.h"
 #include "scriptedprogress.h"
+#include "unfinishedfile.h"
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QRandomGenerator>
 #include <QtTest>
 #include <sqlite3.h>
@@ -194,6 +197,10 @@ private slots:
     void rotation();
     void backupPrunesByTheRotation();
     void namesCarryTimeAndKind();
+    void namesSayWhatMadeTheCopy_data();
+    void namesSayWhatMadeTheCopy();
+    void onlyWhatEndedProcessesLeftUnfinishedGoes_data();
+    void onlyWhatEndedProcessesLeftUnfinishedGoes();
     void dailyBackupDue_data();
     void dailyBackupDue();
     void listShowsNewestFirstWithCounts();
@@ -385,6 +392,16 @@ void TestSafekeeping::rotation_data()
                                              "2026-11-30 08:00 upgrade", "2026-06-01 09:00 daily",
                                              "2026-06-01 08:00 upgrade", "2025-12-20 08:00 upgrade",
                                              "2025-11-01 09:00 daily"};
+    // An import or a restore each day: their copies go as daily ones do,
+    // the newest of each day kept, not a month of them.
+    QTest::newRow("copies before imports and restores rotate")
+        << QStringList{"2026-12-13 09:00 daily",  "2026-12-13 10:00 import",
+                       "2026-12-13 11:00 restore", "2026-12-12 10:00 import",
+                       "2026-12-12 12:00 import", "2026-12-11 16:00 restore",
+                       "2026-12-11 17:00 daily"}
+        << "2026-12-13 12:00"
+        << QStringList{"2026-12-13 11:00 restore", "2026-12-12 12:00 import",
+                       "2026-12-11 17:00 daily"};
     QTest::newRow("manual copies of the last month")
         << QStringList{"2026-12-13 10:00 manual", "2026-12-13 10:05 manual",
                        "2026-12-13 11:00 daily", "2026-11-01 10:00 manual",
@@ -400,9 +417,11 @@ BackupInfo parseEntry(const QString& text)
     BackupInfo b;
     b.made = QDateTime::fromString(text.left(16), "yyyy-MM-dd HH:mm");
     const QString kind = text.mid(17);
-    b.kind = kind == "upgrade"  ? BackupKind::BeforeUpgrade
-             : kind == "manual" ? BackupKind::Manual
-                                : BackupKind::Daily;
+    b.kind = kind == "upgrade"   ? BackupKind::BeforeUpgrade
+             : kind == "manual"  ? BackupKind::Manual
+             : kind == "import"  ? BackupKind::BeforeImport
+             : kind == "restore" ? BackupKind::BeforeRestore
+                                 : BackupKind::Daily;
     b.path = text;
     return b;
 }
@@ -467,6 +486,103 @@ void TestSafekeeping::namesCarryTimeAndKind()
     QCOMPARE(list[0].path, c.path);
     QCOMPARE(list[1].path, b.path);
     QCOMPARE(list[2].path, a.path);
+}
+
+void TestSafekeeping::namesSayWhatMadeTheCopy_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("sequence");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("daily") << int(BackupKind::Daily) << 1
+                           << "Database-2026-12-13_1405-daily.mdb";
+    QTest::newRow("before an upgrade") << int(BackupKind::BeforeUpgrade) << 1
+                                       << "Database-2026-12-13_1405-upgrade.mdb";
+    QTest::newRow("manual") << int(BackupKind::Manual) << 2
+                            << "Database-2026-12-13_1405-manual-2.mdb";
+    QTest::newRow("before an import") << int(BackupKind::BeforeImport) << 1
+                                      << "Database-2026-12-13_1405-import.mdb";
+    QTest::newRow("before a restore") << int(BackupKind::BeforeRestore) << 3
+                                      << "Database-2026-12-13_1405-restore-3.mdb";
+}
+
+// Each kind has a name of its own, read back as that kind; the names of
+// the earlier kinds read as they always did.
+void TestSafekeeping::namesSayWhatMadeTheCopy()
+{
+    QFETCH(int, kind);
+    QFETCH(int, sequence);
+    QFETCH(QString, name);
+    const QString db = "/data/Database.mdb";
+    QCOMPARE(backupFileName(db, t0, BackupKind(kind), sequence), name);
+    const auto read = parseBackupFileName(db, name);
+    QVERIFY(read);
+    QCOMPARE(int(read->kind), kind);
+    QCOMPARE(read->made, t0);
+    QVERIFY(!parseBackupFileName(db, name + ".4711.part"));
+}
+
+void TestSafekeeping::onlyWhatEndedProcessesLeftUnfinishedGoes_data()
+{
+    // The file by its name beside the register, "@" standing for its owner's
+    // process id; whether the next start or command removes it.
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("owner");
+    QTest::addColumn<bool>("removed");
+    QTest::newRow("the register's, of an ended process")
+        << "Database.mdb.@.part" << "ended" << true;
+    QTest::newRow("its journal") << "Database.mdb.@.part-journal" << "ended" << true;
+    QTest::newRow("the register's, named as before") << "Database.mdb.part" << "" << true;
+    QTest::newRow("the register's, of a running process")
+        << "Database.mdb.@.part" << "running" << false;
+    QTest::newRow("the register's, of this process") << "Database.mdb.@.part" << "this" << false;
+    QTest::newRow("a backup, of an ended process")
+        << "Backups/Database-2026-12-13_1405-import.mdb.@.part" << "ended" << true;
+    QTest::newRow("a backup, named as before")
+        << "Backups/Database-2026-12-13_1405-manual.mdb.part" << "" << true;
+    QTest::newRow("a backup, of a running process")
+        << "Backups/Database-2026-12-13_1405-daily.mdb.@.part" << "running" << false;
+    QTest::newRow("a file of the user's own in Backups")
+        << "Backups/notes.@.part" << "ended" << false;
+    QTest::newRow("another database's") << "Other.mdb.@.part" << "ended" << false;
+}
+
+// What the next start and the next command do, and what every backup does
+// first: the unfinished files of processes that have ended go, those of
+// processes that still run (a backup or restore in progress) stay.
+void TestSafekeeping::onlyWhatEndedProcessesLeftUnfinishedGoes()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, owner);
+    QFETCH(bool, removed);
+    Register reg;
+    QProcess running;
+    running.start("sleep", {"120"});
+    QVERIFY(running.waitForStarted());
+    qint64 pid = 0;
+    if (owner == "running") {
+        pid = running.processId();
+    } else if (owner == "this") {
+        pid = QCoreApplication::applicationPid();
+    } else if (owner == "ended") {
+        QProcess ended;
+        ended.start("sh", {"-c", "echo $$"});
+        QVERIFY(ended.waitForFinished());
+        pid = ended.readAllStandardOutput().trimmed().toLongLong();
+        QVERIFY(pid > 0);
+        QVERIFY(!processRuns(pid));
+    }
+    const QString path = reg.dir.path() + "/" + QString(file).replace("@", QString::number(pid));
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    writeBytes(path, "half a copy");
+
+    const QStringList gone = removeUnfinishedFiles(reg.path());
+    QCOMPARE(QFile::exists(path), !removed);
+    QCOMPARE(gone, removed ? QStringList{path} : QStringList());
+    // A backup clears the way the same, and never takes another's file.
+    makeBackup(reg.path(), BackupKind::Manual, t0);
+    QCOMPARE(QFile::exists(path), !removed);
+    running.kill();
+    running.waitForFinished();
 }
 
 void TestSafekeeping::dailyBackupDue_data()
@@ -539,11 +655,11 @@ void TestSafekeeping::restoreRoundTripsRowForRow()
     restoreBackup(b.path, reg.path(), t0);
     QCOMPARE(dump(reg.path()), original);
     // The file as it was before the restore is kept as a backup.
-    const QString before = reg.backups() + "/Database-2026-12-13_1405-manual.mdb";
+    const QString before = reg.backups() + "/Database-2026-12-13_1405-restore.mdb";
     QVERIFY(QFile::exists(before));
     QCOMPARE(dump(before), changed);
     QVERIFY(QFile::exists(b.path));
-    QVERIFY(!QFile::exists(reg.path() + ".part"));
+    QCOMPARE(QDir(reg.dir.path()).entryList({"*.part"}, QDir::Files), QStringList());
     // The restored file is written by the program as usual.
     auto conn = Connection::open(reg.path());
     conn->exec("INSERT INTO Students ([First Name]) VALUES ('After')");
@@ -663,7 +779,7 @@ void TestSafekeeping::restoreShowsItsPages()
     auto incoming = Connection::open(b.path, Connection::Access::ReadOnly);
     QVERIFY(progress.total > incoming->scalar("PRAGMA page_count").toLongLong());
     QCOMPARE(dump(reg.path()), original);
-    QCOMPARE(dump(reg.backups() + "/Database-2026-12-13_1405-manual.mdb"), changed);
+    QCOMPARE(dump(reg.backups() + "/Database-2026-12-13_1405-restore.mdb"), changed);
 }
 
 void TestSafekeeping::cancelledRestoreChangesNothing_data()

@@ -11,6 +11,7 @@
 #include "sheetfile.h"
 #include "testdb.h"
 
+#include <QDir>
 #include <QProcess>
 #include <QtTest>
 
@@ -169,7 +170,7 @@ void TestSheetExport::workbookHasDatesNumbersAndAFrozenFilteredHeader()
     QTemporaryDir dir;
     const QString file = dir.path() + "/list.xlsx";
     QVERIFY(writeSheetFile(smallSheet(), file, noProgress()));
-    QVERIFY(!QFile::exists(file + ".part"));
+    QCOMPARE(QDir(dir.path()).entryList({"*.part"}, QDir::Files), QStringList());
     const QString sheetXml = QString::fromUtf8(unzipped(file, "xl/worksheets/sheet1.xml"));
     QVERIFY2(!sheetXml.isEmpty(), "unzip could not read the workbook");
     QVERIFY(sheetXml.contains(QRegularExpression("<pane [^>]*ySplit=\"1\"[^>]*state=\"frozen\"")));
@@ -210,7 +211,7 @@ void TestSheetExport::cancelLeavesTheEarlierFile()
     }
     CancellingProgress cancel;
     QVERIFY(!writeSheetFile(smallSheet(), file, cancel));
-    QVERIFY(!QFile::exists(file + ".part"));
+    QCOMPARE(QDir(dir.path()).entryList({"*.part"}, QDir::Files), QStringList());
     QFile earlier(file);
     QVERIFY(earlier.open(QIODevice::ReadOnly));
     QCOMPARE(earlier.readAll(), QByteArray("earlier"));

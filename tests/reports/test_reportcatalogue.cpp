@@ -3,6 +3,7 @@
 // attendance-by-date window, driven through the main window and the scripted
 // interaction service.
 #include "apperror.h"
+#include "connection.h"
 #include "environment.h"
 #include "form1.h"
 #include "frmattendancebydate.h"
@@ -12,12 +13,15 @@
 #include "scriptedinteraction.h"
 #include "shortdate.h"
 #include "testdb.h"
+#include "testserver.h"
 
 #include <QDateEdit>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QtTest>
 #include <algorithm>
+#include <memory>
 
 using namespace corvane;
 using namespace corvane::reports;
@@ -173,6 +177,46 @@ QStringList mainListNames(Form1& form)
     return names;
 }
 
+// Six students of one name and six guardians of one name, apart by their
+// address, city and phone; two of each are then changed, which moves their
+// rows to the end of a server's table (a file keeps them in place).
+void addNamesakes(TestDb& db)
+{
+    const char* cities[] = {"Springfield", "Austin", "Boston", "Portland", "Dublin", "Zürich"};
+    for (int i = 0; i < 6; ++i) {
+        db.addStudent({{"First Name", "Jürgen"},
+                       {"Last Name", "Harris"},
+                       {"Level", "Grade 3"},
+                       {"Room", "B"},
+                       {"Address", QString("%1 Maple Street").arg(9 - i)},
+                       {"City", cities[i]}});
+        db.addGuardian({{"First Name", "Alex"},
+                        {"Last Name", "Lee"},
+                        {"Home Phone", QString("555-01%1").arg(9 - i)},
+                        {"City", cities[i]}});
+    }
+    db.conn()->exec("UPDATE Students SET Notes = 'changed' WHERE ID IN (1, 3)");
+    db.conn()->exec("UPDATE Guardians SET Notes = 'changed' WHERE ID IN (1, 3)");
+}
+
+// Every field of every row a report prints from, in its order.
+QStringList reportRowsOf(int index)
+{
+    ErrorTrap trap(QStringLiteral("Form1"), QStringLiteral("submnuReport_Click"));
+    const PreparedReport report = prepareMenuReport(index, QString(), QString(), trapSteps(trap));
+    QStringList out;
+    if (!report.data.rows)
+        return out;
+    const ReportRows& rows = *report.data.rows;
+    for (int r = 0; r < rows.rowCount(); ++r) {
+        QStringList fields;
+        for (int f = 0; f < rows.fieldCount(); ++f)
+            fields << rows.value(r, f).toString();
+        out << fields.join(" | ");
+    }
+    return out;
+}
+
 QStringList sorted(QStringList list)
 {
     list.sort(Qt::CaseInsensitive);
@@ -195,6 +239,8 @@ private slots:
     void levelsAndRoomsPrintAsAReaderExpects();
     void searchNarrowsTheReports_data();
     void searchNarrowsTheReports();
+    void wordsTypedNarrowTheReportsAlike_data();
+    void wordsTypedNarrowTheReportsAlike();
     void rejectedFilterShowsTheReportUnfiltered();
     void contactNumber_data();
     void contactNumber();
@@ -205,6 +251,11 @@ private slots:
     void attendanceWindowOpensOnAllRecordsAndToday();
     void attendanceByDate_data();
     void attendanceByDate();
+    void sameNamesPrintInOneOrderOnBothEngines_data();
+    void sameNamesPrintInOneOrderOnBothEngines();
+
+private:
+    std::unique_ptr<TestServer> m_server;
 };
 
 void TestReportCatalogue::cleanup()
@@ -424,6 +475,48 @@ void TestReportCatalogue::searchNarrowsTheReports()
 
     // The reports that take the main list's own filter show exactly its students.
     if (QList<int>{1, 2, 7, 8, 9}.contains(index) && !text.trimmed().isEmpty())
+        QCOMPARE(sorted(printed), sorted(mainListNames(form)));
+}
+
+void TestReportCatalogue::wordsTypedNarrowTheReportsAlike_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("All Student: the main list's students")
+        << "grade 1 smith" << 1 << QStringList{"bob O'Neil", "Cy Young", "Eve Smithers"};
+    QTest::newRow("Student by Level")
+        << "smith  grade 1" << 8 << QStringList{"bob O'Neil", "Eve Smithers", "Cy Young"};
+    // The reports with fields of their own take the words over those fields.
+    QTest::newRow("Emergency: a name and an allergy")
+        << "peanuts smith" << 3 << QStringList{"Ann Smith"};
+    QTest::newRow("Address Book: a name and a city")
+        << "ann dublin" << 5 << QStringList{"Ann Smith"};
+    QTest::newRow("Address Book: one word")
+        << "smith" << 5 << QStringList{"Ann Smith", "Eve Smithers"};
+}
+
+// Search as you type narrows the reports as it narrows the list: every word
+// found in one of the report's searched fields.
+void TestReportCatalogue::wordsTypedNarrowTheReportsAlike()
+{
+    QFETCH(QString, text);
+    QFETCH(int, index);
+    QFETCH(QStringList, expected);
+    Register reg;
+    ScriptedInteraction ui;
+    Form1 form;
+    form.BindToGrid(QString());
+    form.SearchBox->setText(text);
+    QTRY_COMPARE(form.SearchText, text);
+    form.submnuReport_Click(index);
+    QCOMPARE(ui.errors(), QStringList());
+    ReportPreview* preview = previewTitled(reportEntry(index)->title);
+    QVERIFY(preview);
+    const QStringList printed =
+        printedField(preview->pages(), reportEntry(index)->layoutName, nameFieldOf(index));
+    QCOMPARE(index == 3 ? sorted(printed) : printed, expected);
+    if (index == 1 || index == 8)
         QCOMPARE(sorted(printed), sorted(mainListNames(form)));
 }
 
@@ -674,6 +767,51 @@ void TestReportCatalogue::attendanceByDate()
     QCOMPARE(printed.size(), 2);
     QCOMPARE(printed[0], expected);
     QCOMPARE(printed[1], expected);
+}
+
+void TestReportCatalogue::sameNamesPrintInOneOrderOnBothEngines_data()
+{
+    QTest::addColumn<int>("index");
+    for (int index : {1, 4, 5, 8})
+        QTest::addRow("%s", qPrintable(reportEntry(index)->menuCaption)) << index;
+}
+
+// People of the same name print in one order from a file and from a server:
+// by their ID where the report reads it, otherwise by what else it prints.
+void TestReportCatalogue::sameNamesPrintInOneOrderOnBothEngines()
+{
+    QFETCH(int, index);
+    if (!m_server)
+        m_server = std::make_unique<TestServer>();
+    QVERIFY2(m_server->error().isEmpty(), qPrintable(m_server->error()));
+    ScriptedInteraction ui;
+    QStringList onFile, onServer;
+    {
+        TestDb db;
+        addNamesakes(db);
+        onFile = reportRowsOf(index);
+    }
+    {
+        const QString uri = m_server->createDatabase();
+        QVERIFY2(!uri.isEmpty(), qPrintable(m_server->error()));
+        TestDb db(uri);
+        addNamesakes(db);
+        onServer = reportRowsOf(index);
+    }
+    QCOMPARE(ui.errors(), QStringList());
+    QCOMPARE(onFile.size(), 6);
+    QCOMPARE(onServer, onFile);
+    // Where the report reads the ID, the namesakes come in its order.
+    if (index == 1 || index == 8) {
+        QStringList cities;
+        for (const QString& row : onFile)
+            for (const char* city :
+                 {"Springfield", "Austin", "Boston", "Portland", "Dublin", "Zürich"})
+                if (row.contains(QString::fromUtf8(city)))
+                    cities << QString::fromUtf8(city);
+        QCOMPARE(cities,
+                 QStringList({"Springfield", "Austin", "Boston", "Portland", "Dublin", "Zürich"}));
+    }
 }
 
 QTEST_MAIN(TestReportCatalogue)

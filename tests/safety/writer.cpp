@@ -10,13 +10,23 @@
 //     brings an older database up to date; prints "done".
 //   corvane_safety_writer backup <database>
 //     makes backups one after another, each a minute later than the last.
+//   corvane_safety_writer backups <database> <count>
+//     makes <count> manual backups, all in the same minute; prints the name
+//     of each.
+//   corvane_safety_writer stall backup|restore|export <database> [<file>]
+//     begins a backup of the database, a restore of the backup <file> over
+//     it, or an export to the spreadsheet <file>, and stops for good once
+//     its unfinished file is there; prints "stalled" then.
 #include "apperror.h"
 #include "connection.h"
 #include "moddatabase.h"
+#include "progress.h"
 #include "records.h"
 #include "safekeeping.h"
+#include "sheetfile.h"
 
 #include <QCoreApplication>
+#include <QThread>
 #include <cstdio>
 
 using namespace corvane;
@@ -63,6 +73,42 @@ void writeRecord(Connection& conn, int n)
     }
 }
 
+// Stops the work for good at its first step, when its unfinished file is
+// there, until the harness kills it.
+class Stall final : public Progress {
+public:
+    void begin(const QString&, qint64) override {}
+    bool step(qint64) override
+    {
+        std::printf("stalled\n");
+        std::fflush(stdout);
+        for (;;)
+            QThread::sleep(3600);
+    }
+    void end() override {}
+};
+
+int stall(const QString& what, const QString& path, const QString& file)
+{
+    Stall stalled;
+    if (what == QLatin1String("backup")) {
+        safekeeping::makeBackup(path, safekeeping::BackupKind::Daily,
+                                QDateTime::currentDateTime(), stalled);
+    } else if (what == QLatin1String("restore")) {
+        safekeeping::restoreBackup(file, path, QDateTime::currentDateTime(), stalled);
+    } else if (what == QLatin1String("export")) {
+        Sheet sheet;
+        sheet.columns = {{QStringLiteral("Last Name")}};
+        for (int r = 0; r < 1000; ++r)
+            sheet.rows.push_back({QStringLiteral("Writer %1").arg(r)});
+        writeSheetFile(sheet, file, stalled);
+    } else {
+        std::fprintf(stderr, "corvane_safety_writer: nothing to stall: %s\n", qPrintable(what));
+        return 2;
+    }
+    return 1; // not stalled: the work ended before its first step
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -70,12 +116,25 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() < 3) {
-        std::fprintf(stderr, "usage: corvane_safety_writer write|upgrade|backup <database> [n]\n");
+        std::fprintf(stderr, "usage: corvane_safety_writer write|upgrade|backup|backups <database> "
+                             "[n], or stall backup|restore|export <database> [file]\n");
         return 2;
     }
     const QString mode = args[1];
     const QString path = args[2];
     try {
+        if (mode == QLatin1String("stall"))
+            return stall(args[2], args.value(3), args.value(4));
+        if (mode == QLatin1String("backups")) {
+            const QDateTime when(QDate(2026, 1, 1), QTime(8, 0));
+            for (int n = args.value(3).toInt(); n > 0; --n) {
+                const safekeeping::BackupInfo made =
+                    safekeeping::makeBackup(path, safekeeping::BackupKind::Manual, when);
+                std::printf("%s\n", qPrintable(made.path));
+                std::fflush(stdout);
+            }
+            return 0;
+        }
         if (mode == QLatin1String("upgrade")) {
             UpgradeDatabase(path);
             std::printf("done\n");
