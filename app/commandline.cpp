@@ -303,6 +303,7 @@ int restore(const QString& backup)
     case InstanceLock::Outcome::HeldByOther:
         return failed(QStringLiteral("Corvane is running on this register; end it, then restore"));
     case InstanceLock::Outcome::Unavailable:
+    case InstanceLock::Outcome::LeftBehind: // an ended owner's lock that cannot be taken over
         return failed(QStringLiteral("the folder %1 cannot be written").arg(shownPath(folder)));
     }
     // Nor under a command that writes it: an import going on now finishes

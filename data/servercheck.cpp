@@ -4,6 +4,8 @@
 #include "registertransfer.h"
 #include "serverschema.h"
 
+#include <algorithm>
+
 namespace corvane {
 
 namespace {
@@ -16,40 +18,32 @@ safekeeping::Verdict damaged(const QString& problem)
 // The first problem found, or the empty text.
 QString firstProblem(Connection& conn, int version)
 {
-    QStringList tables = registerTableNames();
-    tables << QStringLiteral("Corvane Changes");
-    if (version >= 2)
-        tables << QStringLiteral("History");
-    if (version >= 3)
-        tables << QStringLiteral("Student Attendance Classes");
-    for (const QString& table : tables)
+    // What the register's version consists of, as this program makes it.
+    const ServerSchemaObjects schema =
+        serverSchemaObjects(std::min(version, currentServerSchemaVersion()));
+    for (const QString& table : schema.tables)
         if (!conn.hasTable(table))
             return QStringLiteral("the table %1 is missing").arg(table);
     // Every table reads from start to end (a count reads every row).
-    for (const QString& table : tables)
+    for (const QString& table : schema.tables)
         conn.scalar(QStringLiteral("SELECT count(*) FROM ") + quoteIdentifier(table));
     if (const qint64 n =
             conn.scalar(QStringLiteral("SELECT count(*) FROM \"Corvane Changes\"")).toLongLong();
         n != 1)
         return QStringLiteral("the table Corvane Changes holds %1 rows instead of one").arg(n);
 
-    // A trigger gone or switched off loses the history, or leaves the other
-    // desks' lists behind, without a word.
-    QStringList kinds{QStringLiteral("Changed")};
-    if (version >= 2)
-        kinds << QStringLiteral("History");
-    for (const QString& table : registerTableNames())
-        for (const QString& kind : kinds) {
-            const QString name = table + QLatin1Char(' ') + kind;
-            const QVariant enabled =
-                conn.scalar(QStringLiteral("SELECT tgenabled FROM pg_trigger WHERE tgrelid = "
-                                           "to_regclass(?) AND tgname = ?"),
-                            {quoteIdentifier(table), name});
-            if (!enabled.isValid())
-                return QStringLiteral("the trigger %1 is missing").arg(name);
-            if (enabled.toString() == QLatin1String("D"))
-                return QStringLiteral("the trigger %1 is switched off").arg(name);
-        }
+    // A trigger gone or switched off loses the history, leaves the other
+    // desks' lists behind or a window's save undone, without a word.
+    for (const auto& [name, table] : schema.triggers) {
+        const QVariant enabled =
+            conn.scalar(QStringLiteral("SELECT tgenabled FROM pg_trigger WHERE tgrelid = "
+                                       "to_regclass(?) AND tgname = ?"),
+                        {quoteIdentifier(table), name});
+        if (!enabled.isValid())
+            return QStringLiteral("the trigger %1 is missing").arg(name);
+        if (enabled.toString() == QLatin1String("D"))
+            return QStringLiteral("the trigger %1 is switched off").arg(name);
+    }
 
     // A counter behind the highest key (rows written with their own IDs, and
     // the counter never moved) makes the next new row fail.

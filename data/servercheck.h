@@ -17,9 +17,10 @@ struct ServerVerdict {
     int current = 0;
 };
 
-// Checks, reading only: the register's tables are all there for its schema
-// version and every one of them reads; the triggers that keep the history
-// and tell other desks of a change are in place and on; every key counter
+// Checks, reading only: the tables the schema of the register's version
+// makes are all there and every one of them reads; its triggers (those that
+// keep the history, tell other desks of a change, carry a window's writes
+// through a saved query) are in place and on; every key counter
 // is past the highest key in use (else the next new row would be refused);
 // the change counter has its one row. Throws AppError when the server cannot
 // be reached or a table cannot be read (no permission): that is no damage.

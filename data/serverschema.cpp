@@ -5,6 +5,7 @@
 #include "moddatabase.h"
 
 #include <QFile>
+#include <QRegularExpression>
 
 static void initServerSchemaResource()
 {
@@ -51,6 +52,29 @@ QString serverSchemaSql()
 QString serverSchemaSection(const QString& name)
 {
     return sectionOf(serverSchemaSql(), name);
+}
+
+ServerSchemaObjects serverSchemaObjects(int version)
+{
+    // The whole schema, less what the versions after this one added.
+    QString text = serverSchemaSql();
+    for (const Step& step : kSteps)
+        if (step.version > version)
+            text.remove(serverSchemaSection(QString::fromLatin1(step.section)));
+    ServerSchemaObjects made;
+    static const QRegularExpression table(
+        QStringLiteral(R"re(CREATE\s+TABLE\s+(?:IF\s+NOT\s+EXISTS\s+)?"([^"]+)")re"));
+    for (auto it = table.globalMatch(text); it.hasNext();)
+        made.tables << it.next().captured(1);
+    static const QRegularExpression trigger(
+        QStringLiteral(
+            R"re(CREATE\s+(?:OR\s+REPLACE\s+)?TRIGGER\s+"([^"]+)".*?\sON\s+"([^"]+)")re"),
+        QRegularExpression::DotMatchesEverythingOption);
+    for (auto it = trigger.globalMatch(text); it.hasNext();) {
+        const auto m = it.next();
+        made.triggers << qMakePair(m.captured(1), m.captured(2));
+    }
+    return made;
 }
 
 int serverSchemaVersion(Connection& conn)

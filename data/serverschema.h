@@ -3,7 +3,10 @@
 // The register's schema on a PostgreSQL server: made in an empty database,
 // and brought up to date in one that an older Corvane set up.
 
+#include <QList>
+#include <QPair>
 #include <QString>
+#include <QStringList>
 
 namespace corvane {
 
@@ -17,6 +20,14 @@ constexpr int kServerSchemaLock = 4242001;
 QString serverSchemaSql();
 // One "-- BEGIN <name>" ... "-- END <name>" part of it.
 QString serverSchemaSection(const QString& name);
+
+// What the schema of a version makes: its tables, and its triggers, each
+// with the table or saved query it is on.
+struct ServerSchemaObjects {
+    QStringList tables;
+    QList<QPair<QString, QString>> triggers; // (trigger, table)
+};
+ServerSchemaObjects serverSchemaObjects(int version);
 
 // The version of the schema the database holds: 1 for one made before the
 // version was kept.

@@ -100,7 +100,8 @@ void TestCopyTo::fileToServerAndBackIsTheSame()
     auto original = Connection::open(file);
     // Every table, the history included.
     QCOMPARE(tallyRegister(*server), tallyRegister(*original));
-    QCOMPARE(tallyRegister(*server).size(), registerTableNames().size() + 2);
+    QCOMPARE(tallyRegister(*server).size(),
+             registerTableNames().size() + companionTableNames().size());
     // The same IDs, and a new student gets the one the file would give: past
     // every one it has given, the deleted student 12 (whose history is
     // there) included.

@@ -10,6 +10,7 @@
 #include "registertransfer.h"
 #include "runningprogram.h"
 #include "safekeeping.h"
+#include "serverschema.h"
 #include "testserver.h"
 
 #include <QCryptographicHash>
@@ -219,8 +220,9 @@ void TestServerCommands::checkTellsOfTheServerInUse_data()
     QTest::newRow("an older schema")
         << "UPDATE \"Corvane Schema\" SET \"Version\" = 2"
         << "sound"
-        << "corvane: the register's schema is version 2, this Corvane's is 3: the first desk to "
-           "connect brings it up to date\n";
+        << QString("corvane: the register's schema is version 2, this Corvane's is %1: the first "
+                   "desk to connect brings it up to date\n")
+               .arg(currentServerSchemaVersion());
     QTest::newRow("the history's trigger dropped")
         << "DROP TRIGGER \"Students History\" ON \"Students\""
         << "damaged: the trigger Students History is missing"
@@ -228,6 +230,10 @@ void TestServerCommands::checkTellsOfTheServerInUse_data()
     QTest::newRow("the history's trigger switched off")
         << "ALTER TABLE \"Guardians\" DISABLE TRIGGER \"Guardians History\""
         << "damaged: the trigger Guardians History is switched off"
+        << "";
+    QTest::newRow("a saved query's trigger dropped")
+        << "DROP TRIGGER \"Students Extended Write\" ON \"Students Extended\""
+        << "damaged: the trigger Students Extended Write is missing"
         << "";
     QTest::newRow("the other desks' trigger dropped")
         << "DROP TRIGGER \"Levels Changed\" ON \"Levels\""
