@@ -142,10 +142,12 @@ void frmImport::replan()
     const QString separator = delimiter == QLatin1Char('\t')  ? QStringLiteral("tabs")
                               : delimiter == QLatin1Char(';') ? QStringLiteral("semicolons")
                                                               : QStringLiteral("commas");
-    lblFile->setText(
-        QStringLiteral("%1: %2 lines, %3, separated by %4. Choose the field each "
-                       "column fills.")
-            .arg(m_fileName, QString::number(m_plan.records), m_reader->encoding(), separator));
+    lblFile->setText(QStringLiteral("%1: %2, %3, separated by %4. Choose the field each column "
+                                    "fills.")
+                         .arg(m_fileName,
+                              m_plan.records == 1 ? QStringLiteral("1 line")
+                                                  : QStringLiteral("%1 lines").arg(m_plan.records),
+                              m_reader->encoding(), separator));
     const int suspect = m_plan.otherEncoding;
     lblEncoding->setText(
         suspect == 0 ? QString()

@@ -39,6 +39,16 @@ QByteArray utf16le(const QString& text)
     return bytes;
 }
 
+QByteArray utf16be(const QString& text)
+{
+    QByteArray bytes("\xFE\xFF", 2);
+    for (QChar c : text) {
+        bytes += char(c.unicode() >> 8);
+        bytes += char(c.unicode() & 0xFF);
+    }
+    return bytes;
+}
+
 // Reads, plans and (when nothing is rejected) imports; the summary, or the
 // reason the file cannot be read.
 QString importFile(Connection& conn, const QByteArray& bytes, DateOrder answer,
@@ -184,6 +194,11 @@ void TestCsvImport::awkwardFiles_data()
         << dayFirst << false
         << "1 student would be added, 0 updated, 1 rejected.\n"
            "line 2: the quote opened in column \"City\" on line 3 is never closed"
+        << QStringList{};
+    QTest::newRow("UTF-16BE, a quote never closed")
+        << utf16be("Student ID,Last Name\r\nS4,\"L\u00E9e\r\nS5,Kim\r\n") << dayFirst << false
+        << "1 student would be added, 0 updated, 1 rejected.\n"
+           "line 2: the quote opened in column \"Last Name\" is never closed"
         << QStringList{};
     QTest::newRow("text after a closing quote")
         << QByteArray("Student ID,Last Name,First Name\nQ1,Ann,x\nQ2,\"Jo\"nes,x\nQ3,\"Kim\" ,y\n")
