@@ -304,6 +304,11 @@ int restore(const QString& backup)
     switch (lock.tryLock()) {
     case InstanceLock::Outcome::Taken:
         break;
+    case InstanceLock::Outcome::LeftBehind:
+        // The program that held it has ended, and nothing can be written
+        // here to take its lock over: no program runs, and the restore says
+        // why it cannot write (a full disk, say).
+        break;
     case InstanceLock::Outcome::HeldByOther:
         return failed(QStringLiteral("Corvane is running on this register; end it, then restore"));
     case InstanceLock::Outcome::Unavailable:
