@@ -444,6 +444,11 @@ void TestForm1Server::connectFromTheMenuAndBackToTheFile()
 void TestForm1Server::importBacksUpTheServerNotTheLocalFile()
 {
     const QString uri = prepare();
+    // No local file (an earlier case may have gone back to one).
+    for (const char* suffix : {"", "-wal", "-shm"})
+        QFile::remove(env::databasePath() + suffix);
+    const QString backups = env::dataFolder() + "/Backups";
+    const QStringList fileBackups = QDir(backups).entryList({"Database-*"}, QDir::Files);
     Form1 form;
     QVERIFY(form.Form_Load());
     QVERIFY(!QFile::exists(env::databasePath()));
@@ -465,12 +470,11 @@ void TestForm1Server::importBacksUpTheServerNotTheLocalFile()
     QCOMPARE(m_ui->messages().last(), QString("1 student added, 0 updated, 0 rejected."));
     QCOMPARE(DbConnection->scalar("SELECT count(*) FROM Students").toInt(), 4);
     QVERIFY(!QFile::exists(env::databasePath()));
-    const QString backups = env::dataFolder() + "/Backups";
     const QString database = uri.section('/', 3).section('?', 0, 0);
     const QStringList made =
         QDir(backups).entryList({"Server-" + database + "-*-import.mdb"}, QDir::Files);
     QCOMPARE(made.size(), 1);
-    QVERIFY(QDir(backups).entryList({"Database-*"}, QDir::Files).isEmpty());
+    QCOMPARE(QDir(backups).entryList({"Database-*"}, QDir::Files), fileBackups);
     auto copy = Connection::open(backups + "/" + made.first(), Connection::Access::ReadOnly);
     QCOMPARE(copy->scalar("SELECT count(*) FROM Students").toInt(), 3);
 }
