@@ -41,6 +41,7 @@ const char* const kUsage =
     "                                        [--search <text>]\n"
     "                                        [--from YYYY-MM-DD --to YYYY-MM-DD]\n"
     "       corvane --import <students|guardians> <file.csv> [--dry-run]\n"
+    "                                        [--clear-empty]\n"
     "       corvane --backup <file>\n"
     "       corvane --copy-to <postgresql://user@host:port/database> [--from <file>]\n"
     "       corvane --restore <file>\n"
@@ -65,13 +66,16 @@ const char* const kHelp =
     "        an Excel workbook (.xlsx) or a CSV file (.csv, UTF-8)\n"
     "  --import <students|guardians> <file.csv>\n"
     "        read students, or guardians linked to students by a Student ID column,\n"
-    "        from a CSV file; students are matched on Student ID. Prints what was\n"
-    "        added, updated and rejected. A file with any rejected line imports\n"
-    "        nothing; the register is backed up first (on a server: to a local\n"
-    "        Corvane file of it in the data folder's Backups, Server-<database>-...).\n"
+    "        from a CSV file; students are matched on Student ID, those without one\n"
+    "        on last name, first name and date of birth. Prints what was added,\n"
+    "        updated and rejected. A file with any rejected line imports nothing;\n"
+    "        the register is backed up first (on a server: to a local Corvane\n"
+    "        file of it in the data folder's Backups, Server-<database>-...).\n"
     "        Waits (up to a minute) while another import or a restore is changing\n"
     "        the register.\n"
     "  --dry-run         with --import: print what would happen, change nothing\n"
+    "  --clear-empty     with --import: an empty cell clears the value stored for a\n"
+    "        matched student or guardian (without it, an empty cell leaves it as it is)\n"
     "  --backup <file>   write a complete, verified copy of the register to <file>\n"
     "        (on a server: a local Corvane file of the server's register, its history\n"
     "        of changes included)\n"
@@ -300,10 +304,14 @@ int restore(const QString& backup)
     switch (lock.tryLock()) {
     case InstanceLock::Outcome::Taken:
         break;
+    case InstanceLock::Outcome::LeftBehind:
+        // The program that held it has ended, and nothing can be written
+        // here to take its lock over: no program runs, and the restore says
+        // why it cannot write (a full disk, say).
+        break;
     case InstanceLock::Outcome::HeldByOther:
         return failed(QStringLiteral("Corvane is running on this register; end it, then restore"));
     case InstanceLock::Outcome::Unavailable:
-    case InstanceLock::Outcome::LeftBehind: // an ended owner's lock that cannot be taken over
         return failed(QStringLiteral("the folder %1 cannot be written").arg(shownPath(folder)));
     }
     // Nor under a command that writes it: an import going on now finishes
@@ -338,6 +346,7 @@ int runCommand(const QStringList& args)
     const QCommandLineOption importSheet(QStringLiteral("import"), QString(),
                                          QStringLiteral("what"));
     const QCommandLineOption dryRun(QStringLiteral("dry-run"), QString());
+    const QCommandLineOption clearEmpty(QStringLiteral("clear-empty"), QString());
     const QCommandLineOption checkOnly(QStringLiteral("check"), QString());
     const QCommandLineOption copyToServer(QStringLiteral("copy-to"), QString(),
                                           QStringLiteral("uri"));
@@ -348,7 +357,7 @@ int runCommand(const QStringList& args)
     const QList<QCommandLineOption> valued{exportPdf, exportSheet, importSheet, search,      from,
                                            to,        backup,      restoreFrom, copyToServer};
     parser.addOptions(valued);
-    parser.addOptions({checkOnly, dryRun, help, version});
+    parser.addOptions({checkOnly, dryRun, clearEmpty, help, version});
 
     if (!parser.parse(QStringList{QStringLiteral("corvane")} + args))
         return mistake(parser.errorText());
@@ -378,6 +387,8 @@ int runCommand(const QStringList& args)
         return mistake(QStringLiteral("--search goes with --export-pdf or --export only"));
     if (!parser.isSet(importSheet) && parser.isSet(dryRun))
         return mistake(QStringLiteral("--dry-run goes with --import only"));
+    if (!parser.isSet(importSheet) && parser.isSet(clearEmpty))
+        return mistake(QStringLiteral("--clear-empty goes with --import only"));
     // --from has two meanings, told apart by the command: with a report
     // (--export-pdf 6, --export 6) it is the first day, with --copy-to the
     // file to copy. --to is always the last day.
@@ -432,7 +443,7 @@ int runCommand(const QStringList& args)
             return runSheetExport(parser.value(exportSheet), positional.first(), given(search),
                                   given(from), given(to), mistake);
         return runSheetImport(parser.value(importSheet), positional.first(), parser.isSet(dryRun),
-                              mistake);
+                              parser.isSet(clearEmpty), mistake);
     }
     if (!positional.isEmpty())
         return mistake(QStringLiteral("unexpected argument \"%1\"").arg(positional.first()));

@@ -19,8 +19,8 @@
 #include "searchfilter.h"
 #include "searchhighlight.h"
 #include "startup.h"
-#include "unfinishedfile.h"
 #include "twips.h"
+#include "unfinishedfile.h"
 
 #include <QCloseEvent>
 #include <QCursor>

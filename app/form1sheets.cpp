@@ -75,12 +75,13 @@ void Form1::importFrom(ImportKind kind, const QString& procedure)
     });
     if (file.isEmpty())
         return;
-    CsvTable table;
+    // Read as it is needed, a record at a time: the file is never held whole.
+    std::unique_ptr<CsvReader> reader;
     try {
-        QFile in(file);
-        if (!in.open(QIODevice::ReadOnly))
-            throw AppError(in.errorString());
-        table = readCsv(in.readAll());
+        auto in = std::make_unique<QFile>(file);
+        if (!in->open(QIODevice::ReadOnly))
+            throw AppError(in->errorString());
+        reader = std::make_unique<CsvReader>(std::move(in));
     } catch (const std::exception& e) {
         interaction().messageBox(QStringLiteral("%1 cannot be imported: %2")
                                      .arg(QFileInfo(file).fileName(), describe(e)),
@@ -90,7 +91,7 @@ void Form1::importFrom(ImportKind kind, const QString& procedure)
     QVector<int> mapping;
     trap.step([&] {
         const QString labels = settingsStore()->value(labelSettingsKey(kind)).toString();
-        mapping = matchHeaders(kind, table.header, renamedLabels(kind, labels));
+        mapping = matchHeaders(kind, reader->header(), renamedLabels(kind, labels));
     });
     ImportPlan plan;
     bool accepted = false;
@@ -99,8 +100,8 @@ void Form1::importFrom(ImportKind kind, const QString& procedure)
         if (!DbConnection)
             throw AppError(QStringLiteral("The register is not open."));
         seen = changesByOthers();
-        frmImport window(*DbConnection, kind, table, QFileInfo(file).fileName(), mapping,
-                         askDateOrder, this);
+        frmImport window(*DbConnection, kind, std::move(reader), QFileInfo(file).fileName(),
+                         mapping, askDateOrder, this);
         interaction().showModal(&window, this);
         accepted = window.Accepted;
         plan = window.plan();

@@ -1,5 +1,8 @@
 #include "frmimport.h"
 
+#include "formulaguard.h"
+
+#include <QCheckBox>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -18,30 +21,32 @@ constexpr int kPreviewRows = 8;
 
 } // namespace
 
-frmImport::frmImport(Connection& conn, ImportKind kind, CsvTable table, const QString& fileName,
-                     const QVector<int>& mapping, std::function<DateOrder()> askDateOrder,
-                     QWidget* parent)
-    : QDialog(parent), m_conn(conn), m_kind(kind), m_table(std::move(table)),
-      m_askDateOrder(std::move(askDateOrder))
+frmImport::frmImport(Connection& conn, ImportKind kind, std::unique_ptr<CsvReader> reader,
+                     const QString& fileName, const QVector<int>& mapping,
+                     std::function<DateOrder()> askDateOrder, QWidget* parent)
+    : QDialog(parent), m_conn(conn), m_kind(kind), m_reader(std::move(reader)),
+      m_fileName(fileName), m_askDateOrder(std::move(askDateOrder))
 {
     setObjectName(QStringLiteral("frmImport"));
     setWindowTitle(kind == ImportKind::Students ? QStringLiteral("Import Students")
                                                 : QStringLiteral("Import Guardians"));
     auto* layout = new QVBoxLayout(this);
-    const QString delimiter = m_table.delimiter == QLatin1Char('\t')  ? QStringLiteral("tabs")
-                              : m_table.delimiter == QLatin1Char(';') ? QStringLiteral("semicolons")
-                                                                      : QStringLiteral("commas");
-    lblFile = new QLabel(QStringLiteral("%1: %2 lines, %3, separated by %4. Choose the field each "
-                                        "column fills.")
-                             .arg(fileName)
-                             .arg(m_table.records.size())
-                             .arg(m_table.encoding, delimiter),
-                         this);
+    lblFile = new QLabel(this);
     lblFile->setWordWrap(true);
     layout->addWidget(lblFile);
+    lblEncoding = new QLabel(this);
+    lblEncoding->setWordWrap(true);
+    lblEncoding->setStyleSheet(QStringLiteral("color: #a00000"));
+    lblEncoding->hide();
+    layout->addWidget(lblEncoding);
 
-    const int columns = int(m_table.header.size());
-    const int shown = int(qMin<qsizetype>(kPreviewRows, m_table.records.size()));
+    QVector<CsvRecord> preview;
+    m_reader->rewind();
+    for (CsvRecord record; preview.size() < kPreviewRows && m_reader->next(record);)
+        preview << record;
+    const QStringList& header = m_reader->header();
+    const int columns = int(header.size());
+    const int shown = int(preview.size());
     grdPreview = new QTableWidget(shown + 2, columns, this);
     grdPreview->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grdPreview->verticalHeader()->hide();
@@ -55,17 +60,27 @@ frmImport::frmImport(Connection& conn, ImportKind kind, CsvTable table, const QS
         combo->setCurrentIndex(combo->findData(c < mapping.size() ? mapping[c] : -1));
         cboField << combo;
         grdPreview->setCellWidget(0, c, combo);
-        auto* title = new QTableWidgetItem(m_table.header[c]);
+        auto* title = new QTableWidgetItem(header[c]);
         QFont bold = title->font();
         bold.setBold(true);
         title->setFont(bold);
         grdPreview->setItem(1, c, title);
+        // Each cell as it would be stored (without the quote an export put
+        // before a formula).
         for (int r = 0; r < shown; ++r)
-            grdPreview->setItem(r + 2, c, new QTableWidgetItem(m_table.records[r].fields.value(c)));
+            grdPreview->setItem(r + 2, c,
+                                new QTableWidgetItem(unguardedCsvText(preview[r].fields.value(c))));
         connect(combo, &QComboBox::currentIndexChanged, this, [this] { replan(); });
     }
     grdPreview->resizeColumnsToContents();
     layout->addWidget(grdPreview, 1);
+
+    chkClearEmpty =
+        new QCheckBox(QStringLiteral("When a cell is empty but a value is stored, clear it"), this);
+    chkClearEmpty->setToolTip(
+        QStringLiteral("Otherwise an empty cell leaves the stored value as it is."));
+    layout->addWidget(chkClearEmpty);
+    connect(chkClearEmpty, &QCheckBox::toggled, this, [this] { replan(); });
 
     txtSummary = new QPlainTextEdit(this);
     txtSummary->setReadOnly(true);
@@ -87,6 +102,8 @@ frmImport::frmImport(Connection& conn, ImportKind kind, CsvTable table, const QS
     replan();
 }
 
+frmImport::~frmImport() = default;
+
 QVector<int> frmImport::mapping() const
 {
     QVector<int> chosen;
@@ -105,13 +122,15 @@ void frmImport::replan()
                 chosen[c] = -1;
     try {
         DateOrder order = m_answer.value_or(shortDateOrder());
-        if (const auto decided = dateOrderOfFile(m_table, m_kind, chosen)) {
-            order = *decided;
-        } else if (!m_answer && datesAreAmbiguous(m_table, m_kind, chosen)) {
+        const FileDates dates = datesOfFile(*m_reader, m_kind, chosen);
+        if (dates.order) {
+            order = *dates.order;
+        } else if (!m_answer && dates.ambiguous) {
             m_answer = m_askDateOrder();
             order = *m_answer;
         }
-        m_plan = planImport(m_conn, m_table, m_kind, chosen, order);
+        m_plan = planImport(m_conn, *m_reader, m_kind, chosen, order,
+                            chkClearEmpty->isChecked() ? EmptyCells::Clear : EmptyCells::Keep);
         txtSummary->setPlainText(importSummary(m_plan, false));
         cmdImport->setEnabled(m_plan.nothingRejected() && !m_plan.rows.isEmpty());
     } catch (const std::exception& e) {
@@ -119,6 +138,26 @@ void frmImport::replan()
         txtSummary->setPlainText(QString::fromUtf8(e.what()));
         cmdImport->setEnabled(false);
     }
+    const QChar delimiter = m_reader->delimiter();
+    const QString separator = delimiter == QLatin1Char('\t')  ? QStringLiteral("tabs")
+                              : delimiter == QLatin1Char(';') ? QStringLiteral("semicolons")
+                                                              : QStringLiteral("commas");
+    lblFile->setText(QStringLiteral("%1: %2, %3, separated by %4. Choose the field each column "
+                                    "fills.")
+                         .arg(m_fileName,
+                              m_plan.records == 1 ? QStringLiteral("1 line")
+                                                  : QStringLiteral("%1 lines").arg(m_plan.records),
+                              m_reader->encoding(), separator));
+    const int suspect = m_plan.otherEncoding;
+    lblEncoding->setText(
+        suspect == 0 ? QString()
+                     : QStringLiteral("This file is probably not in %1: %2 control characters, "
+                                      "which text in another encoding turns into. Save it as "
+                                      "UTF-8 and import it again.")
+                           .arg(m_reader->encoding(),
+                                suspect == 1 ? QStringLiteral("1 line holds")
+                                             : QStringLiteral("%1 lines hold").arg(suspect)));
+    lblEncoding->setVisible(suspect > 0);
 }
 
 } // namespace corvane

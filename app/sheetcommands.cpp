@@ -134,7 +134,7 @@ int runSheetExport(const QString& what, const QString& file, const std::optional
     return kDone;
 }
 
-int runSheetImport(const QString& what, const QString& file, bool dryRun,
+int runSheetImport(const QString& what, const QString& file, bool dryRun, bool clearEmpty,
                    const CommandMistake& mistake)
 {
     const auto kind = listKind(what);
@@ -152,23 +152,25 @@ int runSheetImport(const QString& what, const QString& file, bool dryRun,
         return kFailed;
     }
     try {
-        QFile in(file);
-        if (!in.open(QIODevice::ReadOnly))
+        // Read as it is needed, a record at a time: the file is never held whole.
+        auto in = std::make_unique<QFile>(file);
+        if (!in->open(QIODevice::ReadOnly))
             throw AppError(
-                QStringLiteral("%1 cannot be read: %2").arg(shownPath(file), in.errorString()));
-        const CsvTable table = readCsv(in.readAll());
+                QStringLiteral("%1 cannot be read: %2").arg(shownPath(file), in->errorString()));
+        CsvReader reader(std::move(in));
         const QString labels = settingsStore()->value(labelSettingsKey(*kind)).toString();
         const QVector<int> mapping =
-            matchHeaders(*kind, table.header, renamedLabels(*kind, labels));
+            matchHeaders(*kind, reader.header(), renamedLabels(*kind, labels));
         if (!mapping.contains(importFieldIndex(*kind, QStringLiteral("Last Name"))) &&
             !mapping.contains(importFieldIndex(*kind, QStringLiteral("Student ID"))))
             throw AppError(QStringLiteral("no column of %1 names a field (its first line is "
                                           "\"%2\")")
-                               .arg(shownPath(file), table.header.join(table.delimiter)));
+                               .arg(shownPath(file), reader.header().join(reader.delimiter())));
         DateOrder order = shortDateOrder();
-        if (const auto decided = dateOrderOfFile(table, *kind, mapping))
-            order = *decided;
-        else if (datesAreAmbiguous(table, *kind, mapping))
+        const FileDates dates = datesOfFile(reader, *kind, mapping);
+        if (dates.order)
+            order = *dates.order;
+        else if (dates.ambiguous)
             printCommandError(QStringLiteral("the dates could be day or month first; they are "
                                              "read as the short date form has them (%1 first)")
                                   .arg(order == DateOrder::DayFirst ? QStringLiteral("day")
@@ -184,7 +186,8 @@ int runSheetImport(const QString& what, const QString& file, bool dryRun,
             safekeeping::removeUnfinishedFiles(env::databasePath());
         }
         auto conn = openRegisterInUse();
-        ImportPlan plan = planImport(*conn, table, *kind, mapping, order);
+        ImportPlan plan = planImport(*conn, reader, *kind, mapping, order,
+                                     clearEmpty ? EmptyCells::Clear : EmptyCells::Keep);
         const bool importable = plan.nothingRejected();
         bool done = false;
         if (importable && !dryRun) {

@@ -16,12 +16,14 @@ int runSheetExport(const QString& what, const QString& file, const std::optional
                    const std::optional<QString>& from, const std::optional<QString>& to,
                    const CommandMistake& mistake);
 
-// `corvane --import <students|guardians> <file.csv> [--dry-run]`: prints the
-// summary (what was, or would be, added, updated and rejected, with each
-// rejected line and its reason). A file with a rejected line imports nothing.
+// `corvane --import <students|guardians> <file.csv> [--dry-run] [--clear-empty]`:
+// prints the summary (what was, or would be, added, updated and rejected,
+// with each rejected line and its reason). A file with a rejected line
+// imports nothing. An empty cell leaves the stored value of a matched student
+// or guardian as it is, or with `clearEmpty` clears it.
 // A backup of the register is made first. 0 when everything was imported (or
 // would be), 1 when nothing was; a mistake goes through `mistake`.
-int runSheetImport(const QString& what, const QString& file, bool dryRun,
+int runSheetImport(const QString& what, const QString& file, bool dryRun, bool clearEmpty,
                    const CommandMistake& mistake);
 
 } // namespace corvane

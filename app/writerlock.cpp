@@ -5,9 +5,9 @@
 #include "progress.h"
 
 #include <QDeadlineTimer>
-#include <algorithm>
 #include <QLockFile>
 #include <QThread>
+#include <algorithm>
 
 namespace corvane {
 
@@ -84,8 +84,8 @@ QString takeWriterLockForCommand(WriterLock& lock)
     bool told = false;
     const WriterLock::Outcome outcome = lock.take([&](qint64 holder) {
         if (!told)
-            printCommandError(QStringLiteral("waiting for %1 to finish changing the register")
-                                  .arg(whom(holder)));
+            printCommandError(
+                QStringLiteral("waiting for %1 to finish changing the register").arg(whom(holder)));
         told = true;
         return true;
     });

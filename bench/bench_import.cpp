@@ -29,11 +29,11 @@ namespace {
 
 using Figures = TimingSeries;
 
-QByteArray readAll(const QString& path)
+std::unique_ptr<CsvReader> openCsv(const QString& path)
 {
-    QFile f(path);
-    f.open(QIODevice::ReadOnly);
-    return f.readAll();
+    auto file = std::make_unique<QFile>(path);
+    file->open(QIODevice::ReadOnly);
+    return std::make_unique<CsvReader>(std::move(file));
 }
 
 } // namespace
@@ -75,20 +75,20 @@ int main(int argc, char** argv)
         ImportPlan plan;
         const Timing all = timed([&] {
             readPlan.add(timed([&] {
-                const CsvTable table = readCsv(readAll(csv));
-                plan =
-                    planImport(*conn, table, ImportKind::Students,
-                               matchHeaders(ImportKind::Students, table.header), shortDateOrder());
+                const auto reader = openCsv(csv);
+                plan = planImport(*conn, *reader, ImportKind::Students,
+                                  matchHeaders(ImportKind::Students, reader->header()),
+                                  shortDateOrder());
             }));
             backup.add(
                 timed([&] { safekeeping::makeBackup(target, safekeeping::BackupKind::Manual); }));
             addAll.add(timed([&] { applyImport(*conn, plan, noProgress()); }));
         });
         whole.add(all);
-        const CsvTable table = readCsv(readAll(csv));
+        const auto reader = openCsv(csv);
         const ImportPlan again =
-            planImport(*conn, table, ImportKind::Students,
-                       matchHeaders(ImportKind::Students, table.header), shortDateOrder());
+            planImport(*conn, *reader, ImportKind::Students,
+                       matchHeaders(ImportKind::Students, reader->header()), shortDateOrder());
         updateAll.add(timed([&] { applyImport(*conn, again, noProgress()); }));
         if (r == 0)
             std::printf("%d students\n  first import:  %s\n  second import: %s\n", students,

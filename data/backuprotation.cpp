@@ -59,7 +59,8 @@ std::optional<BackupInfo> parseBackupFileName(const QString& databasePath, const
 {
     const QRegularExpression re(
         QLatin1Char('^') + QRegularExpression::escape(QFileInfo(databasePath).completeBaseName()) +
-        QStringLiteral("-(\\d{4}-\\d{2}-\\d{2}_\\d{4})-(daily|upgrade|manual|import|restore)(?:-(\\d+))?") +
+        QStringLiteral(
+            "-(\\d{4}-\\d{2}-\\d{2}_\\d{4})-(daily|upgrade|manual|import|restore)(?:-(\\d+))?") +
         QRegularExpression::escape(suffixOf(databasePath)) + QLatin1Char('$'));
     const auto m = re.match(QFileInfo(fileName).fileName());
     if (!m.hasMatch())

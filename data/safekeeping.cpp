@@ -88,8 +88,8 @@ bool renameIfFree(const QString& from, const QString& to)
                             .arg(from, to, QString::fromLocal8Bit(std::strerror(error))));
     };
 #ifdef Q_OS_LINUX
-    if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(),
-                    RENAME_NOREPLACE) == 0)
+    if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) ==
+        0)
         return true;
     if (errno == EEXIST)
         return false;

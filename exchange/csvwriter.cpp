@@ -1,5 +1,7 @@
 #include "csvwriter.h"
 
+#include "formulaguard.h"
+
 #include <QDate>
 
 namespace corvane {
@@ -15,6 +17,15 @@ QString csvField(const QString& text)
     QString doubled = text;
     doubled.replace(QLatin1Char('"'), QStringLiteral("\"\""));
     return QLatin1Char('"') + doubled + QLatin1Char('"');
+}
+
+QString csvSafeField(const QString& text)
+{
+    if (!needsFormulaGuard(text))
+        return csvField(text);
+    QString guarded = guardedCsvText(text);
+    guarded.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + guarded + QLatin1Char('"');
 }
 
 QString csvCellText(const QVariant& value, SheetColumn::Kind kind)
@@ -42,7 +53,7 @@ QString csvHeaderLine(const Sheet& sheet)
 {
     QStringList fields;
     for (const SheetColumn& column : sheet.columns)
-        fields << csvField(column.title);
+        fields << csvSafeField(column.title);
     return fields.join(QLatin1Char(',')) + QStringLiteral("\r\n");
 }
 
@@ -50,7 +61,7 @@ QString csvRowLine(const QVector<QVariant>& row, const Sheet& sheet)
 {
     QStringList fields;
     for (int i = 0; i < sheet.columns.size(); ++i)
-        fields << csvField(
+        fields << csvSafeField(
             csvCellText(i < row.size() ? row[i] : QVariant(), sheet.columns[i].kind));
     return fields.join(QLatin1Char(',')) + QStringLiteral("\r\n");
 }

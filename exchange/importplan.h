@@ -25,12 +25,22 @@ QDate readImportDate(const QString& text, DateOrder order);
 // What the file's numeric dates say about their order: each date with a
 // first number above 12 says day first, a second above 12 month first. No
 // answer when no date decides it (every day and month is 12 or less), or
-// when the file holds no such date at all.
-std::optional<DateOrder> dateOrderOfFile(const CsvTable& table, ImportKind kind,
+// when the file holds no such date at all. One pass over the file.
+std::optional<DateOrder> dateOrderOfFile(CsvReader& reader, ImportKind kind,
                                          const QVector<int>& mapping);
 // True when the file has numeric dates and none of them decides the order:
 // the user is asked once for the whole file.
-bool datesAreAmbiguous(const CsvTable& table, ImportKind kind, const QVector<int>& mapping);
+bool datesAreAmbiguous(CsvReader& reader, ImportKind kind, const QVector<int>& mapping);
+// Both in one pass.
+struct FileDates {
+    std::optional<DateOrder> order;
+    bool ambiguous = false;
+};
+FileDates datesOfFile(CsvReader& reader, ImportKind kind, const QVector<int>& mapping);
+
+// What an empty cell does to the value stored for a matched student or
+// guardian: nothing, or clear it.
+enum class EmptyCells { Keep, Clear };
 
 struct Rejection {
     int line = 0;
@@ -41,36 +51,62 @@ struct Rejection {
 // and what applyImport then writes.
 struct ImportPlan {
     ImportKind kind = ImportKind::Students;
+    EmptyCells emptyCells = EmptyCells::Keep;
+    int records = 0; // the file's records (lines) after its header
     int added = 0;
     int updated = 0;
+    // Students without a Student ID matched by last name, first name and date
+    // of birth, or (a line without a date) by the names alone.
+    int matchedByBirth = 0;
+    int matchedByName = 0;
+    // Values stored for matched rows whose cell is empty: kept, or cleared.
+    int emptyOverStored = 0;
+    // Lines rejected for control characters: the file is probably in
+    // another encoding than the one it was read in.
+    int otherEncoding = 0;
     QVector<Rejection> rejected;
 
     struct Row {
         int line = 0;
-        qint64 id = 0;            // the student or guardian updated; 0 for a new one
-        int sameAs = -1;          // a guardian: the earlier row of the file that is the same person
-        QVector<QVariant> values; // per field; null: empty cell; absent field: not written
+        int sameAs = -1;  // a guardian: the earlier row of the file that is the same person
+        qint64 id = 0;    // the student or guardian updated; 0 for a new one
+        qsizetype at = 0; // where its values begin in `cells`
     };
     QVector<Row> rows;
     QVector<bool> present; // per field: the file has a column for it
+    // The values of every row, one after another: per field the file has,
+    // its length in UTF-8 bytes (seven bits a byte) and its bytes. A million
+    // rows take little more than their text.
+    QByteArray cells;
 
     bool nothingRejected() const { return rejected.isEmpty(); }
+    // Per field: the row's text, or null for an empty cell or a field the
+    // file has no column for.
+    QVector<QVariant> values(const Row& row) const;
+    QString text(const Row& row, int field) const;
+    // Adds a row with these values (per field, as values() gives them).
+    void append(Row row, const QVector<QVariant>& values);
 };
 
 // The dry run: reads every record through the mapping (file column -> field
 // index, -1 to leave the column out) and checks it against the register.
-// Students are matched on Student ID; a guardian on last name, first name and
-// e-mail address, and linked to the student with the row's Student ID.
-ImportPlan planImport(Connection& conn, const CsvTable& table, ImportKind kind,
-                      const QVector<int>& mapping, DateOrder order);
+// Students are matched on Student ID, and those without one on last name,
+// first name and date of birth (the names alone when the line has no date);
+// a match that is not one student, or a student matched twice, is rejected.
+// A guardian is matched on last name, first name and e-mail address, and
+// linked to the student with the row's Student ID.
+ImportPlan planImport(Connection& conn, CsvReader& reader, ImportKind kind,
+                      const QVector<int>& mapping, DateOrder order,
+                      EmptyCells emptyCells = EmptyCells::Keep);
 
 // Writes a plan with no rejections in one transaction: everything or, on a
 // failure or a cancel, nothing. Returns false when cancelled; throws AppError
 // on failure (and for a plan with rejections).
 bool applyImport(Connection& conn, const ImportPlan& plan, Progress& progress);
 
-// The dry run's (or the import's) summary: one line of counts, then one line
-// per rejection ("line 7: ...").
+// The dry run's (or the import's) summary: one line of counts, a line for
+// students matched without a Student ID and for stored values under empty
+// cells when there are any, then one line per rejection ("line 7: ...").
 QString importSummary(const ImportPlan& plan, bool done);
 
 } // namespace corvane

@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
-# Installs what Corvane needs from Debian's packages (when missing) and builds it into build/.
+# Installs what Corvane needs from Debian's packages (when missing) and builds
+# it into build/: everything (the program, its tests and benchmarks), or only
+# the targets named, as run.sh builds only the program:
+#   ./scripts/setup.sh [target ...]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-packages=(cmake g++ make pkg-config qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite
+packages=(cmake g++ make ninja-build pkg-config qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite
           libqt6opengl6-dev libgl-dev libsqlite3-dev sqlite3 qt6-image-formats-plugins
           libbenchmark-dev fonts-liberation xvfb xauth xdotool x11-utils poppler-utils
           librsvg2-bin dpkg-dev file desktop-file-utils appstream man-db libicu-dev
@@ -20,5 +23,12 @@ if [ ${#missing[@]} -gt 0 ]; then
   DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq "${missing[@]}"
 fi
 
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j"$(nproc)"
+# A new build folder is made for Ninja; one made earlier keeps its generator.
+generator=()
+[ -f build/CMakeCache.txt ] || generator=(-G Ninja)
+launcher=()
+command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+cmake -S . -B build "${generator[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}" >/dev/null
+targets=()
+[ $# -gt 0 ] && targets=(--target "$@")
+cmake --build build -j"$(nproc)" "${targets[@]}"

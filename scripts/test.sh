@@ -5,4 +5,6 @@ cd "$(dirname "$0")/.."
 ./scripts/setup.sh
 export QT_QPA_PLATFORM=offscreen
 cd build
-ctest --output-on-failure -j"$(nproc)"
+# Twice as many tests as cores: the longest ones (the kill harness, the
+# package) mostly wait for processes they started, and CTest starts them first.
+ctest --output-on-failure -j"$(( $(nproc) * 2 ))"

@@ -377,9 +377,9 @@ void TestCommandLine::exportRemovesAPartLeftByAKilledExport()
     QProcess ended;
     ended.start("sh", {"-c", "echo $$"});
     QVERIFY(ended.waitForFinished());
-    const QString killed =
-        earlierForm ? output + ".part"
-                    : output + "." + ended.readAllStandardOutput().trimmed() + ".part";
+    const QString killed = earlierForm
+                               ? output + ".part"
+                               : output + "." + ended.readAllStandardOutput().trimmed() + ".part";
     writeAll(killed, "half a report from a killed run");
     QProcess running;
     running.start("sleep", {"120"});

@@ -79,6 +79,10 @@ private slots:
     void importAddsAndUpdates();
     void dryRunChangesNothing();
     void aRejectedLineImportsNothing();
+    void importChecksEveryLine_data();
+    void importChecksEveryLine();
+    void emptyCellsClearOnlyWhenAsked_data();
+    void emptyCellsClearOnlyWhenAsked();
 };
 
 void TestSheetCommands::mistakes_data()
@@ -97,6 +101,8 @@ void TestSheetCommands::mistakes_data()
                                     << "corvane: the file must end in .xlsx or .csv: a.ods\n";
     QTest::newRow("dry run without import")
         << QStringList{"--dry-run"} << "corvane: --dry-run goes with --import only\n";
+    QTest::newRow("clearing empty cells without import")
+        << QStringList{"--clear-empty"} << "corvane: --clear-empty goes with --import only\n";
     QTest::newRow("import of levels") << QStringList{"--import", "levels", "a.csv"}
                                       << "corvane: --import takes students or guardians, not "
                                          "\"levels\"\n";
@@ -292,6 +298,81 @@ void TestSheetCommands::aRejectedLineImportsNothing()
     QCOMPARE(binary.code, 1);
     QCOMPARE(binary.errors,
              QString("corvane: nothing was imported: the file is not a text file (CSV)\n"));
+}
+
+// A malformed or wrongly encoded line is rejected with its number and
+// reason; a header of absurd width is refused before anything else is read.
+void TestSheetCommands::importChecksEveryLine_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("out");
+    QTest::addColumn<QString>("errors");
+    const QString nothing = "corvane: nothing was imported: correct the rejected lines and "
+                            "import the file again\n";
+    QTest::newRow("text after a closing quote")
+        << QByteArray("Student ID,Last Name\nS3,\"Kim\"berly\nS4,Lee\n")
+        << "1 student would be added, 0 updated, 1 rejected.\n"
+           "line 2: text follows the closing quote in column \"Last Name\": berly\n"
+        << nothing;
+    QTest::newRow("a control character")
+        << QByteArray("Student ID,Last Name\nS3,K\x1Cim\nS4," + QByteArray(100, 'o') + "\n")
+        << "1 student would be added, 0 updated, 1 rejected.\n"
+           "line 2: column \"Last Name\" holds a control character (U+001C): the file is "
+           "probably in another encoding than UTF-8\n"
+        << nothing;
+    QByteArray wide("Student ID,Last Name");
+    for (int c = 0; c < 1200; ++c)
+        wide += ",C" + QByteArray::number(c);
+    QTest::newRow("a header too wide")
+        << wide + "\nS3,Kim\n"
+        << QString()
+        << "corvane: nothing was imported: the first line has more than 1000 columns: it is no "
+           "header\n";
+}
+
+void TestSheetCommands::importChecksEveryLine()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QString, out);
+    QFETCH(QString, errors);
+    Fixture fx;
+    const Run run = command({"--import", "students", fx.write("in.csv", file)});
+    QCOMPARE(run.out, out);
+    QCOMPARE(run.errors, errors);
+    QCOMPARE(run.code, 1);
+    QCOMPARE(fx.students(), (QStringList{"S1|Dupont", "S2|Roy"}));
+    QCOMPARE(fx.backups(), 0);
+}
+
+void TestSheetCommands::emptyCellsClearOnlyWhenAsked_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QString>("out");
+    QTest::addColumn<QString>("city");
+    QTest::newRow("kept") << QStringList()
+                          << "0 students added, 1 updated, 0 rejected.\n"
+                             "Empty cells leave 1 stored value as they are.\n"
+                          << "Lyon";
+    QTest::newRow("--clear-empty") << QStringList{"--clear-empty"}
+                                   << "0 students added, 1 updated, 0 rejected.\n"
+                                      "Empty cells cleared 1 stored value.\n"
+                                   << "";
+}
+
+void TestSheetCommands::emptyCellsClearOnlyWhenAsked()
+{
+    QFETCH(QStringList, options);
+    QFETCH(QString, out);
+    QFETCH(QString, city);
+    Fixture fx;
+    const QString file = fx.write("in.csv", "Student ID,Last Name,City\nS1,Dupont-Roy,\n");
+    const Run run = command(QStringList{"--import", "students", file} + options);
+    QCOMPARE(run.errors, QString());
+    QCOMPARE(run.out, out);
+    QCOMPARE(run.code, 0);
+    QCOMPARE(fx.students(), (QStringList{"S1|Dupont-Roy", "S2|Roy"}));
+    auto conn = Connection::open(fx.db());
+    QCOMPARE(conn->scalar("SELECT City FROM Students WHERE [Student ID] = 'S1'").toString(), city);
 }
 
 QTEST_MAIN(TestSheetCommands)

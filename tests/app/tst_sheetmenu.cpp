@@ -15,8 +15,10 @@
 #include "searchfilter.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QtTest>
@@ -93,6 +95,7 @@ private slots:
     void exportListKeepsTheSearch();
     void importWithAChangedMappingAndAnAnsweredDate();
     void importWithRejectionsOffersNoImport();
+    void importPreviewWarnsAndOffersClearing();
     void unreadableFileIsExplained();
     void guardianListExports();
 };
@@ -182,6 +185,60 @@ void TestSheetMenu::importWithRejectionsOffersNoImport()
     QVERIFY2(fx.ui.errors().isEmpty(), qPrintable(fx.ui.errors().join("\n")));
     QCOMPARE(fx.students().size(), 2);
     QCOMPARE(fx.backups(), backups);
+}
+
+// The preview says plainly when the file is probably in another encoding,
+// and offers to clear stored values under empty cells (kept by default).
+void TestSheetMenu::importPreviewWarnsAndOffersClearing()
+{
+    Fixture fx;
+    Form1 form;
+    QVERIFY(form.Form_Load());
+    fx.ui.fileAnswers.push_back(
+        fx.write("odd.csv",
+                 "Student ID,Last Name,City\nS2,Roy,Par\x13is\nS3," + QByteArray(100, 'o') + "\n"));
+    fx.ui.modalHandlers.push_back([&](QWidget* w) {
+        auto* window = qobject_cast<frmImport*>(w);
+        QVERIFY(window);
+        QVERIFY(!window->lblEncoding->isHidden());
+        QCOMPARE(window->lblEncoding->text(),
+                 QString("This file is probably not in UTF-8: 1 line holds control characters, "
+                         "which text in another encoding turns into. Save it as UTF-8 and "
+                         "import it again."));
+        QCOMPARE(window->txtSummary->toPlainText(),
+                 QString("1 student would be added, 0 updated, 1 rejected.\n"
+                         "line 2: column \"City\" holds a control character (U+0013): the file "
+                         "is probably in another encoding than UTF-8"));
+        QVERIFY(!window->cmdImport->isEnabled());
+        window->cmdCancel->click();
+    });
+    form.mnuFileImportStudents->trigger();
+    QVERIFY2(fx.ui.errors().isEmpty(), qPrintable(fx.ui.errors().join("\n")));
+
+    fx.ui.fileAnswers.push_back(fx.write("in.csv", "Student ID,Last Name,City,Room\n"
+                                                   "S1,Dupont,,12B\n"));
+    fx.ui.modalHandlers.push_back([&](QWidget* w) {
+        auto* window = qobject_cast<frmImport*>(w);
+        QVERIFY(window);
+        QVERIFY(window->lblEncoding->isHidden());
+        QVERIFY(!window->chkClearEmpty->isChecked());
+        QCOMPARE(window->txtSummary->toPlainText(),
+                 QString("0 students would be added, 1 updated, 0 rejected.\n"
+                         "Empty cells leave 1 stored value as they are."));
+        window->chkClearEmpty->setChecked(true);
+        QCOMPARE(window->txtSummary->toPlainText(),
+                 QString("0 students would be added, 1 updated, 0 rejected.\n"
+                         "Empty cells would clear 1 stored value."));
+        window->cmdImport->click();
+    });
+    fx.ui.prompts.clear();
+    form.mnuFileImportStudents->trigger();
+    QVERIFY2(fx.ui.errors().isEmpty(), qPrintable(fx.ui.errors().join("\n")));
+    QCOMPARE(fx.ui.messages().last(), QString("0 students added, 1 updated, 0 rejected.\n"
+                                              "Empty cells cleared 1 stored value."));
+    QCOMPARE(fx.students().first(), QString("S1|Dupont|12B|"));
+    QCOMPARE(DbConnection->scalar("SELECT City FROM Students WHERE [Student ID] = 'S1'").toString(),
+             QString());
 }
 
 void TestSheetMenu::unreadableFileIsExplained()

@@ -63,8 +63,8 @@ struct Command {
     bool running() const { return process->state() == QProcess::Running; }
     bool finish()
     {
-        const bool ended = process->state() == QProcess::NotRunning ||
-                           process->waitForFinished(180000);
+        const bool ended =
+            process->state() == QProcess::NotRunning || process->waitForFinished(180000);
         gather();
         return ended && process->exitStatus() == QProcess::NormalExit;
     }
@@ -117,8 +117,8 @@ struct Fixture : ProgramFixture {
     // removes pause(); empty errors and a pid once it is there.
     Command pausedImport(const QString& file) const
     {
-        Command import = start({"--import", "students", file},
-                               {{"CORVANE_TEST_PAUSE_IMPORT", pause()}});
+        Command import =
+            start({"--import", "students", file}, {{"CORVANE_TEST_PAUSE_IMPORT", pause()}});
         if (!waitWhileRunning(import, [&] { return QFile::exists(pause()); }))
             import.errors += "\n(the import ended before it paused)";
         return import;
@@ -249,8 +249,8 @@ void TestWriters::commandsWaitForAnImport()
     Fixture fx;
     const QString a = fx.write("a.csv", header + students("A", 1, 400, "Aton"));
     // 100 of the first file's students, and 200 new ones.
-    const QString b = fx.write("b.csv", header + students("A", 301, 100, "Bton") +
-                                            students("B", 1, 200, "Bton"));
+    const QString b =
+        fx.write("b.csv", header + students("A", 301, 100, "Bton") + students("B", 1, 200, "Bton"));
     const QString other = fx.out.filePath("other.mdb");
     createDatabaseFile(other);
     Connection::open(other)->exec(
@@ -332,8 +332,8 @@ void TestWriters::theWindowWaitsForACommandsImport()
     Form1 form;
     QVERIFY(form.Form_Load());
     const QString a = fx.write("a.csv", header + students("A", 1, 400, "Aton"));
-    const QString mine = fx.write("w.csv", header + students("A", 1, 10, "Wton") +
-                                               students("W", 1, 5, "Wton"));
+    const QString mine =
+        fx.write("w.csv", header + students("A", 1, 10, "Wton") + students("W", 1, 5, "Wton"));
     Command command = fx.pausedImport(a);
     QVERIFY2(command.errors.isEmpty(), qPrintable(command.errors));
     QStringList waited;
@@ -439,9 +439,12 @@ void TestWriters::leftoversGoAtTheNextStartOrCommand()
     const QStringList live{named(fx.db(), running.processId()),
                            named(backupName, running.processId()),
                            named(copy, running.processId())};
-    // What the commands below need, made before anything is left behind.
+    // What the commands below need, made before anything is left behind;
+    // and today's backup, so that the start makes none.
     const QString backup = fx.out.filePath("backup.mdb");
     QCOMPARE(command({"--backup", backup}).code, 0);
+    safekeeping::makeBackup(fx.db(), safekeeping::BackupKind::Daily);
+    QVERIFY(!safekeeping::dailyBackupDue(fx.db()));
     const QString csv = fx.write("more.csv", header + students("M", 1, 2, "Mton"));
     QDir().mkpath(fx.folder() + "/Backups");
     for (const QString& path : left + live)

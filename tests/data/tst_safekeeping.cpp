@@ -197,6 +197,7 @@ private slots:
     void rotation();
     void backupPrunesByTheRotation();
     void namesCarryTimeAndKind();
+    void aNameTakenDuringTheCopyIsLeftToItsOwner();
     void namesSayWhatMadeTheCopy_data();
     void namesSayWhatMadeTheCopy();
     void onlyWhatEndedProcessesLeftUnfinishedGoes_data();
@@ -395,9 +396,9 @@ void TestSafekeeping::rotation_data()
     // An import or a restore each day: their copies go as daily ones do,
     // the newest of each day kept, not a month of them.
     QTest::newRow("copies before imports and restores rotate")
-        << QStringList{"2026-12-13 09:00 daily",  "2026-12-13 10:00 import",
+        << QStringList{"2026-12-13 09:00 daily",   "2026-12-13 10:00 import",
                        "2026-12-13 11:00 restore", "2026-12-12 10:00 import",
-                       "2026-12-12 12:00 import", "2026-12-11 16:00 restore",
+                       "2026-12-12 12:00 import",  "2026-12-11 16:00 restore",
                        "2026-12-11 17:00 daily"}
         << "2026-12-13 12:00"
         << QStringList{"2026-12-13 11:00 restore", "2026-12-12 12:00 import",
@@ -488,21 +489,47 @@ void TestSafekeeping::namesCarryTimeAndKind()
     QCOMPARE(list[2].path, a.path);
 }
 
+// Another process puts its copy of the same minute in place while this one
+// is still copying: this copy takes the next number, and the other stays
+// as it is.
+void TestSafekeeping::aNameTakenDuringTheCopyIsLeftToItsOwner()
+{
+    Register reg(200);
+    const QString theirs = reg.backups() + "/Database-2026-12-13_1405-manual.mdb";
+    struct Meanwhile : Progress {
+        QString path;
+        void begin(const QString&, qint64) override {}
+        bool step(qint64) override
+        {
+            if (!QFile::exists(path))
+                writeBytes(path, "another process's copy");
+            return true;
+        }
+        void end() override {}
+    } meanwhile;
+    meanwhile.path = theirs;
+    const BackupInfo mine = makeBackup(reg.path(), BackupKind::Manual, t0, meanwhile);
+    QCOMPARE(QFileInfo(mine.path).fileName(), QString("Database-2026-12-13_1405-manual-2.mdb"));
+    QCOMPARE(fileBytes(theirs), QByteArray("another process's copy"));
+    QVERIFY(checkDatabase(mine.path).sound);
+    QCOMPARE(filesIn(reg.backups()), QStringList({"Database-2026-12-13_1405-manual-2.mdb",
+                                                  "Database-2026-12-13_1405-manual.mdb"}));
+}
+
 void TestSafekeeping::namesSayWhatMadeTheCopy_data()
 {
     QTest::addColumn<int>("kind");
     QTest::addColumn<int>("sequence");
     QTest::addColumn<QString>("name");
-    QTest::newRow("daily") << int(BackupKind::Daily) << 1
-                           << "Database-2026-12-13_1405-daily.mdb";
-    QTest::newRow("before an upgrade") << int(BackupKind::BeforeUpgrade) << 1
-                                       << "Database-2026-12-13_1405-upgrade.mdb";
+    QTest::newRow("daily") << int(BackupKind::Daily) << 1 << "Database-2026-12-13_1405-daily.mdb";
+    QTest::newRow("before an upgrade")
+        << int(BackupKind::BeforeUpgrade) << 1 << "Database-2026-12-13_1405-upgrade.mdb";
     QTest::newRow("manual") << int(BackupKind::Manual) << 2
                             << "Database-2026-12-13_1405-manual-2.mdb";
-    QTest::newRow("before an import") << int(BackupKind::BeforeImport) << 1
-                                      << "Database-2026-12-13_1405-import.mdb";
-    QTest::newRow("before a restore") << int(BackupKind::BeforeRestore) << 3
-                                      << "Database-2026-12-13_1405-restore-3.mdb";
+    QTest::newRow("before an import")
+        << int(BackupKind::BeforeImport) << 1 << "Database-2026-12-13_1405-import.mdb";
+    QTest::newRow("before a restore")
+        << int(BackupKind::BeforeRestore) << 3 << "Database-2026-12-13_1405-restore-3.mdb";
 }
 
 // Each kind has a name of its own, read back as that kind; the names of
@@ -528,22 +555,28 @@ void TestSafekeeping::onlyWhatEndedProcessesLeftUnfinishedGoes_data()
     QTest::addColumn<QString>("file");
     QTest::addColumn<QString>("owner");
     QTest::addColumn<bool>("removed");
-    QTest::newRow("the register's, of an ended process")
-        << "Database.mdb.@.part" << "ended" << true;
-    QTest::newRow("its journal") << "Database.mdb.@.part-journal" << "ended" << true;
-    QTest::newRow("the register's, named as before") << "Database.mdb.part" << "" << true;
-    QTest::newRow("the register's, of a running process")
-        << "Database.mdb.@.part" << "running" << false;
-    QTest::newRow("the register's, of this process") << "Database.mdb.@.part" << "this" << false;
+    QTest::newRow("the register's, of an ended process") << "Database.mdb.@.part"
+                                                         << "ended" << true;
+    QTest::newRow("its journal") << "Database.mdb.@.part-journal"
+                                 << "ended" << true;
+    QTest::newRow("the register's, named as before") << "Database.mdb.part"
+                                                     << "" << true;
+    QTest::newRow("the register's, of a running process") << "Database.mdb.@.part"
+                                                          << "running" << false;
+    QTest::newRow("the register's, of this process") << "Database.mdb.@.part"
+                                                     << "this" << false;
     QTest::newRow("a backup, of an ended process")
-        << "Backups/Database-2026-12-13_1405-import.mdb.@.part" << "ended" << true;
-    QTest::newRow("a backup, named as before")
-        << "Backups/Database-2026-12-13_1405-manual.mdb.part" << "" << true;
+        << "Backups/Database-2026-12-13_1405-import.mdb.@.part"
+        << "ended" << true;
+    QTest::newRow("a backup, named as before") << "Backups/Database-2026-12-13_1405-manual.mdb.part"
+                                               << "" << true;
     QTest::newRow("a backup, of a running process")
-        << "Backups/Database-2026-12-13_1405-daily.mdb.@.part" << "running" << false;
-    QTest::newRow("a file of the user's own in Backups")
-        << "Backups/notes.@.part" << "ended" << false;
-    QTest::newRow("another database's") << "Other.mdb.@.part" << "ended" << false;
+        << "Backups/Database-2026-12-13_1405-daily.mdb.@.part"
+        << "running" << false;
+    QTest::newRow("a file of the user's own in Backups") << "Backups/notes.@.part"
+                                                         << "ended" << false;
+    QTest::newRow("another database's") << "Other.mdb.@.part"
+                                        << "ended" << false;
 }
 
 // What the next start and the next command do, and what every backup does

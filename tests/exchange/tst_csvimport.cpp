@@ -39,25 +39,45 @@ QByteArray utf16le(const QString& text)
     return bytes;
 }
 
+QByteArray utf16be(const QString& text)
+{
+    QByteArray bytes("\xFE\xFF", 2);
+    for (QChar c : text) {
+        bytes += char(c.unicode() >> 8);
+        bytes += char(c.unicode() & 0xFF);
+    }
+    return bytes;
+}
+
 // Reads, plans and (when nothing is rejected) imports; the summary, or the
 // reason the file cannot be read.
 QString importFile(Connection& conn, const QByteArray& bytes, DateOrder answer,
-                   bool* asked = nullptr)
+                   bool* asked = nullptr, EmptyCells empty = EmptyCells::Keep)
 {
     try {
-        const CsvTable table = readCsv(bytes);
-        const QVector<int> mapping = matchHeaders(ImportKind::Students, table.header);
+        CsvReader reader(bytes);
+        const QVector<int> mapping = matchHeaders(ImportKind::Students, reader.header());
         if (asked)
-            *asked = datesAreAmbiguous(table, ImportKind::Students, mapping);
+            *asked = datesAreAmbiguous(reader, ImportKind::Students, mapping);
         const DateOrder order =
-            dateOrderOfFile(table, ImportKind::Students, mapping).value_or(answer);
-        const ImportPlan plan = planImport(conn, table, ImportKind::Students, mapping, order);
+            dateOrderOfFile(reader, ImportKind::Students, mapping).value_or(answer);
+        const ImportPlan plan =
+            planImport(conn, reader, ImportKind::Students, mapping, order, empty);
         if (plan.nothingRejected())
             applyImport(conn, plan, noProgress());
         return importSummary(plan, false);
     } catch (const AppError& e) {
         return e.description();
     }
+}
+
+// A header's columns past its first two: ",C3,C4,...".
+QByteArray moreColumns(int count)
+{
+    QByteArray columns;
+    for (int c = 0; c < count; ++c)
+        columns += ",C" + QByteArray::number(c + 3);
+    return columns;
 }
 
 // Says yes to everything until it has been asked `allowed` times.
@@ -84,6 +104,10 @@ private slots:
     void renamedLabelsNameFields();
     void guardiansAreLinkedByStudentId();
     void cancelledImportLeavesNothing();
+    void studentsWithoutIdMatchOnNameAndBirth_data();
+    void studentsWithoutIdMatchOnNameAndBirth();
+    void emptyCellsLeaveStoredValues_data();
+    void emptyCellsLeaveStoredValues();
 };
 
 void TestCsvImport::awkwardFiles_data()
@@ -158,10 +182,98 @@ void TestCsvImport::awkwardFiles_data()
         << "0 students would be added, 0 updated, 1 rejected.\n"
            "line 2: Last Name is longer than 255 characters"
         << QStringList{};
+    // A malformed line is rejected with its reason, and the lines after it
+    // are read as they stand.
     QTest::newRow("quote never closed")
         << QByteArray("Student ID,Last Name\nS4,\"Lee\nS5,Kim\n") << dayFirst << false
-        << "0 students would be added, 0 updated, 1 rejected.\n"
-           "line 2: a quoted field is never closed"
+        << "1 student would be added, 0 updated, 1 rejected.\n"
+           "line 2: the quote opened in column \"Last Name\" is never closed"
+        << QStringList{};
+    QTest::newRow("quote never closed, opened on the line's second line")
+        << QByteArray("Student ID,Last Name,Notes,City\nS4,Lee,\"two\nlines\",\"Ly\nS5,Kim,,\n")
+        << dayFirst << false
+        << "1 student would be added, 0 updated, 1 rejected.\n"
+           "line 2: the quote opened in column \"City\" on line 3 is never closed"
+        << QStringList{};
+    QTest::newRow("UTF-16BE, a quote never closed")
+        << utf16be("Student ID,Last Name\r\nS4,\"L\u00E9e\r\nS5,Kim\r\n") << dayFirst << false
+        << "1 student would be added, 0 updated, 1 rejected.\n"
+           "line 2: the quote opened in column \"Last Name\" is never closed"
+        << QStringList{};
+    QTest::newRow("text after a closing quote")
+        << QByteArray("Student ID,Last Name,First Name\nQ1,Ann,x\nQ2,\"Jo\"nes,x\nQ3,\"Kim\" ,y\n")
+        << dayFirst << false
+        << "2 students would be added, 0 updated, 1 rejected.\n"
+           "line 3: text follows the closing quote in column \"Last Name\": nes"
+        << QStringList{};
+    QTest::newRow("a stray quote takes in the lines after it")
+        << QByteArray("Student ID,Last Name,Notes\r\nQ1,Ann,fine\r\nQ2,Bob,\"stray\r\n"
+                      "Q3,Cid,x\r\nQ4,Dan,\"quoted, note\"\r\nQ5,Eve,y\r\n")
+        << dayFirst << false
+        << "4 students would be added, 0 updated, 1 rejected.\n"
+           "line 3: the quote opened in column \"Notes\" closes only on line 5, and text "
+           "follows it: quoted"
+        << QStringList{};
+    QTest::newRow("more cells than the header")
+        << QByteArray("Student ID,Last Name,First Name\nS3,Smith, Jr.,Anna\nS4,Lee,Bo,,\n")
+        << dayFirst << false
+        << "1 student would be added, 0 updated, 1 rejected.\n"
+           "line 2: the line has 4 cells, the header 3"
+        << QStringList{};
+    QTest::newRow("blank cells past the header, tabs and line breaks in a cell")
+        << QByteArray("Student ID,Last Name,Notes\nS3,Kim,\"a\tb\r\nc\",,\n") << dayFirst << false
+        << "1 student would be added, 0 updated, 0 rejected." << QStringList{"S3|Kim|||a\tb\nc"};
+    // Text that decodes to control characters was written in another
+    // encoding (a file with more than one in a hundred is no text at all).
+    const QByteArray text(100, 'o');
+    QTest::newRow("a control character")
+        << QByteArray("Student ID,Last Name,Notes\nS3,Kim,caf\x13 au lait\nS4,Lee," + text + "\n")
+        << dayFirst << false
+        << "1 student would be added, 0 updated, 1 rejected.\n"
+           "line 2: column \"Notes\" holds a control character (U+0013): the file is probably "
+           "in another encoding than UTF-8"
+        << QStringList{};
+    QTest::newRow("a byte Windows-1252 leaves unassigned")
+        << QByteArray("Student ID;Last Name\nS3;Br\x81l\xE9\nS4;" + text + "\n") << dayFirst
+        << false
+        << "1 student would be added, 0 updated, 1 rejected.\n"
+           "line 2: column \"Last Name\" holds a control character (U+0081): the file is "
+           "probably in another encoding than Windows-1252"
+        << QStringList{};
+    // The export puts a quote before a formula; the import takes it off.
+    QTest::newRow("cells guarded against formulas")
+        << QByteArray("Student ID,Last Name,Notes\nS3,Kim,'=1+1\nS4,Lee,\"''@x\"\n"
+                      "S5,Roy,'hello\nS6,Day,-5\nS7,Eve,\"'\t=x\"\n")
+        << dayFirst << false << "5 students would be added, 0 updated, 0 rejected."
+        << QStringList{"S3|Kim|||=1+1", "S4|Lee|||'@x", "S5|Roy|||'hello", "S6|Day|||-5",
+                       "S7|Eve|||\t=x"};
+    // A header of absurd width or length is refused before anything else is read.
+    QTest::newRow("a header of 1000 columns")
+        << QByteArray("Student ID,Last Name" + moreColumns(998) + "\nS3,Kim\n") << dayFirst << false
+        << "1 student would be added, 0 updated, 0 rejected." << QStringList{"S3|Kim|||"};
+    QTest::newRow("a header of more than 1000 columns")
+        << QByteArray("Student ID,Last Name" + moreColumns(999) + "\nS3,Kim\n") << dayFirst << false
+        << "the first line has more than 1000 columns: it is no header" << QStringList{};
+    QTest::newRow("a header line over 1 MB")
+        << QByteArray("Student ID,Last Name," + QByteArray(1 << 20, 'x') + "\nS3,Kim\n") << dayFirst
+        << false << "the first line is longer than 1 MB: it is no header" << QStringList{};
+    QTest::newRow("a line over 16 MB") << QByteArray("Student ID,Last Name,Notes\nS3,Kim," +
+                                                     QByteArray(16 << 20, 'n') + "\nS4,Lee,x\n")
+                                       << dayFirst << false
+                                       << "1 student would be added, 0 updated, 1 rejected.\n"
+                                          "line 2: the line is longer than 16 MB"
+                                       << QStringList{};
+    QTest::newRow("a stray quote not closed within 16 MB")
+        <<
+        [] {
+            QByteArray file("Student ID,Last Name,Notes\nS3,Kim,\"stray\n");
+            for (int i = 4; i < 22; ++i)
+                file += "S" + QByteArray::number(i) + ",Lee," + QByteArray(1 << 20, 'n') + "\n";
+            return file;
+        }()
+        << dayFirst << false
+        << "18 students would be added, 0 updated, 1 rejected.\n"
+           "line 2: the quote opened in column \"Notes\" is never closed within 16 MB"
         << QStringList{};
     QTest::newRow("header only") << QByteArray("Student ID,Last Name\r\n") << dayFirst << false
                                  << "0 students would be added, 0 updated, 0 rejected."
@@ -263,17 +375,16 @@ void TestCsvImport::guardiansAreLinkedByStudentId()
     const qint64 ben = db.addStudent({{"Student ID", "S2"}, {"Last Name", "Roy"}});
     const qint64 kept = db.addGuardian(
         {{"Last Name", "Roy"}, {"First Name", "Lise"}, {"E-mail Address", "lise@roy.test"}});
-    const CsvTable table =
-        readCsv("Last Name,First Name,Email,Mobile Phone,Student ID,Relationship\n"
-                "Roy,Paul,,555-1,S1,Father\n"
-                "Roy,Paul,,555-1,S2,Father\n"
-                "roy,LISE,lise@roy.test,555-2,S1,Mother\n"
-                "Roy,Zoé,,,S9,Aunt\n"
-                "Roy,Paul,,,S1,Uncle\n");
-    const QVector<int> mapping = matchHeaders(ImportKind::Guardians, table.header);
+    CsvReader reader(QByteArray("Last Name,First Name,Email,Mobile Phone,Student ID,Relationship\n"
+                                "Roy,Paul,,555-1,S1,Father\n"
+                                "Roy,Paul,,555-1,S2,Father\n"
+                                "roy,LISE,lise@roy.test,555-2,S1,Mother\n"
+                                "Roy,Zoé,,,S9,Aunt\n"
+                                "Roy,Paul,,,S1,Uncle\n"));
+    const QVector<int> mapping = matchHeaders(ImportKind::Guardians, reader.header());
     QVERIFY(!mapping.contains(-1));
     ImportPlan plan =
-        planImport(*db.conn(), table, ImportKind::Guardians, mapping, DateOrder::DayFirst);
+        planImport(*db.conn(), reader, ImportKind::Guardians, mapping, DateOrder::DayFirst);
     QCOMPARE(importSummary(plan, false),
              QString("1 guardian would be added, 1 updated, 2 rejected.\n"
                      "line 5: no student has the Student ID S9\n"
@@ -310,15 +421,166 @@ void TestCsvImport::cancelledImportLeavesNothing()
     QByteArray file = "Student ID,Last Name\nS1,New\n";
     for (int i = 2; i < 400; ++i)
         file += "S" + QByteArray::number(i) + ",Name\n";
-    const CsvTable table = readCsv(file);
+    CsvReader reader(file);
     const ImportPlan plan =
-        planImport(*db.conn(), table, ImportKind::Students,
-                   matchHeaders(ImportKind::Students, table.header), DateOrder::DayFirst);
+        planImport(*db.conn(), reader, ImportKind::Students,
+                   matchHeaders(ImportKind::Students, reader.header()), DateOrder::DayFirst);
     CancellingProgress cancelSoon(1);
     QVERIFY(!applyImport(*db.conn(), plan, cancelSoon));
     QCOMPARE(db.count("Students"), 1);
     QCOMPARE(db.scalar(R"(SELECT "Last Name" FROM "Students")"), QVariant("Old"));
     QVERIFY(!db.conn()->inTransaction());
+}
+
+// Students without a Student ID: matched on last name, first name and date
+// of birth (the names alone for a line without a date), never added again.
+void TestCsvImport::studentsWithoutIdMatchOnNameAndBirth_data()
+{
+    QTest::addColumn<QByteArray>("lines"); // after the header
+    QTest::addColumn<QString>("summary");
+    QTest::addColumn<QStringList>("after"); // every student, "Last|First|Date|City|ID", by ID
+
+    const QStringList before{
+        "Roy|Ann|2015-03-04|Lyon|", "Roy|Ann|2016-01-01||", "Kim|Bo|||",
+        "Lee|Cy|2014-05-06||S1",    "Day|Eve|||",           "Day|Eve|2013-01-01||"};
+    auto with = [&](int index, const QString& row) {
+        QStringList after = before;
+        if (index < after.size())
+            after[index] = row;
+        else
+            after << row;
+        return after;
+    };
+    QTest::newRow("names and date of birth")
+        << QByteArray(", roy ,ANN,2015-03-04,Paris\n")
+        << "0 students would be added, 1 updated, 0 rejected.\n"
+           "1 line without a Student ID matches a student by "
+           "last name, first name and date of birth."
+        << with(0, "roy|ANN|2015-03-04|Paris|");
+    QTest::newRow("a student who has a Student ID")
+        << QByteArray(",Lee,Cy,2014-05-06,Nice\n")
+        << "0 students would be added, 1 updated, 0 rejected.\n"
+           "1 line without a Student ID matches a student by last name, first name and date of "
+           "birth.\n"
+           "Empty cells leave 1 stored value as they are."
+        << with(3, "Lee|Cy|2014-05-06|Nice|S1");
+    QTest::newRow("the names alone, for a line without a date")
+        << QByteArray(",Kim,Bo,,Nice\n")
+        << "0 students would be added, 1 updated, 0 rejected.\n"
+           "1 line without a Student ID or date of birth matches a student by last name and "
+           "first name alone."
+        << with(2, "Kim|Bo||Nice|");
+    QTest::newRow("of several of those names, the one without a date either")
+        << QByteArray(",Day,Eve,,Metz\n")
+        << "0 students would be added, 1 updated, 0 rejected.\n"
+           "1 line without a Student ID or date of birth matches a student by last name and "
+           "first name alone."
+        << with(4, "Day|Eve||Metz|");
+    QTest::newRow("another date of birth is another student")
+        << QByteArray(",Roy,Ann,2017-01-01,Nice\n")
+        << "1 student would be added, 0 updated, 0 rejected."
+        << with(6, "Roy|Ann|2017-01-01|Nice|");
+    QTest::newRow("several students of those names")
+        << QByteArray(",Roy,Ann,,Nice\n")
+        << "0 students would be added, 0 updated, 1 rejected.\n"
+           "line 2: 2 students have this last name and first name: only a Student ID or a date "
+           "of birth tells which"
+        << before;
+    QTest::newRow("twice in the file")
+        << QByteArray(",New,Kid,2015-01-01,a\n,new,KID,2015-01-01,b\n")
+        << "1 student would be added, 0 updated, 1 rejected.\n"
+           "line 3: the same last name, first name and date of birth as line 2, and no Student "
+           "ID tells them apart"
+        << before;
+    QTest::newRow("the same student by Student ID and by name")
+        << QByteArray("S1,Lee,Cy,2014-05-06,a\n,Lee,Cy,2014-05-06,b\n")
+        << "0 students would be added, 1 updated, 1 rejected.\n"
+           "line 3: it matches the same student as line 2"
+        << before;
+}
+
+void TestCsvImport::studentsWithoutIdMatchOnNameAndBirth()
+{
+    QFETCH(QByteArray, lines);
+    QFETCH(QString, summary);
+    QFETCH(QStringList, after);
+
+    TestDb db;
+    db.addStudent({{"Last Name", "Roy"},
+                   {"First Name", "Ann"},
+                   {"Date of Birth", "2015-03-04"},
+                   {"City", "Lyon"}});
+    db.addStudent({{"Last Name", "Roy"}, {"First Name", "Ann"}, {"Date of Birth", "2016-01-01"}});
+    db.addStudent({{"Last Name", "Kim"}, {"First Name", "Bo"}});
+    db.addStudent({{"Student ID", "S1"},
+                   {"Last Name", "Lee"},
+                   {"First Name", "Cy"},
+                   {"Date of Birth", "2014-05-06"}});
+    db.addStudent({{"Last Name", "Day"}, {"First Name", "Eve"}});
+    db.addStudent({{"Last Name", "Day"}, {"First Name", "Eve"}, {"Date of Birth", "2013-01-01"}});
+    QCOMPARE(importFile(*db.conn(), "Student ID,Last Name,First Name,Date of Birth,City\n" + lines,
+                        DateOrder::DayFirst),
+             summary);
+    QStringList rows;
+    Statement read(*db.conn(), R"(SELECT "Last Name", "First Name", "Date of Birth", "City",
+                                         "Student ID" FROM "Students" ORDER BY "ID")");
+    while (read.step()) {
+        QStringList cells;
+        for (int i = 0; i < 5; ++i)
+            cells << read.column(i).toString();
+        rows << cells.join('|');
+    }
+    QCOMPARE(rows, after);
+}
+
+void TestCsvImport::emptyCellsLeaveStoredValues_data()
+{
+    QTest::addColumn<int>("empty");
+    QTest::addColumn<QString>("summary");
+    QTest::addColumn<bool>("cleared");
+    QTest::newRow("kept") << int(EmptyCells::Keep)
+                          << "0 students would be added, 1 updated, 0 rejected.\n"
+                             "Empty cells leave 7 stored values as they are."
+                          << false;
+    QTest::newRow("cleared when asked") << int(EmptyCells::Clear)
+                                        << "0 students would be added, 1 updated, 0 rejected.\n"
+                                           "Empty cells would clear 7 stored values."
+                                        << true;
+}
+
+void TestCsvImport::emptyCellsLeaveStoredValues()
+{
+    QFETCH(int, empty);
+    QFETCH(QString, summary);
+    QFETCH(bool, cleared);
+
+    const QVariantMap stored{{"E-mail Address", "ann@roy.test"},
+                             {"Address", "1 Rue Neuve"},
+                             {"City", "Lyon"},
+                             {"ZIP/Postal Code", "69001"},
+                             {"Country/Region", "France"},
+                             {"Insurance Number", "INS-1"},
+                             {"ID Number", "ID-9"}};
+    TestDb db;
+    QVariantMap student = stored;
+    student.insert("Student ID", "S1");
+    student.insert("Last Name", "Roy");
+    student.insert("Notes", "old");
+    const qint64 id = db.addStudent(student);
+    QCOMPARE(importFile(*db.conn(),
+                        "Student ID,Last Name,E-mail Address,Address,City,ZIP/Postal Code,"
+                        "Country/Region,Insurance Number,ID Number,Notes\n"
+                        "S1,Roy,,,,,,,,new\n",
+                        DateOrder::DayFirst, nullptr, EmptyCells(empty)),
+             summary);
+    for (auto it = stored.cbegin(); it != stored.cend(); ++it)
+        QCOMPARE(
+            db.scalar(
+                  QString("SELECT %1 FROM Students WHERE ID = ?").arg(quoteIdentifier(it.key())),
+                  {id})
+                .toString(),
+            cleared ? QString() : it.value().toString());
+    QCOMPARE(db.scalar("SELECT Notes FROM Students WHERE ID = ?", {id}), QVariant("new"));
 }
 
 QTEST_GUILESS_MAIN(TestCsvImport)

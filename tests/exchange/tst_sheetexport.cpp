@@ -5,6 +5,7 @@
 #include "connection.h"
 #include "csvreader.h"
 #include "csvwriter.h"
+#include "formulaguard.h"
 #include "importplan.h"
 #include "listsheets.h"
 #include "progress.h"
@@ -43,7 +44,25 @@ QList<QStringList> studentDump(Connection& conn)
             row << read.column(i).toString();
         rows << row;
     }
+    // Students without a Student ID come in no set order.
+    std::sort(rows.begin(), rows.end());
     return rows;
+}
+
+// Imports the file into the register; its students after, as studentDump.
+QList<QStringList> importAgain(Connection& conn, const QString& file, QString* summary)
+{
+    auto in = std::make_unique<QFile>(file);
+    if (!in->open(QIODevice::ReadOnly))
+        return {};
+    CsvReader reader(std::move(in));
+    const QVector<int> mapping = matchHeaders(ImportKind::Students, reader.header());
+    const ImportPlan plan =
+        planImport(conn, reader, ImportKind::Students, mapping, shortDateOrder());
+    *summary = importSummary(plan, false);
+    if (plan.nothingRejected())
+        applyImport(conn, plan, noProgress());
+    return studentDump(conn);
 }
 
 QByteArray unzipped(const QString& archive, const QString& member)
@@ -72,6 +91,8 @@ class TestSheetExport : public QObject {
 private slots:
     void csvQuoting_data();
     void csvQuoting();
+    void formulasAreGuarded_data();
+    void formulasAreGuarded();
     void roundTripIsEqualRowForRow();
     void searchNarrowsTheExport();
     void workbookHasDatesNumbersAndAFrozenFilteredHeader();
@@ -114,6 +135,54 @@ void TestSheetExport::csvQuoting()
              text.contains('\r') ? QString(text).remove('\r') : text);
 }
 
+// A cell a spreadsheet program would run as a formula is written as text, in
+// quotes after a single quote; reading it takes that quote off again.
+void TestSheetExport::formulasAreGuarded_data()
+{
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("written");
+    QTest::newRow("equals") << "=1+1"
+                            << "\"'=1+1\"";
+    QTest::newRow("a link") << "=HYPERLINK(\"http://x.test\",\"click\")"
+                            << "\"'=HYPERLINK(\"\"http://x.test\"\",\"\"click\"\")\"";
+    QTest::newRow("plus") << "+33 6 12 34 56 78"
+                          << "\"'+33 6 12 34 56 78\"";
+    QTest::newRow("minus") << "-2+3"
+                           << "\"'-2+3\"";
+    QTest::newRow("at") << "@SUM(A1:A2)"
+                        << "\"'@SUM(A1:A2)\"";
+    QTest::newRow("tab") << "\t=1"
+                         << "\"'\t=1\"";
+    QTest::newRow("carriage return") << "\r=1"
+                                     << "\"'\r=1\"";
+    QTest::newRow("a quote before a formula") << "'=1+1"
+                                              << "\"''=1+1\"";
+    QTest::newRow("two quotes before a formula") << "''@x"
+                                                 << "\"'''@x\"";
+    QTest::newRow("a negative number") << "-12.5"
+                                       << "-12.5";
+    QTest::newRow("a quote before text") << "'hello"
+                                         << "'hello";
+    QTest::newRow("equals inside") << "a=b"
+                                   << "a=b";
+}
+
+void TestSheetExport::formulasAreGuarded()
+{
+    QFETCH(QString, value);
+    QFETCH(QString, written);
+    Sheet sheet;
+    sheet.columns = {{"Notes", SheetColumn::Kind::Text}, {"Other", SheetColumn::Kind::Text}};
+    sheet.rows = {{value, "x"}};
+    QCOMPARE(csvRowLine(sheet.rows[0], sheet), written + ",x\r\n");
+    // Read back, the cell is the value (a line break read as LF).
+    const CsvTable table =
+        readCsv((csvHeaderLine(sheet) + csvRowLine(sheet.rows[0], sheet)).toUtf8());
+    QCOMPARE(table.records.size(), 1);
+    QCOMPARE(unguardedCsvText(table.records[0].fields.value(0)),
+             QString(value).replace('\r', '\n'));
+}
+
 void TestSheetExport::roundTripIsEqualRowForRow()
 {
     TestDb from;
@@ -129,28 +198,64 @@ void TestSheetExport::roundTripIsEqualRowForRow()
                      {"Last Name", "Kim"},
                      {"Allergies", "\"nuts\""},
                      {"Special Circumstances", "=1+1"}});
+    // Without a Student ID: told apart by name and date of birth, or the
+    // names alone when there is no date.
     from.addStudent({{"Last Name", "No number"}, {"Date of Birth", "1999-12-31"}});
+    from.addStudent({{"Last Name", "Roy"}, {"First Name", "Ann"}, {"Date of Birth", "2015-03-04"}});
+    from.addStudent({{"Last Name", "Roy"}, {"First Name", "Ann"}, {"Date of Birth", "2016-01-01"}});
+    from.addStudent({{"Last Name", "Lee"}, {"First Name", "Bo"}, {"City", "Lyon"}});
+    // Text a spreadsheet program would run as a formula.
+    const QStringList hostile{"=HYPERLINK(\"http://x.test\",\"click\")",
+                              "=1+1",
+                              "+33 6 12 34 56 78",
+                              "-",
+                              "-5",
+                              "@SUM(A1:A2)",
+                              "\t=1",
+                              "'=already quoted",
+                              "''+two quotes",
+                              "'a quote",
+                              "a=b"};
+    for (int i = 0; i < hostile.size(); ++i)
+        from.addStudent({{"Student ID", QString("H%1").arg(i)},
+                         {"Last Name", hostile[i]},
+                         {"Notes", hostile[i]},
+                         {"Home Phone", hostile[i]}});
+    const int students = 6 + int(hostile.size());
     const QString file = from.folder() + "/students.csv";
     QVERIFY(writeSheetFile(studentListSheet(from.conn(), QString()), file, noProgress()));
 
-    TestDb to;
-    QFile in(file);
-    QVERIFY(in.open(QIODevice::ReadOnly));
-    const CsvTable table = readCsv(in.readAll());
-    const QVector<int> mapping = matchHeaders(ImportKind::Students, table.header);
-    QVERIFY(!mapping.contains(-1));
-    const ImportPlan plan =
-        planImport(*to.conn(), table, ImportKind::Students, mapping, shortDateOrder());
-    QCOMPARE(importSummary(plan, false),
-             QString("3 students would be added, 0 updated, 0 rejected."));
-    QVERIFY(applyImport(*to.conn(), plan, noProgress()));
-    QCOMPARE(studentDump(*to.conn()), studentDump(*from.conn()));
+    // No cell of the file starts a formula.
+    QFile written(file);
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    const CsvTable raw = readCsv(written.readAll());
+    QCOMPARE(raw.records.size(), students);
+    for (const CsvRecord& record : raw.records)
+        for (const QString& cell : record.fields) {
+            bool number = false;
+            cell.toDouble(&number);
+            QVERIFY2(number || cell.isEmpty() || !QString("=+-@\t\r\n").contains(cell.front()),
+                     qPrintable(cell));
+        }
 
-    // Imported again, every student is matched and nothing changes.
-    const ImportPlan again =
-        planImport(*to.conn(), table, ImportKind::Students, mapping, shortDateOrder());
-    QCOMPARE(again.added, 1); // the one without a Student ID cannot be matched
-    QCOMPARE(again.updated, 2);
+    TestDb to;
+    QString summary;
+    QCOMPARE(importAgain(*to.conn(), file, &summary), studentDump(*from.conn()));
+    QCOMPARE(summary, QString("%1 students would be added, 0 updated, 0 rejected.").arg(students));
+
+    // Imported again, and exported and imported once more, every student is
+    // matched and nothing changes: none is added twice.
+    for (int round = 0; round < 2; ++round) {
+        QCOMPARE(importAgain(*to.conn(), file, &summary), studentDump(*from.conn()));
+        QCOMPARE(summary,
+                 QString("0 students would be added, %1 updated, 0 rejected.\n"
+                         "3 lines without a Student ID match students by last name, first name "
+                         "and date of birth.\n"
+                         "1 line without a Student ID or date of birth matches a student by last "
+                         "name and first name alone.")
+                     .arg(students));
+        QVERIFY(writeSheetFile(studentListSheet(to.conn(), QString()), file, noProgress()));
+    }
 }
 
 void TestSheetExport::searchNarrowsTheExport()

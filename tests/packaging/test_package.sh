@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Builds the Debian package with scripts/package.sh, unpacks it into a
+# Makes the Debian package with scripts/package.sh from the build folder the
+# tests run from (the program they tested, built once), unpacks it into a
 # temporary root and checks it as the desktop, AppStream, man and dpkg would;
 # then starts the unpacked program on a fresh data folder, where it must make
 # the register from the installed template, and prints a report from it.
-#   test_package.sh <source folder> <package build folder>
+#   test_package.sh <source folder> <build folder>
 set -uo pipefail
 source_dir="$1"
 build_dir="$2"
@@ -15,7 +16,7 @@ fail() {
   failures=$((failures + 1))
 }
 
-deb=$("$source_dir/scripts/package.sh" "$build_dir" | tail -n 1)
+deb=$("$source_dir/scripts/package.sh" --from "$build_dir" "$work/package" | tail -n 1)
 if [ ! -f "$deb" ]; then
   echo "FAIL: scripts/package.sh made no package"
   exit 1

@@ -101,8 +101,8 @@ void TestUnfinishedFiles::backupsOfTwoProcessesAtOnceAreAllKept()
         QVERIFY2(errors.isEmpty(), qPrintable(errors));
         QCOMPARE(writer->exitStatus(), QProcess::NormalExit);
         QCOMPARE(writer->exitCode(), 0);
-        made += QString::fromLocal8Bit(writer->readAllStandardOutput())
-                    .split('\n', Qt::SkipEmptyParts);
+        made +=
+            QString::fromLocal8Bit(writer->readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
     }
     QCOMPARE(made.size(), 2 * kEach);
     QCOMPARE(QSet<QString>(made.begin(), made.end()).size(), 2 * kEach);
@@ -132,10 +132,9 @@ void TestUnfinishedFiles::aKilledWritersFileGoesOnlyOnceItHasEnded()
     QTemporaryDir dir;
     QTemporaryDir out;
     const QString path = makeRegister(dir, 3000);
-    const QString backup =
-        safekeeping::makeBackup(path, safekeeping::BackupKind::Manual,
-                                QDateTime(QDate(2026, 1, 1), QTime(8, 0)))
-            .path;
+    const QString backup = safekeeping::makeBackup(path, safekeeping::BackupKind::Manual,
+                                                   QDateTime(QDate(2026, 1, 1), QTime(8, 0)))
+                               .path;
     const QString sheet = out.path() + "/list.csv";
     const QString file = work == "restore" ? backup : sheet;
     // A file of the user's own that only looks unfinished.
@@ -153,9 +152,8 @@ void TestUnfinishedFiles::aKilledWritersFileGoesOnlyOnceItHasEnded()
     QVERIFY2(unfinished.first().endsWith(QString(".%1.part").arg(pid)),
              qPrintable(unfinished.first()));
     const auto stillThere = [&] {
-        return work == "export"
-                   ? QFile::exists(out.path() + "/" + unfinished.first())
-                   : unfinishedIn(dir.path()).contains(unfinished.first());
+        return work == "export" ? QFile::exists(out.path() + "/" + unfinished.first())
+                                : unfinishedIn(dir.path()).contains(unfinished.first());
     };
     // What the next start, command or export does.
     const auto next = [&] {

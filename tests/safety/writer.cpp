@@ -92,8 +92,8 @@ int stall(const QString& what, const QString& path, const QString& file)
 {
     Stall stalled;
     if (what == QLatin1String("backup")) {
-        safekeeping::makeBackup(path, safekeeping::BackupKind::Daily,
-                                QDateTime::currentDateTime(), stalled);
+        safekeeping::makeBackup(path, safekeeping::BackupKind::Daily, QDateTime::currentDateTime(),
+                                stalled);
     } else if (what == QLatin1String("restore")) {
         safekeeping::restoreBackup(file, path, QDateTime::currentDateTime(), stalled);
     } else if (what == QLatin1String("export")) {
