@@ -82,6 +82,9 @@ QString TestCopyTo::makeRegister()
     conn->exec("INSERT INTO [Students and Guardians] VALUES (1, 1, 'Mother'), (2, 1, NULL)");
     conn->exec("INSERT INTO [Student Attendance] (Student, [Attendance Date], Status) VALUES "
                "(1, '2024-09-02', 'Present'), (2, '2024-09-02', 'Absent')");
+    // What a roll call keeps beside its entries.
+    conn->exec("INSERT INTO [Student Attendance Classes] VALUES (1, 'One', 'R1')");
+    conn->exec("INSERT INTO [Student Attendance Notes] VALUES (2, 'dentist')");
     conn->exec("INSERT INTO Financial (StudentID, Description, Income, Expenses) VALUES "
                "(1, 'Fee', 120.5, NULL), (2, 'Book', NULL, 0.1)");
     conn->exec("INSERT INTO Levels (Title) VALUES ('One'), ('Two')");
@@ -98,10 +101,13 @@ void TestCopyTo::fileToServerAndBackIsTheSame()
 
     auto server = Connection::openServer(uri);
     auto original = Connection::open(file);
-    // Every table, the history included.
+    // Every table, the history included: each the file holds, none left out.
     QCOMPARE(tallyRegister(*server), tallyRegister(*original));
     QCOMPARE(tallyRegister(*server).size(),
-             registerTableNames().size() + companionTableNames().size());
+             original
+                 ->scalar("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name NOT "
+                          "LIKE 'sqlite%' AND name <> 'Corvane Schema'")
+                 .toInt());
     // The same IDs, and a new student gets the one the file would give: past
     // every one it has given, the deleted student 12 (whose history is
     // there) included.
