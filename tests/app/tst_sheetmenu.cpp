@@ -120,6 +120,11 @@ void TestSheetMenu::exportListKeepsTheSearch()
     QCOMPARE(lines.size(), 2);
     QVERIFY(lines[0].startsWith("\uFEFFLast Name,First Name,Student ID,"));
     QVERIFY(lines[1].startsWith("Roy,Bob,S2,"));
+    // And it says so: where the file went, and what it holds.
+    QCOMPARE(fx.ui.messages().size(), 1);
+    const QString told = fx.ui.messages()[0];
+    QVERIFY2(told.contains(QDir::toNativeSeparators(file)), qPrintable(told));
+    QVERIFY2(told.contains("1 row."), qPrintable(told));
 }
 
 void TestSheetMenu::importWithAChangedMappingAndAnAnsweredDate()
@@ -268,9 +273,14 @@ void TestSheetMenu::guardianListExports()
     QVERIFY(window.cmdExport->geometry().right() < window.PushButton4->x());
     const QString file = fx.out.filePath("guardians"); // no ending: a workbook
     fx.ui.fileAnswers.push_back(file);
+    fx.ui.prompts.clear();
     window.cmdExport->click();
     QVERIFY2(fx.ui.errors().isEmpty(), qPrintable(fx.ui.errors().join("\n")));
     QVERIFY(QFile::exists(file + ".xlsx"));
+    // The message names the file as written, its ending added.
+    QCOMPARE(fx.ui.messages().size(), 1);
+    QVERIFY2(fx.ui.messages()[0].contains(QDir::toNativeSeparators(file + ".xlsx") + "\n"),
+             qPrintable(fx.ui.messages()[0]));
     fx.ui.fileAnswers.push_back(file + ".csv");
     window.cmdExport->click();
     QFile written(file + ".csv");
