@@ -25,8 +25,8 @@ QString counted(int n, const char* one, const char* many)
 
 QString restoredStudentText(const history::DeletedStudent& s)
 {
-    QString who = s.name.trimmed().isEmpty() ? QStringLiteral("The student with no name")
-                                             : s.name.trimmed();
+    QString who =
+        s.name.trimmed().isEmpty() ? QStringLiteral("The student with no name") : s.name.trimmed();
     if (!s.studentNo.isEmpty())
         who += QStringLiteral(" (Student ID %1)").arg(s.studentNo);
     const int records = 1 + s.links + s.attendance + s.financial;

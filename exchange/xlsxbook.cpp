@@ -24,8 +24,8 @@ constexpr double kMaxColumnWidth = 60;
 // permissions error"), so it comes first.
 [[noreturn]] void fail(lxw_error error, const QString& path, int systemError)
 {
-    const QString reason = systemError != 0 ? qt_error_string(systemError)
-                                            : QString::fromUtf8(lxw_strerror(error));
+    const QString reason =
+        systemError != 0 ? qt_error_string(systemError) : QString::fromUtf8(lxw_strerror(error));
     throw AppError(QStringLiteral("%1 cannot be written: %2").arg(shownPath(path), reason));
 }
 

@@ -16,9 +16,9 @@
 #include "scriptedinteraction.h"
 
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QLabel>
-#include <QEventLoop>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QTableWidget>
@@ -354,23 +354,33 @@ void TestBackupMenu::noProgressOverTheResult()
             if (auto* dialog = qobject_cast<QProgressDialog*>(w); dialog && dialog->isVisible())
                 shownOver << dialog->labelText();
     };
-    if (work == "back up") {
-        form.mnuFileBackUp->trigger();
-    } else if (work == "restore") {
-        fx.ui.messageAnswers = {MsgResult::Yes};
-        fx.ui.modalHandlers.push_back([](QWidget* w) {
-            qobject_cast<frmRestoreBackup*>(w)->RestoreButton->click();
-        });
-        form.mnuFileRestore->trigger();
-    } else {
-        fx.ui.fileAnswers.push_back(csv);
-        fx.ui.modalHandlers.push_back([](QWidget* w) {
-            auto* window = qobject_cast<frmImport*>(w);
-            QVERIFY(window && window->cmdImport->isEnabled());
-            window->cmdImport->click();
-        });
-        form.mnuFileImportStudents->trigger();
-    }
+    auto run = [&](const QString& what) {
+        if (what == "back up") {
+            form.mnuFileBackUp->trigger();
+        } else if (what == "restore") {
+            fx.ui.messageAnswers = {MsgResult::Yes};
+            fx.ui.modalHandlers.push_back(
+                [](QWidget* w) { qobject_cast<frmRestoreBackup*>(w)->RestoreButton->click(); });
+            form.mnuFileRestore->trigger();
+        } else {
+            fx.ui.fileAnswers.push_back(csv);
+            fx.ui.modalHandlers.push_back([](QWidget* w) {
+                auto* window = qobject_cast<frmImport*>(w);
+                QVERIFY(window && window->cmdImport->isEnabled());
+                window->cmdImport->click();
+            });
+            form.mnuFileImportStudents->trigger();
+        }
+    };
+    // As in the program, the menu's work runs from the application's event
+    // loop: what it leaves for a later turn of that loop waits behind the
+    // message's own.
+    QEventLoop program;
+    QTimer::singleShot(0, &program, [&] {
+        run(work);
+        program.quit();
+    });
+    program.exec();
     fx.ui.whileMessageShown = nullptr;
     QVERIFY2(fx.ui.errors().isEmpty(), qPrintable(fx.ui.errors().join("\n")));
     QCOMPARE(results.size(), 1);

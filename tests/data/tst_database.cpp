@@ -82,8 +82,8 @@ void TestDatabase::studentNames_data()
                                 << QVariant("Amelia");
     QTest::newRow("empty first") << QVariant("Harris") << QVariant("") << QVariant("Harris")
                                  << QVariant("Harris");
-    QTest::newRow("spaces for a last name") << QVariant("  ") << QVariant("Amelia")
-                                            << QVariant("Amelia") << QVariant("Amelia");
+    QTest::newRow("spaces for a last name")
+        << QVariant("  ") << QVariant("Amelia") << QVariant("Amelia") << QVariant("Amelia");
     QTest::newRow("both empty") << QVariant("") << QVariant(" ") << null << null;
 }
 

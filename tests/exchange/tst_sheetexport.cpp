@@ -373,9 +373,8 @@ void TestSheetExport::failureIsToldInTheProgramsOwnWords()
         QVERIFY2(line.startsWith("corvane: "), qPrintable(said));
     QVERIFY2(said.contains(shownPath(target) + " cannot be written: "), qPrintable(said));
     // The reason follows, in words.
-    QVERIFY2(lines.last().size() > QString("corvane: " + shownPath(target) +
-                                           " cannot be written: ")
-                                           .size(),
+    QVERIFY2(lines.last().size() >
+                 QString("corvane: " + shownPath(target) + " cannot be written: ").size(),
              qPrintable(said));
     QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
 }
