@@ -371,11 +371,10 @@ void TestSheetExport::failureIsToldInTheProgramsOwnWords()
     QVERIFY2(!lines.isEmpty(), "the failure was not told");
     for (const QString& line : lines)
         QVERIFY2(line.startsWith("corvane: "), qPrintable(said));
-    QVERIFY2(said.contains(shownPath(target) + " cannot be written: "), qPrintable(said));
-    // The reason follows, in words.
-    QVERIFY2(lines.last().size() >
-                 QString("corvane: " + shownPath(target) + " cannot be written: ").size(),
-             qPrintable(said));
+    // The file asked for (not the name it was written under), and why.
+    const QRegularExpression told("^corvane: " + QRegularExpression::escape(shownPath(target)) +
+                                  " cannot be (written|replaced): \\S.*$");
+    QVERIFY2(told.match(lines.last()).hasMatch(), qPrintable(said));
     QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
 }
 
