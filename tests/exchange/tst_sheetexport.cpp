@@ -247,11 +247,11 @@ void TestSheetExport::roundTripIsEqualRowForRow()
     QCOMPARE(summary, QString("%1 students would be added, 0 updated, 0 rejected.").arg(students));
 
     // Imported again, and exported and imported once more, every student is
-    // matched and nothing changes: none is added twice.
+    // matched and nothing changes: none is added twice, none is updated.
     for (int round = 0; round < 2; ++round) {
         QCOMPARE(importAgain(*to.conn(), file, &summary), studentDump(*from.conn()));
         QCOMPARE(summary,
-                 QString("0 students would be added, %1 updated, 0 rejected.\n"
+                 QString("0 students would be added, 0 updated, %1 unchanged, 0 rejected.\n"
                          "3 lines without a Student ID match students by last name, first name "
                          "and date of birth.\n"
                          "1 line without a Student ID or date of birth matches a student by last "
