@@ -43,9 +43,10 @@ void upgradeUnlessReadOnly(const QString& databasePath);
 bool openRegister(const QString& databasePath);
 
 // Once the shared connection is open: a register that can only be read is
-// said once and marked so every change is refused; otherwise the daily
-// backup is made when it is due (a failure warns and never stops the start).
-void afterOpening(const QString& databasePath);
+// said once and marked so every change is refused. True when the day's
+// backup may be made of it: the window makes it in the background once the
+// list is shown (BackgroundBackup), so it never holds the start up.
+bool afterOpening(const QString& databasePath);
 
 // The server register chosen for this run: CORVANE_DATABASE when set (a
 // PostgreSQL connection text), else the one File ▸ Connect to Server… stored,
@@ -63,9 +64,6 @@ bool openServerRegister(const QString& address);
 // The main window's caption: the product name, "read-only" when it is, and
 // on a server the database and server it works on.
 QString caption();
-
-// The daily backup when it is due; a failure warns once, never throws.
-void dailyBackup(const QString& databasePath);
 
 // Only for measuring what they cost at start (bench/): start-up without the
 // lock, the look at the file and the daily backup. Never turned off otherwise.
