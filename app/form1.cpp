@@ -310,10 +310,19 @@ void Form1::BindToGrid(const QString& FilterBy)
         updateEmptyHint();
     });
     // Folding the searched columns of every row waits until the list is
-    // shown, and then spares the first keystroke from doing it.
-    QTimer::singleShot(0, this, [rs = QPointer<Recordset>(StudentRecord.get())] {
-        if (rs && rs->isOpen())
-            rs->prepareSearch(searchColumns());
+    // shown, and then spares the first keystroke from doing it. It goes a
+    // slice of rows at a time, so the window paints and answers meanwhile; a
+    // search typed before it ends folds the rest itself.
+    prepareSearchInSlices(QPointer<Recordset>(StudentRecord.get()));
+}
+
+void Form1::prepareSearchInSlices(QPointer<Recordset> rs)
+{
+    // About 20 ms of work on a large register.
+    constexpr int kRowsASlice = 5000;
+    QTimer::singleShot(0, this, [this, rs] {
+        if (rs && rs->isOpen() && rs->prepareSearch(searchColumns(), kRowsASlice))
+            prepareSearchInSlices(rs);
     });
 }
 

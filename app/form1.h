@@ -2,6 +2,7 @@
 
 #include "recordset.h"
 
+#include <QPointer>
 #include <QWidget>
 #include <array>
 #include <memory>
@@ -162,6 +163,7 @@ private:
     // shows the same text in both.
     void applySearch(const QString& text, bool byWords);
     void updateEmptyHint();
+    void prepareSearchInSlices(QPointer<Recordset> rs);
     QTimer* m_searchTimer = nullptr;
     void hideListColumns();
     void importFrom(ImportKind kind, const QString& procedure);
