@@ -93,7 +93,7 @@ Form1::Form1(QWidget* parent) : QWidget(parent)
     frame->setSpacing(0);
     frame->setMenuBar(MenuBar);
     ClientArea = new QWidget(this);
-    frame->addWidget(ClientArea);
+    frame->addWidget(ClientArea, 1);
     ClientArea->installEventFilter(this);
     // Below the client area, so that the list keeps its twips above it.
     StatusBar = new QStatusBar(this);
@@ -104,6 +104,7 @@ Form1::Form1(QWidget* parent) : QWidget(parent)
     StatusLine->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     StatusLine->setTextInteractionFlags(Qt::TextSelectableByMouse);
     StatusBar->addWidget(StatusLine, 1);
+    StatusBar->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     frame->addWidget(StatusBar);
     twips::sizeWindow(this, 13740, 7590);
     resize(width(), height() + MenuBar->sizeHint().height() + StatusBar->sizeHint().height());
