@@ -108,14 +108,14 @@ bool examineRegister(const QString& databasePath)
 {
     if (!g_safeguards || !QFileInfo::exists(databasePath))
         return true;
-    // Every page is read once a day, at the start that makes the day's
-    // backup; the other starts look at the header and the structure, which
-    // costs next to nothing on a large register.
-    const safekeeping::CheckDepth depth = safekeeping::dailyBackupDue(databasePath)
-                                              ? safekeeping::CheckDepth::Full
-                                              : safekeeping::CheckDepth::Quick;
+    // The header and the structure, which cost next to nothing on a large
+    // register. Every page is read once a day by the day's backup, in the
+    // background once the list is shown: its copy is checked page by page,
+    // and damage it finds in the register goes aside as damage met later does.
     safekeeping::Verdict verdict;
-    if (!retryWhileInUse([&] { verdict = safekeeping::checkDatabase(databasePath, depth); }))
+    if (!retryWhileInUse([&] {
+            verdict = safekeeping::checkDatabase(databasePath, safekeeping::CheckDepth::Quick);
+        }))
         return false;
     if (verdict.sound)
         return true;

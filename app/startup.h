@@ -21,9 +21,9 @@ bool takeInstanceLock(const QString& dataFolder);
 // without its register.
 bool retryWhileInUse(const std::function<void()>& body);
 
-// Looks at the register before anything uses it: every page at the start
-// that makes the day's backup, the header and the structure at the others.
-// A damaged file goes to setDamagedRegisterAside. False when the start must end.
+// Looks at the register before anything uses it: its header and structure
+// (every page is read by the day's backup, after the list is shown). A
+// damaged file goes to setDamagedRegisterAside. False when the start must end.
 bool examineRegister(const QString& databasePath);
 
 // The damaged register's way out, at start and whenever damage is met later:

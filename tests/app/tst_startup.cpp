@@ -253,7 +253,7 @@ void TestStartup::damagedFileAtStart_data()
     QTest::addColumn<QString>("kind");
     QTest::addColumn<bool>("withBackup");
     QTest::addColumn<bool>("restore");
-    QTest::addColumn<bool>("firstOfTheDay"); // else today's backup is made: a quick look
+    QTest::addColumn<bool>("firstOfTheDay"); // else today's backup is made: no page read through
     for (const char* kind : {"zero bytes", "truncated", "not a database", "garbage pages",
                              "integrity check failing"}) {
         QTest::addRow("%s, restore the backup", kind) << kind << true << true << true;
@@ -293,6 +293,10 @@ void TestStartup::damagedFileAtStart()
     fx.ui.messageAnswers = {restore ? MsgResult::Yes : MsgResult::No};
     Form1 form;
     QVERIFY(form.Form_Load());
+    // Damage the look at the header and structure cannot see is found by
+    // the day's backup, which reads every page once the list is shown.
+    form.show();
+    QTRY_VERIFY_WITH_TIMEOUT(!fx.ui.messages().isEmpty() && !form.dailyBackupRunning(), 60000);
     QVERIFY2(fx.ui.errors().isEmpty(), qPrintable(fx.ui.errors().join("\n")));
     QCOMPARE(fx.ui.messages().size(), 1);
     const Prompt& told = fx.ui.prompts[0];
