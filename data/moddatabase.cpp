@@ -540,12 +540,7 @@ QStringList outdatedSavedQueries(Connection& conn, const QString& databasePath)
                                       "database '%1'.")
                            .arg(databasePath));
     QStringList outdated;
-    // Its marks: the birth date as text, and names whose blank part leaves
-    // no stray comma.
-    const QString studentsText = students.toString();
-    if (!studentsText.contains(QLatin1String("DOBStr"), Qt::CaseInsensitive) ||
-        !studentsText.contains(QLatin1String(R"(NULLIF(trim(s."Last Name"), ''))"),
-                               Qt::CaseInsensitive))
+    if (!students.toString().contains(QLatin1String("DOBStr"), Qt::CaseInsensitive))
         outdated << QStringLiteral("Students Extended");
     const QVariant links = storedView(QStringLiteral("Students and Guardians Extended"));
     if (links.isValid() &&

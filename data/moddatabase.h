@@ -50,8 +50,7 @@ int ExecuteSql(const QString& sql, const ConnectionPtr& conn);
 void MoveRecordsetToCondition(const QString& condition, Recordset* rs);
 
 // Rewrites the saved query [Students Extended] (and its triggers) when its
-// stored definition lacks DOBStr or still joins a blank name part with a
-// comma, and [Students and Guardians Extended] when it
+// stored definition lacks DOBStr, and [Students and Guardians Extended] when it
 // still hides links whose guardian is gone, and adds the history of changes and
 // the roll call's table and indexes to a file that has none, in one
 // transaction. Before it

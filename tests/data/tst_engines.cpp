@@ -24,9 +24,6 @@ private slots:
     void textAndPicturesRoundTripExactly();
     void savedQueriesComputeTheirColumns_data();
     void savedQueriesComputeTheirColumns();
-    void blankNamePartsLeaveNoComma_data();
-    void blankNamePartsLeaveNoComma();
-    void olderServerRegisterJoinsBlankNames();
     void duplicateStudentIdIsRefused_data();
     void duplicateStudentIdIsRefused();
     void likeIgnoresCase_data();
@@ -155,57 +152,6 @@ void TestEngines::savedQueriesComputeTheirColumns()
     rs->setValue("Room", QString("B2"));
     rs->update();
     QCOMPARE(db->scalar("SELECT Room FROM Students WHERE [First Name] = 'Solo'").toString(),
-             QString("B2"));
-}
-
-void TestEngines::blankNamePartsLeaveNoComma_data()
-{
-    addEngines();
-}
-
-// A blank part of a name leaves no stray comma or space beside the other.
-void TestEngines::blankNamePartsLeaveNoComma()
-{
-    auto db = makeDb();
-    const qint64 amelia = db->addStudent({{"Last Name", ""}, {"First Name", "Amelia"}});
-    const qint64 harris = db->addStudent({{"Last Name", "Harris"}, {"First Name", " "}});
-    auto rs = SelectRecords("[Students Extended]", db->conn(), "ORDER BY ID", "*", 3, 3, 3);
-    QCOMPARE(rs->recordCount(), 2);
-    QCOMPARE(rs->value("ID").toLongLong(), amelia);
-    QCOMPARE(rs->value("File As").toString(), QString("Amelia"));
-    QCOMPARE(rs->value("Student Name").toString(), QString("Amelia"));
-    rs->moveNext();
-    QCOMPARE(rs->value("ID").toLongLong(), harris);
-    QCOMPARE(rs->value("File As").toString(), QString("Harris"));
-    QCOMPARE(rs->value("Student Name").toString(), QString("Harris"));
-}
-
-// A server register made by an older Corvane shows names the same once a
-// desk connects; the saved query keeps its triggers and its place in the
-// others that read it.
-void TestEngines::olderServerRegisterJoinsBlankNames()
-{
-    const QString uri = m_server->createDatabase();
-    QVERIFY2(!uri.isEmpty(), qPrintable(m_server->error()));
-    const QString name = uri.section('/', 3).section('?', 0, 0);
-    QFile older(QStringLiteral(CORVANE_TEST_FIXTURES "/schema-postgresql-before-history.sql"));
-    QVERIFY(older.open(QIODevice::ReadOnly));
-    QVERIFY2(m_server->psql(name, QString::fromUtf8(older.readAll())),
-             qPrintable(m_server->error()));
-    QVERIFY(m_server->psql(name, "INSERT INTO \"Students\" (\"Last Name\", \"First Name\") "
-                                 "VALUES ('', 'Amelia'), ('Harris', '')"));
-    auto conn = Connection::openServer(uri);
-    QCOMPARE(serverSchemaVersion(*conn), currentServerSchemaVersion());
-    QCOMPARE(conn->scalar("SELECT [File As] FROM [Students Extended] WHERE [First Name] = "
-                          "'Amelia'")
-                 .toString(),
-             QString("Amelia"));
-    QCOMPARE(conn->scalar("SELECT [Student Name] FROM [Students Extended] WHERE [Last Name] = "
-                          "'Harris'")
-                 .toString(),
-             QString("Harris"));
-    conn->exec("UPDATE [Students Extended] SET Room = 'B2' WHERE [Last Name] = 'Harris'");
-    QCOMPARE(conn->scalar("SELECT Room FROM Students WHERE [Last Name] = 'Harris'").toString(),
              QString("B2"));
 }
 

@@ -119,19 +119,15 @@ CREATE TABLE IF NOT EXISTS "Student Attendance Notes" (
 -- BEGIN Students Extended
 CREATE VIEW "Students Extended" AS
 SELECT
-    -- A blank part of the name (empty, or spaces only) counts as no part:
-    -- no stray comma or space is left beside the other.
     CASE
-        WHEN NULLIF(trim(s."Last Name"), '') IS NOT NULL
-             AND NULLIF(trim(s."First Name"), '') IS NOT NULL
-            THEN trim(s."Last Name") || ', ' || trim(s."First Name")
-        ELSE COALESCE(NULLIF(trim(s."Last Name"), ''), NULLIF(trim(s."First Name"), ''))
+        WHEN s."Last Name" IS NOT NULL AND s."First Name" IS NOT NULL
+            THEN s."Last Name" || ', ' || s."First Name"
+        ELSE COALESCE(s."Last Name", s."First Name")
     END AS "File As",
     CASE
-        WHEN NULLIF(trim(s."Last Name"), '') IS NOT NULL
-             AND NULLIF(trim(s."First Name"), '') IS NOT NULL
-            THEN trim(s."First Name") || ' ' || trim(s."Last Name")
-        ELSE COALESCE(NULLIF(trim(s."First Name"), ''), NULLIF(trim(s."Last Name"), ''))
+        WHEN s."Last Name" IS NOT NULL AND s."First Name" IS NOT NULL
+            THEN s."First Name" || ' ' || s."Last Name"
+        ELSE COALESCE(s."First Name", s."Last Name")
     END AS "Student Name",
     s."ID", s."Last Name", s."First Name", s."Student ID", s."Level", s."Room",
     s."Date of Birth", s."E-mail Address", s."Web Page", s."Home Phone", s."Mobile Phone",

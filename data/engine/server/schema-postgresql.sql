@@ -118,23 +118,17 @@ CREATE TRIGGER "Financial Changed" AFTER INSERT OR UPDATE OR DELETE OR TRUNCATE 
 CREATE TRIGGER "Levels Changed" AFTER INSERT OR UPDATE OR DELETE OR TRUNCATE ON "Levels"
     FOR EACH STATEMENT EXECUTE FUNCTION "corvane_count_change"();
 
--- BEGIN Students Extended names
--- Replaced in place, so that an older register keeps the triggers on it.
-CREATE OR REPLACE VIEW "Students Extended" AS
+CREATE VIEW "Students Extended" AS
 SELECT
-    -- A blank part of the name (empty, or spaces only) counts as no part:
-    -- no stray comma or space is left beside the other.
     CASE
-        WHEN NULLIF(trim(s."Last Name"), '') IS NOT NULL
-             AND NULLIF(trim(s."First Name"), '') IS NOT NULL
-            THEN trim(s."Last Name") || ', ' || trim(s."First Name")
-        ELSE COALESCE(NULLIF(trim(s."Last Name"), ''), NULLIF(trim(s."First Name"), ''))
+        WHEN s."Last Name" IS NOT NULL AND s."First Name" IS NOT NULL
+            THEN s."Last Name" || ', ' || s."First Name"
+        ELSE COALESCE(s."Last Name", s."First Name")
     END AS "File As",
     CASE
-        WHEN NULLIF(trim(s."Last Name"), '') IS NOT NULL
-             AND NULLIF(trim(s."First Name"), '') IS NOT NULL
-            THEN trim(s."First Name") || ' ' || trim(s."Last Name")
-        ELSE COALESCE(NULLIF(trim(s."First Name"), ''), NULLIF(trim(s."Last Name"), ''))
+        WHEN s."Last Name" IS NOT NULL AND s."First Name" IS NOT NULL
+            THEN s."First Name" || ' ' || s."Last Name"
+        ELSE COALESCE(s."First Name", s."Last Name")
     END AS "Student Name",
     s."ID", s."Last Name", s."First Name", s."Student ID", s."Level", s."Room",
     s."Date of Birth", s."E-mail Address", s."Web Page", s."Home Phone", s."Mobile Phone",
@@ -153,7 +147,6 @@ ORDER BY "File As", "Student Name";
 -- The server keeps a view's text only in its own rewritten form; the order
 -- a reader sees the rows in is kept in words beside it.
 COMMENT ON VIEW "Students Extended" IS 'Read in the order ORDER BY "File As", "Student Name"';
--- END Students Extended names
 
 CREATE FUNCTION "corvane_students_extended_write"() RETURNS trigger LANGUAGE plpgsql AS $$
 BEGIN

@@ -31,7 +31,6 @@ constexpr Step kSteps[] = {
     {2, "History"},
     {3, "Roll call"},
     {4, "Attendance notes"},
-    {5, "Students Extended names"},
 };
 
 } // namespace
