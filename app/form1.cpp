@@ -45,6 +45,19 @@
 namespace corvane {
 
 namespace {
+// The backup's own message begins by saying that it failed; the status line
+// says so already and keeps only the reason.
+QString reasonOnly(QString text)
+{
+    static const QString lead = QStringLiteral("The backup could not be made: ");
+    if (text.startsWith(lead)) {
+        text.remove(0, lead.size());
+        if (!text.isEmpty())
+            text[0] = text[0].toUpper();
+    }
+    return text;
+}
+
 const char* const reportCaptions[10] = {nullptr,
                                         "All Student",
                                         "Allergies and Medication",
@@ -592,12 +605,12 @@ void Form1::startDailyBackup()
                                    .arg(text);
                     else if (outcome == BackgroundBackup::Outcome::Failed ||
                              outcome == BackgroundBackup::Outcome::Damaged)
-                        line = QStringLiteral("Today's backup of the register could not be made. "
+                        line = QStringLiteral("Today's backup of the register could not be made: "
                                               "%1 Your work is not affected and the earlier "
                                               "backups are kept; Corvane tries again at its next "
                                               "start, and File \u25B8 Back Up Now\u2026 makes "
                                               "one at once.")
-                                   .arg(text);
+                                   .arg(reasonOnly(text));
                     StatusLine->setText(line);
                     StatusLine->setToolTip(line);
                     // As any damage met while the program works: the file goes

@@ -4,6 +4,7 @@
 #include "interaction.h"
 #include "progress.h"
 
+#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QLockFile>
 #include <QThread>
@@ -20,6 +21,15 @@ QString whom(qint64 holder)
 {
     return holder > 0 ? QStringLiteral("another Corvane (process %1)").arg(holder)
                       : QStringLiteral("another Corvane");
+}
+
+// In the window the holder may be this very process: its day's backup, made
+// on a thread of its own, takes the lock like any other writer.
+QString waitingText(qint64 holder)
+{
+    if (holder == QCoreApplication::applicationPid())
+        return QStringLiteral("Waiting for today's backup of the register to finish\u2026");
+    return QStringLiteral("Waiting for %1 to finish changing the register\u2026").arg(whom(holder));
 }
 
 QString duration(int milliseconds)
@@ -103,9 +113,7 @@ bool takeWriterLockInWindow(WriterLock& lock, Progress& progress)
     bool begun = false;
     const WriterLock::Outcome outcome = lock.take([&](qint64 holder) {
         if (!begun)
-            progress.begin(
-                QStringLiteral("Waiting for %1 to finish changing the register…").arg(whom(holder)),
-                0);
+            progress.begin(waitingText(holder), 0);
         begun = true;
         return progress.step(0);
     });

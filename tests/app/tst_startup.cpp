@@ -512,8 +512,9 @@ void TestStartup::failedDailyBackupSaysWhyInTheStatusLine()
                              60000);
     qunsetenv("CORVANE_TEST_WRITER_WAIT_MS");
     const QString line = form.StatusLine->text();
-    QVERIFY2(line.startsWith("Today's backup of the register could not be made. "),
+    QVERIFY2(line.startsWith("Today's backup of the register could not be made: "),
              qPrintable(line));
+    QVERIFY2(line.count("could not be made") == 1, qPrintable(line));
     QVERIFY2(line.contains(reason), qPrintable(line));
     QVERIFY2(line.endsWith("File \u25B8 Back Up Now\u2026 makes one at once."), qPrintable(line));
     QVERIFY2(fx.ui.prompts.isEmpty(), qPrintable(fx.ui.messages().join("\n")));

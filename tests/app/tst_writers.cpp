@@ -218,6 +218,7 @@ class TestWriters : public QObject {
     Q_OBJECT
 
 private slots:
+    void theWindowNamesItsOwnBackupAsTheWait();
     void commandsWaitForAnImport_data();
     void commandsWaitForAnImport();
     void theWindowWaitsForACommandsImport_data();
@@ -467,6 +468,28 @@ void TestWriters::leftoversGoAtTheNextStartOrCommand()
         QVERIFY2(QFile::exists(path), qPrintable(path));
     running.kill();
     running.waitForFinished();
+}
+
+// The day's backup runs on a thread of the window's own process and holds
+// the lock as any writer does: a wait for it must not be told as a wait for
+// "another Corvane" with the window's own process number.
+void TestWriters::theWindowNamesItsOwnBackupAsTheWait()
+{
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    WriterLock backup(folder.path());
+    QVERIFY(backup.take() == WriterLock::Outcome::Taken);
+
+    struct Recorded : Progress {
+        QStringList texts;
+        void begin(const QString& text, qint64) override { texts << text; }
+        bool step(qint64) override { return false; } // Cancel at once
+        void end() override {}
+    } progress;
+    WriterLock import(folder.path());
+    QVERIFY(!takeWriterLockInWindow(import, progress));
+    QCOMPARE(progress.texts,
+             QStringList{QString("Waiting for today's backup of the register to finish\u2026")});
 }
 
 QTEST_MAIN(TestWriters)
