@@ -50,11 +50,8 @@ namespace {
 QString reasonOnly(QString text)
 {
     static const QString lead = QStringLiteral("The backup could not be made: ");
-    if (text.startsWith(lead)) {
+    if (text.startsWith(lead))
         text.remove(0, lead.size());
-        if (!text.isEmpty())
-            text[0] = text[0].toUpper();
-    }
     return text;
 }
 
