@@ -288,29 +288,40 @@ QVector<IssuedInvoice> issueTerm(Connection& conn, qint64 termId, const QDate& i
     made.reserve(run.invoices.size());
     const QVariant due = storedDate(run.term.due);
     const QVariant on = storedDate(issued);
-    for (const DraftInvoice& d : run.invoices) {
+    // Many rows to a statement: a term of a large school is tens of
+    // thousands of invoices.
+    const QVector<qint64> keys =
+        reserveKeys(conn, QStringLiteral("Account Invoices"), int(run.invoices.size()));
+    RowWriter invoices(conn, QStringLiteral("Account Invoices"),
+                       {QStringLiteral("ID"), QStringLiteral("Number"), QStringLiteral("Year"),
+                        QStringLiteral("Sequence"), QStringLiteral("Status"),
+                        QStringLiteral("Payer"), QStringLiteral("Term"), QStringLiteral("Issued"),
+                        QStringLiteral("Due"), QStringLiteral("Total")});
+    RowWriter lines(conn, QStringLiteral("Account Invoice Lines"),
+                    {QStringLiteral("Invoice"), QStringLiteral("Student"),
+                     QStringLiteral("Fee Item"), QStringLiteral("Kind"),
+                     QStringLiteral("Description"), QStringLiteral("Quantity"),
+                     QStringLiteral("Unit"), QStringLiteral("Amount")});
+    const QString fee = QStringLiteral("fee");
+    const QString discount = QStringLiteral("discount");
+    for (qsizetype i = 0; i < run.invoices.size(); ++i) {
+        const DraftInvoice& d = run.invoices[i];
         IssuedInvoice inv;
+        inv.id = keys[i];
         inv.number = invoiceNumber(year, ++last);
         inv.payer = d.payer;
         inv.total = d.total;
-        conn.exec(QStringLiteral("INSERT INTO \"Account Invoices\" (\"Number\", \"Year\", "
-                                 "\"Sequence\", \"Status\", \"Payer\", \"Term\", \"Issued\", "
-                                 "\"Due\", \"Total\") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                  {inv.number, year, last,
-                   statusName(d.total.cents <= 0 ? InvoiceStatus::Paid : InvoiceStatus::Issued),
-                   d.payer, termId, on, due, stored(conn, d.total)});
-        inv.id = conn.lastInsertRowId();
+        invoices.add({inv.id, inv.number, year, last,
+                      statusName(d.total.cents <= 0 ? InvoiceStatus::Paid : InvoiceStatus::Issued),
+                      d.payer, termId, on, due, stored(conn, d.total)});
         for (const InvoiceLine& l : d.lines)
-            conn.exec(QStringLiteral("INSERT INTO \"Account Invoice Lines\" (\"Invoice\", "
-                                     "\"Student\", \"Fee Item\", \"Kind\", \"Description\", "
-                                     "\"Quantity\", \"Unit\", \"Amount\") VALUES (?, ?, ?, ?, ?, "
-                                     "?, ?, ?)"),
-                      {inv.id, l.student, l.feeItem > 0 ? QVariant(l.feeItem) : QVariant(),
-                       l.kind == InvoiceLine::Kind::Fee ? QStringLiteral("fee")
-                                                        : QStringLiteral("discount"),
-                       l.description, l.quantity, stored(conn, l.unit), stored(conn, l.amount)});
+            lines.add({inv.id, l.student, l.feeItem > 0 ? QVariant(l.feeItem) : QVariant(),
+                       l.kind == InvoiceLine::Kind::Fee ? fee : discount, l.description, l.quantity,
+                       stored(conn, l.unit), stored(conn, l.amount)});
         made << inv;
     }
+    invoices.flush();
+    lines.flush();
     keepNumber(conn, series, year, last);
     // A family's credit settles its new invoice.
     QSet<qint64> withCredit;

@@ -8,6 +8,8 @@
 #include "money.h"
 
 #include <QDate>
+#include <QStringList>
+#include <QVector>
 
 namespace corvane::accounts {
 
@@ -33,6 +35,30 @@ public:
 private:
     Connection& m_conn;
     bool m_done = false;
+};
+
+// Keys for `n` new rows of one of the accounts' tables, given now so that
+// rows can be written many at a time and name each other: past every key
+// the table has given. On the file, inside a Writing (which holds it whole).
+QVector<qint64> reserveKeys(Connection& conn, const QString& table, int n);
+
+// Writes rows into one table many to a statement: one round trip to a
+// server for hundreds of rows, one statement for SQLite to prepare. The
+// last rows are written by flush(), which must be called (a failure is
+// thrown there, not lost in a destructor).
+class RowWriter {
+public:
+    RowWriter(Connection& conn, const QString& table, const QStringList& columns);
+    void add(const QVector<QVariant>& row);
+    void flush();
+
+private:
+    Connection& m_conn;
+    QString m_head;
+    QString m_one;
+    int m_perStatement = 1;
+    int m_held = 0;
+    QVector<QVariant> m_values;
 };
 
 // On a server, locks `table`'s row with this ID until the transaction ends,
