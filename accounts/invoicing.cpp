@@ -38,15 +38,18 @@ QString ordinal(int rank)
 // a second desk issuing waits here for the first to commit.
 qint64 lastNumber(Connection& conn, const QString& series, int year)
 {
+    const QString held = QStringLiteral("SELECT \"Last\" FROM \"Account Numbers\" WHERE "
+                                        "\"Series\" = ? AND \"Year\" = ?") +
+                         (conn.isServer() ? QStringLiteral(" FOR UPDATE") : QString());
+    QVariant last = conn.scalar(held, {series, year});
+    if (last.isValid())
+        return last.toLongLong();
+    // The year's first: a second desk making the row too waits for this
+    // one's, then holds it.
     conn.exec(QStringLiteral("INSERT INTO \"Account Numbers\" (\"Series\", \"Year\", \"Last\") "
                              "VALUES (?, ?, 0) ON CONFLICT DO NOTHING"),
               {series, year});
-    return conn
-        .scalar(QStringLiteral("SELECT \"Last\" FROM \"Account Numbers\" WHERE \"Series\" = ? AND "
-                               "\"Year\" = ?") +
-                    (conn.isServer() ? QStringLiteral(" FOR UPDATE") : QString()),
-                {series, year})
-        .toLongLong();
+    return conn.scalar(held, {series, year}).toLongLong();
 }
 
 void keepNumber(Connection& conn, const QString& series, int year, qint64 last)
@@ -102,6 +105,7 @@ QString creditNoteNumber(int year, qint64 sequence)
 InvoiceRun dryRun(Connection& conn, qint64 termId)
 {
     InvoiceRun run;
+    run.stamp = conn.changeStamp();
     run.term = term(conn, termId);
     const int months = run.term.months();
     const QVector<FeeItem> fees = feeItems(conn);
@@ -270,7 +274,8 @@ InvoiceRun dryRun(Connection& conn, qint64 termId)
     return run;
 }
 
-QVector<IssuedInvoice> issueTerm(Connection& conn, qint64 termId, const QDate& issued)
+QVector<IssuedInvoice> issueTerm(Connection& conn, qint64 termId, const QDate& issued,
+                                 const InvoiceRun* shown)
 {
     if (!issued.isValid())
         throw AppError(QStringLiteral("The invoices need the date they are issued."));
@@ -279,7 +284,9 @@ QVector<IssuedInvoice> issueTerm(Connection& conn, qint64 termId, const QDate& i
     Writing w(conn);
     // Held first, so the run below sees every invoice another desk issued.
     qint64 last = lastNumber(conn, series, year);
-    const InvoiceRun run = dryRun(conn, termId);
+    const bool asShown = shown && shown->term.id == termId && !shown->stamp.isEmpty() &&
+                         shown->stamp == conn.changeStamp();
+    const InvoiceRun run = asShown ? *shown : dryRun(conn, termId);
     if (run.invoices.isEmpty())
         throw AppError(QStringLiteral("There is nothing to invoice for %1: no student has a fee "
                                       "for it. Nothing was issued.")

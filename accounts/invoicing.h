@@ -52,6 +52,9 @@ struct InvoiceRun {
     QVector<DraftInvoice> invoices; // by family name
     QVector<LeftOut> leftOut;       // by student ID
     Money total;
+    // The register as the run read it (Connection::changeStamp): an issue
+    // of this run redoes it only when something changed since.
+    QVector<qint64> stamp;
 };
 
 // The invoices the term would get now; reads only. The second and later
@@ -69,9 +72,13 @@ struct IssuedInvoice {
 
 // Issues the dry run's invoices, dated `issued`, numbered on in the year of
 // that date, and lets each family's credit settle its new invoice; all in
-// one transaction, whose numbering no other desk shares. Throws AppError
-// (and writes nothing) when there is nothing to issue.
-QVector<IssuedInvoice> issueTerm(Connection& conn, qint64 termId, const QDate& issued);
+// one transaction, whose numbering no other desk shares. `shown`, the dry
+// run the office looked at, is issued as it is when nothing in the register
+// changed since it was made; otherwise the run is made again inside the
+// transaction. Throws AppError (and writes nothing) when there is nothing
+// to issue.
+QVector<IssuedInvoice> issueTerm(Connection& conn, qint64 termId, const QDate& issued,
+                                 const InvoiceRun* shown = nullptr);
 
 // "2026-0001"; a credit note "CN-2026-0001".
 QString invoiceNumber(int year, qint64 sequence);

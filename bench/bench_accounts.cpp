@@ -99,7 +99,7 @@ int main(int argc, char** argv)
     const Timing dry = timed([&] { run = dryRun(*conn, term); });
     line("term's dry run", dry);
     QVector<IssuedInvoice> issued;
-    const Timing issue = timed([&] { issued = issueTerm(*conn, term, QDate(2026, 8, 25)); });
+    const Timing issue = timed([&] { issued = issueTerm(*conn, term, QDate(2026, 8, 25), &run); });
     line("term's issue (one transaction)", issue);
     std::printf("  %-44s %8.1f\n", "dry run + issue", dry.wall + issue.wall);
     std::printf(

@@ -302,6 +302,18 @@ void TstAccounts::dryRunListsWhoIsLeftOut()
     l.conn.exec("DELETE FROM [Account Fee Items] WHERE [Name] = 'Enrolment'");
     const InvoiceRun levels = dryRun(l.conn, summer);
     QCOMPARE(levels.leftOut[1].reason, QString("no fee for their level"));
+    // The run the office looked at is issued as it was, unless the register
+    // changed since: then it is made again, and a family added meanwhile is
+    // invoiced too.
+    const qint64 autumn =
+        l.term("Autumn", QDate(2026, 9, 1), QDate(2026, 12, 31), QDate(2026, 9, 15));
+    const InvoiceRun shown = dryRun(l.conn, autumn);
+    QCOMPARE(shown.invoices.size(), 1);
+    l.family("Hart", {l.student("Hal", "One")});
+    const QVector<IssuedInvoice> issued = issueTerm(l.conn, autumn, kToday, &shown);
+    QCOMPARE(issued.size(), 2);
+    QCOMPARE(issued[1].payer,
+             payerOf(l.conn, l.db.scalar("SELECT max(ID) FROM Students").toLongLong()));
 }
 
 void TstAccounts::numbersRunWithoutGapsPerYear()
