@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QSet>
 #include <algorithm>
+#include <optional>
 
 namespace corvane::accounts {
 
@@ -63,6 +64,29 @@ QString studentName(const QString& first, const QString& last)
 {
     return (first.trimmed() + QLatin1Char(' ') + last.trimmed()).trimmed();
 }
+
+// A larger page cache for this connection while it lives.
+class BigCache {
+public:
+    explicit BigCache(Connection& conn)
+        : m_conn(conn), m_was(conn.scalar(QStringLiteral("PRAGMA cache_size")).toLongLong())
+    {
+        m_conn.scalar(QStringLiteral("PRAGMA cache_size = -262144")); // 256 MB at most
+    }
+    ~BigCache()
+    {
+        try {
+            m_conn.scalar(QStringLiteral("PRAGMA cache_size = %1").arg(m_was));
+        } catch (const std::exception&) {
+        }
+    }
+    BigCache(const BigCache&) = delete;
+    BigCache& operator=(const BigCache&) = delete;
+
+private:
+    Connection& m_conn;
+    qint64 m_was;
+};
 
 } // namespace
 
@@ -283,9 +307,23 @@ QVector<IssuedInvoice> issueTerm(Connection& conn, qint64 termId, const QDate& i
     const QString series = QStringLiteral("invoice");
     Writing w(conn);
     // Held first, so the run below sees every invoice another desk issued.
+    // A term's invoices, their lines and their history are tens of
+    // megabytes on a large school: kept in memory until the commit rather
+    // than written out and read back as SQLite's small cache fills.
+    std::optional<BigCache> cache;
+    if (!conn.isServer())
+        cache.emplace(conn);
+    auto unchanged = [&] {
+        return shown && shown->term.id == termId && !shown->stamp.isEmpty() &&
+               shown->stamp == conn.changeStamp();
+    };
+    // The file is held whole from here, so what is unchanged now stays so;
+    // on a server only the counter's row, once held, keeps other issues out
+    // (making the year's row is a change of its own: the run is made again).
+    bool asShown = !conn.isServer() && unchanged();
     qint64 last = lastNumber(conn, series, year);
-    const bool asShown = shown && shown->term.id == termId && !shown->stamp.isEmpty() &&
-                         shown->stamp == conn.changeStamp();
+    if (conn.isServer())
+        asShown = unchanged();
     const InvoiceRun run = asShown ? *shown : dryRun(conn, termId);
     if (run.invoices.isEmpty())
         throw AppError(QStringLiteral("There is nothing to invoice for %1: no student has a fee "
