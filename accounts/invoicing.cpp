@@ -126,9 +126,10 @@ QString creditNoteNumber(int year, qint64 sequence)
     return QStringLiteral("CN-") + invoiceNumber(year, sequence);
 }
 
-InvoiceRun dryRun(Connection& conn, qint64 termId)
+InvoiceRun dryRun(Connection& conn, qint64 termId, qint64 unitCents)
 {
     InvoiceRun run;
+    run.unitCents = unitCents;
     run.stamp = conn.changeStamp();
     run.term = term(conn, termId);
     const int months = run.term.months();
@@ -263,7 +264,7 @@ InvoiceRun dryRun(Connection& conn, qint64 termId)
                     continue;
                 const qint64 pct = rank == 2 ? d.second : d.thirdOn;
                 if (pct > 0)
-                    discountLine(percentOf(base(d), pct),
+                    discountLine(percentOf(base(d), pct, unitCents),
                                  QStringLiteral("Sibling discount (%1 child, %2)")
                                      .arg(ordinal(rank), formatPercent(pct, QLocale::c())));
             }
@@ -271,7 +272,7 @@ InvoiceRun dryRun(Connection& conn, qint64 termId)
                 if (d.kind != Discount::Kind::Student || d.student != p.id)
                     continue;
                 if (d.percent > 0)
-                    discountLine(percentOf(base(d), d.percent),
+                    discountLine(percentOf(base(d), d.percent, unitCents),
                                  QStringLiteral("Discount (%1)")
                                      .arg(formatPercent(d.percent, QLocale::c())));
                 else if (d.amount.cents > 0)
@@ -299,7 +300,7 @@ InvoiceRun dryRun(Connection& conn, qint64 termId)
 }
 
 QVector<IssuedInvoice> issueTerm(Connection& conn, qint64 termId, const QDate& issued,
-                                 const InvoiceRun* shown)
+                                 const InvoiceRun* shown, qint64 unitCents)
 {
     if (!issued.isValid())
         throw AppError(QStringLiteral("The invoices need the date they are issued."));
@@ -314,8 +315,8 @@ QVector<IssuedInvoice> issueTerm(Connection& conn, qint64 termId, const QDate& i
     if (!conn.isServer())
         cache.emplace(conn);
     auto unchanged = [&] {
-        return shown && shown->term.id == termId && !shown->stamp.isEmpty() &&
-               shown->stamp == conn.changeStamp();
+        return shown && shown->term.id == termId && shown->unitCents == unitCents &&
+               !shown->stamp.isEmpty() && shown->stamp == conn.changeStamp();
     };
     // The file is held whole from here, so what is unchanged now stays so;
     // on a server only the counter's row, once held, keeps other issues out
@@ -324,7 +325,7 @@ QVector<IssuedInvoice> issueTerm(Connection& conn, qint64 termId, const QDate& i
     qint64 last = lastNumber(conn, series, year);
     if (conn.isServer())
         asShown = unchanged();
-    const InvoiceRun run = asShown ? *shown : dryRun(conn, termId);
+    const InvoiceRun run = asShown ? *shown : dryRun(conn, termId, unitCents);
     if (run.invoices.isEmpty())
         throw AppError(QStringLiteral("There is nothing to invoice for %1: no student has a fee "
                                       "for it. Nothing was issued.")

@@ -55,13 +55,16 @@ struct InvoiceRun {
     // The register as the run read it (Connection::changeStamp): an issue
     // of this run redoes it only when something changed since.
     QVector<qint64> stamp;
+    qint64 unitCents = 1;
 };
 
 // The invoices the term would get now; reads only. The second and later
 // children of a family (eldest first, by date of birth) get the sibling
 // discount; a family already invoiced for the term (not cancelled) is left
 // out; a fee charged once is charged on a student's first invoice only.
-InvoiceRun dryRun(Connection& conn, qint64 termId);
+// A percentage off is rounded to the currency's smallest unit (`unitCents`,
+// CurrencyFormat::unitCents()).
+InvoiceRun dryRun(Connection& conn, qint64 termId, qint64 unitCents = 1);
 
 struct IssuedInvoice {
     qint64 id = 0;
@@ -78,7 +81,7 @@ struct IssuedInvoice {
 // transaction. Throws AppError (and writes nothing) when there is nothing
 // to issue.
 QVector<IssuedInvoice> issueTerm(Connection& conn, qint64 termId, const QDate& issued,
-                                 const InvoiceRun* shown = nullptr);
+                                 const InvoiceRun* shown = nullptr, qint64 unitCents = 1);
 
 // "2026-0001"; a credit note "CN-2026-0001".
 QString invoiceNumber(int year, qint64 sequence);

@@ -3,6 +3,7 @@
 #include "apperror.h"
 
 #include <QSettings>
+#include <algorithm>
 
 namespace corvane::accounts {
 
@@ -107,11 +108,17 @@ Money times(Money unit, qint64 quantity)
     return Money{unit.cents * quantity};
 }
 
-Money percentOf(Money amount, qint64 hundredthsOfPercent)
+Money percentOf(Money amount, qint64 hundredthsOfPercent, qint64 unitCents)
 {
     // 10,000 hundredths of a percent are the whole; an amount stays below
     // 10^12 cents, so the product fits.
-    return Money{divideRounded(amount.cents * hundredthsOfPercent, 10000)};
+    const qint64 unit = std::max<qint64>(1, unitCents);
+    return Money{divideRounded(amount.cents * hundredthsOfPercent, 10000 * unit) * unit};
+}
+
+qint64 CurrencyFormat::unitCents() const
+{
+    return powerOfTen(2 - qBound(0, decimals, 2));
 }
 
 CurrencyFormat CurrencyFormat::ofLocale(const QLocale& locale)

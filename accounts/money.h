@@ -44,8 +44,10 @@ qint64 divideRounded(qint64 numerator, qint64 denominator);
 // quantity × unit: exact, since the quantity is whole.
 Money times(Money unit, qint64 quantity);
 // A percentage given in hundredths of a percent (1250 = 12.5 %) of an
-// amount, rounded once, half away from zero.
-Money percentOf(Money amount, qint64 hundredthsOfPercent);
+// amount, rounded once, half away from zero, to whole cents or, for a
+// currency with fewer decimals, to its smallest unit (`unitCents` 100 for
+// none).
+Money percentOf(Money amount, qint64 hundredthsOfPercent, qint64 unitCents = 1);
 
 // How amounts are shown and typed: the currency's sign and its number of
 // decimals (0 to 2; the accounts count in cents), placed as the locale
@@ -62,6 +64,8 @@ struct CurrencyFormat {
     static CurrencyFormat fromSettings(const QSettings& settings,
                                        const QLocale& locale = QLocale());
     void save(QSettings& settings) const;
+    // The currency's smallest unit in cents: 1, 10 or 100.
+    qint64 unitCents() const;
 
     // "$1,234.50", "-$3.00", "1.234,50 €": the sign as the locale places it.
     QString format(Money m) const;

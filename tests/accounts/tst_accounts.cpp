@@ -123,6 +123,8 @@ void TstAccounts::moneyCases_data()
         {"sibling discount, two children", 63333, 63333, "Issued"},
         // The third 12.5 % off: 41.66625 -> 41.67.
         {"sibling discount, three children", 92499, 92499, "Issued"},
+        // In a currency without decimals: 3,333 each, 10 % off the second is 333.
+        {"sibling discount in a whole currency", 633300, 633300, "Issued"},
         // 15 % of 333.33 = 49.9995 -> 50.00.
         {"per-student percentage", 28333, 28333, "Issued"},
         {"per-student fixed amount", 28333, 28333, "Issued"},
@@ -157,7 +159,8 @@ void TstAccounts::moneyCases()
         l.term("Summer", QDate(2026, 4, 1), QDate(2026, 6, 30), QDate(2026, 4, 15));
     qint64 family = 0;
     qint64 lastTerm = spring;
-    auto issue = [&](qint64 t) { issueTerm(l.conn, t, kJan1); };
+    const qint64 unit = scenario.endsWith("whole currency") ? 100 : 1;
+    auto issue = [&](qint64 t) { issueTerm(l.conn, t, kJan1, nullptr, unit); };
     if (scenario == "rounding per line") {
         const qint64 long17 =
             l.term("Long", kJan1, QDate(2027, 5, 31), QDate(2026, 1, 15)); // 17 months
@@ -166,7 +169,7 @@ void TstAccounts::moneyCases()
         issue(long17);
         lastTerm = long17;
     } else if (scenario.startsWith("sibling discount")) {
-        l.fee("Tuition", "333.33");
+        l.fee("Tuition", unit == 100 ? "3333" : "333.33");
         l.siblingRule("10", "12.5");
         QVector<qint64> children{l.student("Youngest", "One", QDate(2019, 5, 1)),
                                  l.student("Eldest", "One", QDate(2014, 5, 1))};

@@ -54,18 +54,30 @@ void TstMoney::percentages_data()
     QTest::addColumn<qint64>("cents");
     QTest::addColumn<qint64>("quantity");
     QTest::addColumn<qint64>("hundredths");
+    QTest::addColumn<qint64>("unit");
     QTest::addColumn<qint64>("expected");
     // A line of 17 at 4.15 is 70.55 whatever floating point would make of it.
-    QTest::newRow("17 x 4.15") << qint64(415) << qint64(17) << qint64(10000) << qint64(7055);
+    QTest::newRow("17 x 4.15") << qint64(415) << qint64(17) << qint64(10000) << qint64(1)
+                               << qint64(7055);
     QTest::newRow("10 % of 70.55 rounds half away")
-        << qint64(415) << qint64(17) << qint64(1000) << qint64(706);
-    QTest::newRow("12.5 % of 0.20") << qint64(20) << qint64(1) << qint64(1250) << qint64(3);
-    QTest::newRow("12.5 % of -0.20") << qint64(-20) << qint64(1) << qint64(1250) << qint64(-3);
+        << qint64(415) << qint64(17) << qint64(1000) << qint64(1) << qint64(706);
+    QTest::newRow("12.5 % of 0.20")
+        << qint64(20) << qint64(1) << qint64(1250) << qint64(1) << qint64(3);
+    QTest::newRow("12.5 % of -0.20")
+        << qint64(-20) << qint64(1) << qint64(1250) << qint64(1) << qint64(-3);
     QTest::newRow("33.33 % of 100.00")
-        << qint64(10000) << qint64(1) << qint64(3333) << qint64(3333);
+        << qint64(10000) << qint64(1) << qint64(3333) << qint64(1) << qint64(3333);
     QTest::newRow("0.01 % of 49.99 is nothing")
-        << qint64(4999) << qint64(1) << qint64(1) << qint64(0);
-    QTest::newRow("largest amount, whole") << kMaxCents << qint64(1) << qint64(10000) << kMaxCents;
+        << qint64(4999) << qint64(1) << qint64(1) << qint64(1) << qint64(0);
+    QTest::newRow("largest amount, whole")
+        << kMaxCents << qint64(1) << qint64(10000) << qint64(1) << kMaxCents;
+    // A currency without decimals: 10 % of 3,333 is 333, not 333.30.
+    QTest::newRow("whole units") << qint64(333300) << qint64(1) << qint64(1000) << qint64(100)
+                                 << qint64(33300);
+    QTest::newRow("whole units, half away")
+        << qint64(-500) << qint64(1) << qint64(1000) << qint64(100) << qint64(-100);
+    QTest::newRow("tenths") << qint64(1000) << qint64(1) << qint64(1250) << qint64(10)
+                            << qint64(130);
 }
 
 void TstMoney::percentages()
@@ -73,8 +85,9 @@ void TstMoney::percentages()
     QFETCH(qint64, cents);
     QFETCH(qint64, quantity);
     QFETCH(qint64, hundredths);
+    QFETCH(qint64, unit);
     QFETCH(qint64, expected);
-    QCOMPARE(percentOf(times(Money{cents}, quantity), hundredths).cents, expected);
+    QCOMPARE(percentOf(times(Money{cents}, quantity), hundredths, unit).cents, expected);
 }
 
 static CurrencyFormat formatOf(const char* locale, int decimals, const char* symbol = "$")
