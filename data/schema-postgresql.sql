@@ -1138,7 +1138,10 @@ BEGIN
     END IF;
     RETURN NULL;
 END $$;
-CREATE OR REPLACE TRIGGER "Account Invoice Lines History" AFTER INSERT OR UPDATE OR DELETE ON "Account Invoice Lines"
+-- An invoice's lines are written with it, once: the invoice's own entry
+-- stands for them (a term of a large school is a quarter of a million
+-- lines). A change to a line, which Corvane never makes, is recorded.
+CREATE OR REPLACE TRIGGER "Account Invoice Lines History" AFTER UPDATE OR DELETE ON "Account Invoice Lines"
     FOR EACH ROW EXECUTE FUNCTION "corvane_account_invoice_lines_history"();
 
 CREATE OR REPLACE FUNCTION "corvane_account_credit_notes_history"() RETURNS trigger LANGUAGE plpgsql AS $$

@@ -1232,12 +1232,9 @@ BEGIN
     SELECT 'Account Invoices', OLD."ID", NULL, 'delete', 'Total', OLD."Total" WHERE OLD."Total" IS NOT NULL;
 END;
 
-CREATE TRIGGER IF NOT EXISTS "Account Invoice Lines History Insert" AFTER INSERT ON "Account Invoice Lines"
-BEGIN
-    INSERT INTO "History" ("Table", "Row", "Student", "Action", "Field", "Old", "New")
-    VALUES ('Account Invoice Lines', NEW."ID", NEW."Student", 'insert', NULL, NULL, NULL);
-END;
-
+-- An invoice's lines are written with it, once: the invoice's own entry
+-- stands for them (a term of a large school is a quarter of a million
+-- lines). A change to a line, which Corvane never makes, is recorded.
 CREATE TRIGGER IF NOT EXISTS "Account Invoice Lines History Update" AFTER UPDATE ON "Account Invoice Lines"
 BEGIN
     INSERT INTO "History" ("Table", "Row", "Student", "Action", "Field", "Old", "New")

@@ -544,6 +544,20 @@ void TstAccounts::historyKeepsAmountsInCents()
                     .join('|');
     // The same entries on both engines: an amount in cents.
     QCOMPARE(seen, QStringList({"insert|||", "update|Amount|415|7055"}));
+    // An issue records each invoice; its lines come with it, and a line
+    // changed afterwards (never by Corvane) is recorded.
+    const qint64 spring = l.term("Spring", kJan1, QDate(2026, 3, 31), QDate(2026, 1, 15));
+    l.family("Lake", {l.student("Lia", "One"), l.student("Leo", "One")});
+    l.family("Moor", {l.student("Max", "One")});
+    issueTerm(l.conn, spring, kJan1);
+    QCOMPARE(db->count("History", "[Table] = 'Account Invoices' AND [Action] = 'insert'"), 2);
+    QCOMPARE(db->count("Account Invoice Lines"), 3);
+    QCOMPARE(db->count("History", "[Table] = 'Account Invoice Lines'"), 0);
+    l.conn.exec("UPDATE [Account Invoice Lines] SET [Amount] = [Amount] * 2 WHERE [ID] = 1");
+    QCOMPARE(historyText(l.db.scalar("SELECT [New] FROM [History] WHERE [Table] = 'Account "
+                                     "Invoice Lines' AND [Field] = 'Amount'"))
+                 .toString(),
+             QString("42330")); // 70.55 for each of three months, doubled
     // A copy between engines turns the amounts and keeps the tallies alike.
     if (!l.conn.isServer()) {
         const QString uri = m_server->createDatabase();
