@@ -2,11 +2,13 @@
 // totals in cents, numbering without gaps, two desks issuing at once,
 // refused input that writes nothing, the history of the accounts' tables
 // and an older register brought up to date.
+#include "accountsheets.h"
 #include "apperror.h"
 #include "history.h"
 #include "ledgerfixture.h"
 #include "moddatabase.h"
 #include "registertransfer.h"
+#include "reminders.h"
 #include "serverschema.h"
 #include "testserver.h"
 
@@ -69,6 +71,8 @@ private slots:
     void olderRegisterGetsTheAccounts_data() { engines(); }
     void olderRegisterGetsTheAccounts();
     void payersProposedFromGuardians();
+    void remindersEscalate_data() { engines(); }
+    void remindersEscalate();
 
 private:
     void engines();
@@ -636,6 +640,46 @@ void TstAccounts::payersProposedFromGuardians()
     // Eve pays for herself.
     setPayer(l.conn, none, createSelfPayer(l.conn, none));
     QCOMPARE(payer(l.conn, payerOf(l.conn, none)).student, none);
+}
+
+// A reminder level is sent once per invoice, the highest one due; a family
+// gets one letter at its invoices' highest level; what is paid is not
+// reminded.
+void TstAccounts::remindersEscalate()
+{
+    const auto db = freshRegister();
+    Ledger l(*db);
+    const qint64 spring = l.term("Spring", kJan1, QDate(2026, 3, 31), QDate(2026, 1, 15));
+    l.fee("Tuition", "100");
+    const qint64 ames = l.family("Ames", {l.student("Al", "One")});
+    const qint64 bell = l.family("Bell", {l.student("Bo", "One")});
+    issueTerm(l.conn, spring, kJan1);
+    l.pay(bell, "100", QDate(2026, 1, 10));
+    const ReminderDays days{7, 21, 45};
+    auto levels = [&](const QDate& on) {
+        QStringList shown;
+        for (const ReminderLetter& letter : reminderRun(l.conn, on, days))
+            shown << QStringLiteral("%1 %2 %3")
+                         .arg(letter.name)
+                         .arg(letter.level)
+                         .arg(decimalText(letter.open));
+        return shown.join(", ");
+    };
+    QCOMPARE(levels(QDate(2026, 1, 21)), QString()); // 6 days overdue
+    QCOMPARE(levels(QDate(2026, 1, 22)), QString("Ames 1 100.00"));
+    recordReminders(l.conn, reminderRun(l.conn, QDate(2026, 1, 22), days), QDate(2026, 1, 22));
+    QCOMPARE(levels(QDate(2026, 1, 30)), QString()); // level 1 sent already
+    l.pay(ames, "40", QDate(2026, 2, 1));
+    // 59 days: straight to the third, for what is still open.
+    const QVector<ReminderLetter> third = reminderRun(l.conn, QDate(2026, 3, 15), days);
+    QCOMPARE(levels(QDate(2026, 3, 15)), QString("Ames 3 60.00"));
+    QCOMPARE(third[0].invoices[0].sentBefore, 1);
+    recordReminders(l.conn, third, QDate(2026, 3, 15));
+    QCOMPARE(db->count("Account Reminders",
+                       QStringLiteral("[Invoice] = %1").arg(third[0].invoices[0].invoice)),
+             2);
+    QCOMPARE(levels(QDate(2026, 6, 1)), QString());
+    QVERIFY_THROWS_EXCEPTION(AppError, reminderRun(l.conn, kToday, ReminderDays{10, 5, 20}));
 }
 
 QTEST_GUILESS_MAIN(TstAccounts)
