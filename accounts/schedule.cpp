@@ -150,6 +150,27 @@ qint64 saveDiscount(Connection& conn, const Discount& d)
     return conn.lastInsertRowId();
 }
 
+void removeFeeItem(Connection& conn, qint64 id)
+{
+    conn.exec(QStringLiteral("DELETE FROM \"Account Fee Items\" WHERE \"ID\" = ?"), {id});
+}
+
+void removeDiscount(Connection& conn, qint64 id)
+{
+    conn.exec(QStringLiteral("DELETE FROM \"Account Discounts\" WHERE \"ID\" = ?"), {id});
+}
+
+void removeTerm(Connection& conn, qint64 id)
+{
+    Writing w(conn);
+    const Term t = term(conn, id);
+    if (conn.scalar(QStringLiteral("SELECT 1 FROM \"Account Invoices\" WHERE \"Term\" = ?"), {id})
+            .isValid())
+        throw AppError(QStringLiteral("The term %1 has invoices, so it stays.").arg(t.name));
+    conn.exec(QStringLiteral("DELETE FROM \"Account Terms\" WHERE \"ID\" = ?"), {id});
+    w.commit();
+}
+
 QVector<FeeItem> feeItems(Connection& conn)
 {
     QVector<FeeItem> items;

@@ -56,6 +56,13 @@ qint64 saveFeeItem(Connection& conn, const FeeItem& item);
 qint64 saveTerm(Connection& conn, const Term& term);
 qint64 saveDiscount(Connection& conn, const Discount& discount);
 
+// Removes a fee item or a discount: an issued invoice keeps its lines as
+// they were. A term is removed only while no invoice names it (else
+// AppError, and nothing is removed).
+void removeFeeItem(Connection& conn, qint64 id);
+void removeDiscount(Connection& conn, qint64 id);
+void removeTerm(Connection& conn, qint64 id);
+
 QVector<FeeItem> feeItems(Connection& conn);
 QVector<Term> terms(Connection& conn);
 // Throws AppError when there is no such term.

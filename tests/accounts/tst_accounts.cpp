@@ -66,6 +66,8 @@ private slots:
     void twoDesksNeverShareANumber();
     void refusedInputWritesNothing_data();
     void refusedInputWritesNothing();
+    void scheduleRemovals_data() { engines(); }
+    void scheduleRemovals();
     void historyKeepsAmountsInCents_data() { engines(); }
     void historyKeepsAmountsInCents();
     void olderRegisterGetsTheAccounts_data() { engines(); }
@@ -527,6 +529,36 @@ void TstAccounts::refusedInputWritesNothing()
     }
     QCOMPARE(rowCounts(*db), before);
     QVERIFY(!l.conn.inTransaction());
+}
+
+// A term with invoices stays; a fee item removed leaves the invoices that
+// charged it as they were.
+void TstAccounts::scheduleRemovals()
+{
+    const auto db = freshRegister();
+    Ledger l(*db);
+    const qint64 spring = l.term("Spring", kJan1, QDate(2026, 3, 31), QDate(2026, 1, 15));
+    const qint64 unused = l.term("Unused", kJan1, QDate(2026, 3, 31), QDate(2026, 1, 15));
+    const qint64 tuition = l.fee("Tuition", "100");
+    const qint64 family = l.family("Nash", {l.student("Ned", "One")});
+    issueTerm(l.conn, spring, kJan1);
+    const QMap<QString, int> before = rowCounts(*db);
+    try {
+        removeTerm(l.conn, spring);
+        QFAIL("a term with invoices was removed");
+    } catch (const AppError& e) {
+        QCOMPARE(e.description(), QString("The term Spring has invoices, so it stays."));
+    }
+    QCOMPARE(rowCounts(*db), before);
+    removeTerm(l.conn, unused);
+    QCOMPARE(terms(l.conn).size(), 1);
+    removeFeeItem(l.conn, tuition);
+    QVERIFY(feeItems(l.conn).isEmpty());
+    const Invoice inv = l.invoiceOf(family, spring);
+    QCOMPARE(inv.total.cents, 10000);
+    QCOMPARE(inv.lines.size(), 1);
+    QCOMPARE(inv.lines[0].description, QString("Tuition"));
+    QCOMPARE(inv.lines[0].amount.cents, 10000);
 }
 
 void TstAccounts::historyKeepsAmountsInCents()
