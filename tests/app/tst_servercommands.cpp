@@ -243,10 +243,9 @@ void TestServerCommands::checkTellsOfTheServerInUse_data()
         << "DROP TRIGGER \"Account Invoices History\" ON \"Account Invoices\""
         << "damaged: the trigger Account Invoices History is missing"
         << "";
-    QTest::newRow("an account table gone")
-        << "DROP TABLE \"Account Payments\" CASCADE"
-        << "damaged: the table Account Payments is missing"
-        << "";
+    QTest::newRow("an account table gone") << "DROP TABLE \"Account Payments\" CASCADE"
+                                           << "damaged: the table Account Payments is missing"
+                                           << "";
     QTest::newRow("a key counter behind")
         << "INSERT INTO \"Students\" (\"ID\", \"Last Name\") VALUES (50, 'Typed in')"
         << "damaged: the next new row of Students would be given the ID 3, which a row already "
