@@ -2,6 +2,7 @@
 
 #include "apperror.h"
 #include "appinfo.h"
+#include "backgroundbackup.h"
 #include "connection.h"
 #include "datagrid.h"
 #include "environment.h"
@@ -16,12 +17,14 @@
 #include "pushbutton.h"
 #include "readonlyregister.h"
 #include "reportcatalogue.h"
+#include "safekeeping.h"
 #include "searchfilter.h"
 #include "searchhighlight.h"
 #include "startup.h"
 #include "twips.h"
 #include "unfinishedfile.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCursor>
 #include <QDir>
@@ -34,6 +37,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QStatusBar>
 #include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -89,10 +93,21 @@ Form1::Form1(QWidget* parent) : QWidget(parent)
     frame->setSpacing(0);
     frame->setMenuBar(MenuBar);
     ClientArea = new QWidget(this);
-    frame->addWidget(ClientArea);
+    frame->addWidget(ClientArea, 1);
     ClientArea->installEventFilter(this);
+    // Below the client area, so that the list keeps its twips above it.
+    StatusBar = new QStatusBar(this);
+    StatusLine = new QLabel(StatusBar);
+    StatusLine->setObjectName(QStringLiteral("StatusLine"));
+    StatusLine->setFont(QApplication::font(StatusBar));
+    // A long path never widens the window: the line is cut, its tip says all.
+    StatusLine->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    StatusLine->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    StatusBar->addWidget(StatusLine, 1);
+    StatusBar->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    frame->addWidget(StatusBar);
     twips::sizeWindow(this, 13740, 7590);
-    resize(width(), height() + MenuBar->sizeHint().height());
+    resize(width(), height() + MenuBar->sizeHint().height() + StatusBar->sizeHint().height());
 
     auto button = [this](const char* caption, int left, int width) {
         auto* b = new PushButton(QString::fromLatin1(caption), ClientArea);
@@ -154,6 +169,7 @@ Form1::Form1(QWidget* parent) : QWidget(parent)
 
 Form1::~Form1()
 {
+    m_dailyBackup.reset();
     setDamageHandler(nullptr);
 }
 
@@ -231,8 +247,11 @@ bool Form1::openLocalRegister(ErrorTrap& trap, const QString& P)
         trap.step([&] { going = startup::openRegister(P); });
         if (!going)
             return false;
-        trap.step([&] { startup::afterOpening(P); });
+        trap.step([&] { m_backupWanted = startup::afterOpening(P); });
         trap.step([&] { BindToGrid(QString()); });
+        // A window already shown (the local file chosen again) starts it now.
+        if (m_backupWanted && isVisible())
+            startDailyBackup();
     } else {
         trap.step([&] { showNotice(QDir::toNativeSeparators(P)); });
         return false;
@@ -292,10 +311,19 @@ void Form1::BindToGrid(const QString& FilterBy)
         updateEmptyHint();
     });
     // Folding the searched columns of every row waits until the list is
-    // shown, and then spares the first keystroke from doing it.
-    QTimer::singleShot(0, this, [rs = QPointer<Recordset>(StudentRecord.get())] {
-        if (rs && rs->isOpen())
-            rs->prepareSearch(searchColumns());
+    // shown, and then spares the first keystroke from doing it. It goes a
+    // slice of rows at a time, so the window paints and answers meanwhile; a
+    // search typed before it ends folds the rest itself.
+    prepareSearchInSlices(QPointer<Recordset>(StudentRecord.get()));
+}
+
+void Form1::prepareSearchInSlices(QPointer<Recordset> rs)
+{
+    // About 20 ms of work on a large register.
+    constexpr int kRowsASlice = 5000;
+    QTimer::singleShot(0, this, [this, rs] {
+        if (rs && rs->isOpen() && rs->prepareSearch(searchColumns(), kRowsASlice))
+            prepareSearchInSlices(rs);
     });
 }
 
@@ -524,8 +552,77 @@ void Form1::Form_Resize()
     });
 }
 
+void Form1::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // Once the list has been painted: the copy never holds the window up.
+    if (m_backupWanted)
+        QTimer::singleShot(0, this, [this] {
+            if (m_backupWanted && isVisible())
+                startDailyBackup();
+        });
+}
+
+bool Form1::dailyBackupRunning() const
+{
+    return m_dailyBackup && m_dailyBackup->isRunning();
+}
+
+void Form1::startDailyBackup()
+{
+    m_backupWanted = false;
+    const QString P = env::databasePath();
+    // Due is a look at the folder's names and dates; most starts end here.
+    bool due = false;
+    try {
+        due = safekeeping::dailyBackupDue(P);
+    } catch (const std::exception&) {
+        due = true; // the copy finds the reason and says it
+    }
+    if (!due)
+        return;
+    if (!m_dailyBackup) {
+        m_dailyBackup = std::make_unique<BackgroundBackup>(P);
+        connect(m_dailyBackup.get(), &BackgroundBackup::finished, this,
+                [this](BackgroundBackup::Outcome outcome, const QString& text) {
+                    QString line;
+                    if (outcome == BackgroundBackup::Outcome::Made)
+                        line = QStringLiteral("Today's backup of the register was made and "
+                                              "checked: %1")
+                                   .arg(text);
+                    else if (outcome == BackgroundBackup::Outcome::Failed ||
+                             outcome == BackgroundBackup::Outcome::Damaged)
+                        line = QStringLiteral("Today's backup of the register could not be made. "
+                                              "%1 Your work is not affected and the earlier "
+                                              "backups are kept; Corvane tries again at its next "
+                                              "start, and File \u25B8 Back Up Now\u2026 makes "
+                                              "one at once.")
+                                   .arg(text);
+                    StatusLine->setText(line);
+                    StatusLine->setToolTip(line);
+                    // As any damage met while the program works: the file goes
+                    // aside and the newest good backup is offered.
+                    if (outcome == BackgroundBackup::Outcome::Damaged)
+                        registerFoundDamaged();
+                });
+    }
+    StatusLine->setText(BackgroundBackup::runningText());
+    StatusLine->setToolTip(QString());
+    m_dailyBackup->start();
+}
+
+void Form1::stopDailyBackup()
+{
+    m_backupWanted = false;
+    if (m_dailyBackup)
+        m_dailyBackup->cancelAndWait();
+}
+
 void Form1::closeEvent(QCloseEvent* event)
 {
+    // The copy stops and takes its unfinished file away before the program
+    // ends; the register itself was only read.
+    stopDailyBackup();
     event->accept();
     EndApplication();
 }

@@ -2,12 +2,14 @@
 
 #include "recordset.h"
 
+#include <QPointer>
 #include <QWidget>
 #include <array>
 #include <memory>
 
 class QAction;
 class QLabel;
+class QStatusBar;
 class QLineEdit;
 class QMenu;
 class QTimer;
@@ -16,6 +18,7 @@ class QPushButton;
 
 namespace corvane {
 
+class BackgroundBackup;
 class DataGrid;
 class SearchHighlight;
 class ErrorTrap;
@@ -81,6 +84,11 @@ public:
     QLabel* EmptyHint = nullptr;
     // Shown inside the list when a search finds no student.
     QLabel* NoMatchHint = nullptr;
+    // Below the list: how the day's backup, made in the background, went.
+    QStatusBar* StatusBar = nullptr;
+    QLabel* StatusLine = nullptr;
+    // True while the day's backup is being made.
+    bool dailyBackupRunning() const;
 
     void PushButton1_Click();
     void PushButton2_Click();
@@ -114,6 +122,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -136,6 +145,13 @@ private:
     // as any other.
     bool registerFoundDamaged();
     bool m_meetingDamage = false;
+    // The day's backup is looked at once the list is shown: the register
+    // opened can be written and the safeguards are on.
+    bool m_backupWanted = false;
+    std::unique_ptr<BackgroundBackup> m_dailyBackup;
+    void startDailyBackup();
+    // Stops a backup still under way; it leaves nothing unfinished.
+    void stopDailyBackup();
     void createMenuBar();
     void Form_Resize();
     void endSearch();
@@ -147,6 +163,7 @@ private:
     // shows the same text in both.
     void applySearch(const QString& text, bool byWords);
     void updateEmptyHint();
+    void prepareSearchInSlices(QPointer<Recordset> rs);
     QTimer* m_searchTimer = nullptr;
     void hideListColumns();
     void importFrom(ImportKind kind, const QString& procedure);

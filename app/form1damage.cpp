@@ -54,6 +54,8 @@ bool Form1::registerFoundDamaged()
     }
     if (verdict.sound)
         return false;
+    // The day's backup, still copying in the background, would copy the damage.
+    stopDailyBackup();
     // Nothing more is written to it: the connection ends without its last
     // checkpoint, so the file and its log go aside as they were.
     DbConnection->closeUnchanged();

@@ -28,14 +28,12 @@ namespace corvane {
 
 namespace {
 
-// Asked when no date of the file tells whether the day or the month comes first.
-DateOrder askDateOrder()
+// Asked when no date of the file tells whether the day or the month comes
+// first, with the file's first date that reads either way.
+DateOrder askDateOrder(const QString& example)
 {
-    const QString question = QStringLiteral(
-        "The dates in this file could be read either way: 03/04/2015 could be 3 April or "
-        "March 4.\n\nDo they give the day first (03/04/2015 is 3 April)?");
-    return interaction().messageBox(question, QStringLiteral("Import"), MsgButtons::YesNo,
-                                    MsgIcon::None) == MsgResult::Yes
+    return interaction().messageBox(dateOrderQuestion(example), QStringLiteral("Import"),
+                                    MsgButtons::YesNo, MsgIcon::None) == MsgResult::Yes
                ? DateOrder::DayFirst
                : DateOrder::MonthFirst;
 }
@@ -91,7 +89,9 @@ void Form1::importFrom(ImportKind kind, const QString& procedure)
     QVector<int> mapping;
     trap.step([&] {
         const QString labels = settingsStore()->value(labelSettingsKey(kind)).toString();
-        mapping = matchHeaders(kind, reader->header(), renamedLabels(kind, labels));
+        // Every column with the field its header names: two that name one
+        // field are both shown so, and the window asks for one to be changed.
+        mapping = headerFields(kind, reader->header(), renamedLabels(kind, labels));
     });
     ImportPlan plan;
     bool accepted = false;
@@ -108,6 +108,11 @@ void Form1::importFrom(ImportKind kind, const QString& procedure)
     });
     if (!accepted)
         return;
+    // A file that changes nothing writes nothing, and needs no backup.
+    if (!plan.changesAnything()) {
+        trap.step([&] { showNotice(importSummary(plan, true)); });
+        return;
+    }
     // No import or restore of a command may write the register meanwhile;
     // one going on now finishes first.
     WriterLock writing(env::dataFolder());

@@ -23,7 +23,7 @@ constexpr int kPreviewRows = 8;
 
 frmImport::frmImport(Connection& conn, ImportKind kind, std::unique_ptr<CsvReader> reader,
                      const QString& fileName, const QVector<int>& mapping,
-                     std::function<DateOrder()> askDateOrder, QWidget* parent)
+                     std::function<DateOrder(const QString&)> askDateOrder, QWidget* parent)
     : QDialog(parent), m_conn(conn), m_kind(kind), m_reader(std::move(reader)),
       m_fileName(fileName), m_askDateOrder(std::move(askDateOrder))
 {
@@ -74,6 +74,15 @@ frmImport::frmImport(Connection& conn, ImportKind kind, std::unique_ptr<CsvReade
     }
     grdPreview->resizeColumnsToContents();
     layout->addWidget(grdPreview, 1);
+    lblShortYears = new QLabel(this);
+    lblShortYears->setWordWrap(true);
+    lblShortYears->hide();
+    layout->addWidget(lblShortYears);
+    lblClash = new QLabel(this);
+    lblClash->setWordWrap(true);
+    lblClash->setStyleSheet(QStringLiteral("color: #a00000"));
+    lblClash->hide();
+    layout->addWidget(lblClash);
 
     chkClearEmpty =
         new QCheckBox(QStringLiteral("When a cell is empty but a value is stored, clear it"), this);
@@ -87,7 +96,11 @@ frmImport::frmImport(Connection& conn, ImportKind kind, std::unique_ptr<CsvReade
     layout->addWidget(txtSummary);
 
     auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
+    lblWhyNot = new QLabel(this);
+    lblWhyNot->setWordWrap(true);
+    lblWhyNot->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    lblWhyNot->hide();
+    buttons->addWidget(lblWhyNot, 1);
     cmdImport = new QPushButton(QStringLiteral("Import"), this);
     cmdCancel = new QPushButton(QStringLiteral("Cancel"), this);
     buttons->addWidget(cmdImport);
@@ -114,30 +127,60 @@ QVector<int> frmImport::mapping() const
 
 void frmImport::replan()
 {
-    // A field chosen for two columns would be filled twice: the later column wins nothing.
+    // A field chosen for two columns would be filled twice: the dry run takes
+    // the first, and the import waits until the user gives the other
+    // another field.
     QVector<int> chosen = mapping();
-    for (int c = 0; c < chosen.size(); ++c)
-        for (int earlier = 0; earlier < c; ++earlier)
-            if (chosen[c] >= 0 && chosen[earlier] == chosen[c])
-                chosen[c] = -1;
+    const QVector<ColumnClash> clashes = columnClashes(chosen);
+    QStringList clashLines;
+    for (const ColumnClash& clash : clashes) {
+        QString line = describeClash(m_kind, m_reader->header(), clash);
+        line[0] = line[0].toUpper();
+        clashLines << line + QLatin1Char('.');
+        chosen[clash.second] = -1;
+    }
+    lblClash->setText(clashLines.join(QLatin1Char('\n')));
+    lblClash->setVisible(!clashes.isEmpty());
+    QString whyNot;
     try {
         DateOrder order = m_answer.value_or(shortDateOrder());
         const FileDates dates = datesOfFile(*m_reader, m_kind, chosen);
         if (dates.order) {
             order = *dates.order;
         } else if (!m_answer && dates.ambiguous) {
-            m_answer = m_askDateOrder();
+            m_answer = m_askDateOrder(dates.example);
             order = *m_answer;
         }
         m_plan = planImport(m_conn, *m_reader, m_kind, chosen, order,
                             chkClearEmpty->isChecked() ? EmptyCells::Clear : EmptyCells::Keep);
-        txtSummary->setPlainText(importSummary(m_plan, false));
-        cmdImport->setEnabled(m_plan.nothingRejected() && !m_plan.rows.isEmpty());
+        txtSummary->setPlainText(importSummary(m_plan, false, false));
+        const int rejected = int(m_plan.rejected.size());
+        if (rejected == 1)
+            whyNot = QStringLiteral("1 line is rejected: correct it in the file and import the "
+                                    "file again, or choose other fields for the columns.");
+        else if (rejected > 1)
+            whyNot = QStringLiteral("%1 lines are rejected: correct them in the file and import "
+                                    "the file again, or choose other fields for the columns.")
+                         .arg(rejected);
+        else if (!clashes.isEmpty())
+            whyNot = clashes.size() == 1
+                         ? QStringLiteral("Two columns fill one field: choose another field for "
+                                          "one of them, or leave it out.")
+                         : QStringLiteral("Columns fill the same field: choose another field for "
+                                          "one of each pair, or leave it out.");
+        else if (m_plan.rows.isEmpty())
+            whyNot = QStringLiteral("No line of the file fills a field.");
     } catch (const std::exception& e) {
         m_plan = ImportPlan();
         txtSummary->setPlainText(QString::fromUtf8(e.what()));
-        cmdImport->setEnabled(false);
+        whyNot = QStringLiteral("The file cannot be imported: the reason stands above.");
     }
+    cmdImport->setEnabled(whyNot.isEmpty());
+    lblWhyNot->setText(whyNot);
+    lblWhyNot->setVisible(!whyNot.isEmpty());
+    const QString years = shortYearNote(m_plan);
+    lblShortYears->setText(years);
+    lblShortYears->setVisible(!years.isEmpty());
     const QChar delimiter = m_reader->delimiter();
     const QString separator = delimiter == QLatin1Char('\t')  ? QStringLiteral("tabs")
                               : delimiter == QLatin1Char(';') ? QStringLiteral("semicolons")

@@ -14,6 +14,29 @@
 
 namespace corvane {
 
+namespace {
+
+QString counted(int n, const char* one, const char* many)
+{
+    return QStringLiteral("%1 %2").arg(n).arg(QLatin1String(n == 1 ? one : many));
+}
+
+} // namespace
+
+QString restoredStudentText(const history::DeletedStudent& s)
+{
+    QString who =
+        s.name.trimmed().isEmpty() ? QStringLiteral("The student with no name") : s.name.trimmed();
+    if (!s.studentNo.isEmpty())
+        who += QStringLiteral(" (Student ID %1)").arg(s.studentNo);
+    const int records = 1 + s.links + s.attendance + s.financial;
+    return QStringLiteral("%1 is back in the register with %2, %3 and %4: %5 restored.")
+        .arg(who, counted(s.links, "guardian link", "guardian links"),
+             counted(s.attendance, "attendance entry", "attendance entries"),
+             counted(s.financial, "financial entry", "financial entries"),
+             counted(records, "record", "records"));
+}
+
 frmRecentlyDeleted::frmRecentlyDeleted(std::shared_ptr<Connection> conn, QWidget* parent)
     : QDialog(parent), m_conn(std::move(conn))
 {
@@ -75,9 +98,15 @@ void frmRecentlyDeleted::RestoreButton_Click()
     if (row < 0 || row >= m_students.size())
         return;
     ErrorTrap trap(objectName(), QStringLiteral("RestoreButton_Click"));
-    if (trap.step([&] { history::restoreStudent(*m_conn, m_students[row].entryId); }))
+    // What the list showed of it is what comes back: the rows deleted with
+    // it that are still gone.
+    const history::DeletedStudent chosen = m_students[row];
+    const bool restored = trap.step([&] { history::restoreStudent(*m_conn, chosen.entryId); });
+    if (restored)
         ++m_restored;
     trap.step([&] { fill(); });
+    if (restored)
+        showNotice(restoredStudentText(chosen));
 }
 
 } // namespace corvane

@@ -10,6 +10,10 @@ class QTableWidget;
 
 namespace corvane {
 
+// What the window says once a student is back: whose record it was, what
+// came back with it, and how many records in all.
+QString restoredStudentText(const history::DeletedStudent& student);
+
 // Edit > Recently Deleted: the deleted students, each with what went with
 // it, and a way to bring one back whole under its own ID.
 class frmRecentlyDeleted : public QDialog {

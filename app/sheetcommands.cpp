@@ -181,8 +181,15 @@ int runSheetImport(const QString& what, const QString& file, bool dryRun, bool c
                 QStringLiteral("%1 cannot be read: %2").arg(shownPath(file), in->errorString()));
         CsvReader reader(std::move(in));
         const QString labels = settingsStore()->value(labelSettingsKey(*kind)).toString();
-        const QVector<int> mapping =
-            matchHeaders(*kind, reader.header(), renamedLabels(*kind, labels));
+        const QMap<QString, QString> captions = renamedLabels(*kind, labels);
+        // Two columns that name one field: which one holds the values is for
+        // a person to say, in the file or in the window.
+        if (const QVector<ColumnClash> clashes =
+                columnClashes(headerFields(*kind, reader.header(), captions));
+            !clashes.isEmpty())
+            throw AppError(QStringLiteral("%1: rename or remove one of them")
+                               .arg(describeClash(*kind, reader.header(), clashes.first())));
+        const QVector<int> mapping = matchHeaders(*kind, reader.header(), captions);
         if (!mapping.contains(importFieldIndex(*kind, QStringLiteral("Last Name"))) &&
             !mapping.contains(importFieldIndex(*kind, QStringLiteral("Student ID"))))
             throw AppError(QStringLiteral("no column of %1 names a field (its first line is "
@@ -194,9 +201,11 @@ int runSheetImport(const QString& what, const QString& file, bool dryRun, bool c
             order = *dates.order;
         else if (dates.ambiguous)
             printCommandError(QStringLiteral("the dates could be day or month first; they are "
-                                             "read as the short date form has them (%1 first)")
+                                             "read as the short date form has them (%1 first: "
+                                             "%2 is %3)")
                                   .arg(order == DateOrder::DayFirst ? QStringLiteral("day")
-                                                                    : QStringLiteral("month")));
+                                                                    : QStringLiteral("month"),
+                                       dates.example, dayAndMonth(dates.example, order)));
         // Another import or a restore going on now finishes first, and the
         // plan is then made against the register as it left it. (A server
         // keeps its writers apart by its own transactions.)
@@ -212,7 +221,10 @@ int runSheetImport(const QString& what, const QString& file, bool dryRun, bool c
                                      clearEmpty ? EmptyCells::Clear : EmptyCells::Keep);
         const bool importable = plan.nothingRejected();
         bool done = false;
-        if (importable && !dryRun) {
+        // A file that changes nothing writes nothing, and needs no backup.
+        if (importable && !dryRun && !plan.changesAnything()) {
+            done = true;
+        } else if (importable && !dryRun) {
             backUpBeforeChange(*conn);
             TestPause pause;
             done = applyImport(*conn, plan, pause);
@@ -220,8 +232,11 @@ int runSheetImport(const QString& what, const QString& file, bool dryRun, bool c
         std::printf("%s\n", importSummary(plan, done).toLocal8Bit().constData());
         std::fflush(stdout);
         if (!importable) {
-            printCommandError(QStringLiteral("nothing was imported: correct the rejected lines "
-                                             "and import the file again"));
+            printCommandError(plan.rejected.size() == 1
+                                  ? QStringLiteral("nothing was imported: correct the rejected "
+                                                   "line and import the file again")
+                                  : QStringLiteral("nothing was imported: correct the rejected "
+                                                   "lines and import the file again"));
             return kFailed;
         }
     } catch (const std::exception& e) {

@@ -108,14 +108,14 @@ bool examineRegister(const QString& databasePath)
 {
     if (!g_safeguards || !QFileInfo::exists(databasePath))
         return true;
-    // Every page is read once a day, at the start that makes the day's
-    // backup; the other starts look at the header and the structure, which
-    // costs next to nothing on a large register.
-    const safekeeping::CheckDepth depth = safekeeping::dailyBackupDue(databasePath)
-                                              ? safekeeping::CheckDepth::Full
-                                              : safekeeping::CheckDepth::Quick;
+    // The header and the structure, which cost next to nothing on a large
+    // register. Every page is read once a day by the day's backup, in the
+    // background once the list is shown: its copy is checked page by page,
+    // and damage it finds in the register goes aside as damage met later does.
     safekeeping::Verdict verdict;
-    if (!retryWhileInUse([&] { verdict = safekeeping::checkDatabase(databasePath, depth); }))
+    if (!retryWhileInUse([&] {
+            verdict = safekeeping::checkDatabase(databasePath, safekeeping::CheckDepth::Quick);
+        }))
         return false;
     if (verdict.sound)
         return true;
@@ -170,7 +170,7 @@ bool openRegister(const QString& databasePath)
     });
 }
 
-void afterOpening(const QString& databasePath)
+bool afterOpening(const QString& databasePath)
 {
     const bool readOnly = DbConnection && DbConnection->isReadOnly();
     setRegisterReadOnly(readOnly);
@@ -191,9 +191,9 @@ void afterOpening(const QString& databasePath)
                                 "it, make the file and its folder writable and start Corvane "
                                 "again.")
                      .arg(shown(databasePath)));
-        return;
+        return false;
     }
-    dailyBackup(databasePath);
+    return g_safeguards;
 }
 
 QString caption()
@@ -238,21 +238,6 @@ bool openServerRegister(const QString& address)
             if (answer != MsgResult::Retry)
                 return false;
         }
-    }
-}
-
-void dailyBackup(const QString& databasePath)
-{
-    if (!g_safeguards)
-        return;
-    try {
-        if (safekeeping::dailyBackupDue(databasePath))
-            safekeeping::makeBackup(databasePath, safekeeping::BackupKind::Daily);
-    } catch (const std::exception& e) {
-        warn(QStringLiteral("Today's backup of the register could not be made: %1\n\nYour work "
-                            "is not affected and the earlier backups are kept. Corvane tries "
-                            "again at its next start; File ▸ Back Up Now… makes one at once.")
-                 .arg(describe(e)));
     }
 }
 

@@ -21,9 +21,9 @@ bool takeInstanceLock(const QString& dataFolder);
 // without its register.
 bool retryWhileInUse(const std::function<void()>& body);
 
-// Looks at the register before anything uses it: every page at the start
-// that makes the day's backup, the header and the structure at the others.
-// A damaged file goes to setDamagedRegisterAside. False when the start must end.
+// Looks at the register before anything uses it: its header and structure
+// (every page is read by the day's backup, after the list is shown). A
+// damaged file goes to setDamagedRegisterAside. False when the start must end.
 bool examineRegister(const QString& databasePath);
 
 // The damaged register's way out, at start and whenever damage is met later:
@@ -43,9 +43,10 @@ void upgradeUnlessReadOnly(const QString& databasePath);
 bool openRegister(const QString& databasePath);
 
 // Once the shared connection is open: a register that can only be read is
-// said once and marked so every change is refused; otherwise the daily
-// backup is made when it is due (a failure warns and never stops the start).
-void afterOpening(const QString& databasePath);
+// said once and marked so every change is refused. True when the day's
+// backup may be made of it: the window makes it in the background once the
+// list is shown (BackgroundBackup), so it never holds the start up.
+bool afterOpening(const QString& databasePath);
 
 // The server register chosen for this run: CORVANE_DATABASE when set (a
 // PostgreSQL connection text), else the one File ▸ Connect to Server… stored,
@@ -63,9 +64,6 @@ bool openServerRegister(const QString& address);
 // The main window's caption: the product name, "read-only" when it is, and
 // on a server the database and server it works on.
 QString caption();
-
-// The daily backup when it is due; a failure warns once, never throws.
-void dailyBackup(const QString& databasePath);
 
 // Only for measuring what they cost at start (bench/): start-up without the
 // lock, the look at the file and the daily backup. Never turned off otherwise.

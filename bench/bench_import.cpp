@@ -1,8 +1,9 @@
 // Spreadsheets in and out at size: the export of a large student list to
 // CSV and to an Excel workbook, and the import of that CSV file into an
-// empty register (every student added) and into the same register again
-// (every student updated), with the backup an import makes first. Prints
-// figures only.
+// empty register (every student added), into the same register again
+// (every student compared, nothing written), and once more after every
+// stored last name was changed (those students updated), with the backup an
+// import makes first. Prints figures only.
 //
 //   bench_import [--students N] [--repeat R]
 #include "benchutil.h"
@@ -57,7 +58,7 @@ int main(int argc, char** argv)
     const QString csv = dir.filePath("students.csv");
     const QString xlsx = dir.filePath("students.xlsx");
 
-    Figures exportCsv, exportXlsx, readPlan, backup, addAll, updateAll, whole;
+    Figures exportCsv, exportXlsx, readPlan, backup, addAll, updateAll, whole, replan, sameAll;
     for (int r = 0; r < repeat; ++r) {
         {
             auto conn = Connection::open(source);
@@ -85,15 +86,29 @@ int main(int argc, char** argv)
             addAll.add(timed([&] { applyImport(*conn, plan, noProgress()); }));
         });
         whole.add(all);
+        // The same file again: every student matched and compared, none changed.
+        ImportPlan again;
+        replan.add(timed([&] {
+            const auto reader = openCsv(csv);
+            again =
+                planImport(*conn, *reader, ImportKind::Students,
+                           matchHeaders(ImportKind::Students, reader->header()), shortDateOrder());
+        }));
+        sameAll.add(timed([&] { applyImport(*conn, again, noProgress()); }));
+        // Every stored last name in capitals (the names still match, case
+        // aside): the file then changes each student who has one.
+        conn->exec(QStringLiteral(R"(UPDATE "Students" SET "Last Name" = upper("Last Name"))"));
         const auto reader = openCsv(csv);
-        const ImportPlan again =
+        const ImportPlan changed =
             planImport(*conn, *reader, ImportKind::Students,
                        matchHeaders(ImportKind::Students, reader->header()), shortDateOrder());
-        updateAll.add(timed([&] { applyImport(*conn, again, noProgress()); }));
+        updateAll.add(timed([&] { applyImport(*conn, changed, noProgress()); }));
         if (r == 0)
-            std::printf("%d students\n  first import:  %s\n  second import: %s\n", students,
-                        qPrintable(importSummary(plan, true)),
-                        qPrintable(importSummary(again, true)));
+            std::printf("%d students\n  first import:  %s\n  second import: %s\n"
+                        "  third import:  %s\n",
+                        students, qPrintable(importSummary(plan, true)),
+                        qPrintable(importSummary(again, true)),
+                        qPrintable(importSummary(changed, true)));
     }
     std::printf("CSV %.1f MB, workbook %.1f MB\n", QFileInfo(csv).size() / 1048576.0,
                 QFileInfo(xlsx).size() / 1048576.0);
@@ -104,6 +119,8 @@ int main(int argc, char** argv)
     backup.print("import: verified backup first");
     addAll.print("import: every student added, one transaction");
     whole.print("import of the whole file (dry run, backup, add)");
-    updateAll.print("second import: every student updated");
+    replan.print("second import: dry run, every student compared");
+    sameAll.print("second import: nothing changed, nothing written");
+    updateAll.print("third import: every student with a last name updated");
     return 0;
 }

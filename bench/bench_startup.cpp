@@ -1,8 +1,10 @@
 // Start-up to the main window shown, on an empty register and on a large
 // one, and one search over the 24 columns of the main list. Each start is
-// measured in a fresh process, as a user would start the program. Then what
-// the safeguards add to the start of the large register: the instance lock,
-// the look at the file and the check whether a daily backup is due (none is).
+// measured in a fresh process, as a user would start the program. Then the
+// day's first start, whose backup is made in the background once the window
+// is shown, and what the safeguards add to the start of the large register:
+// the instance lock, the look at the file and the check whether a daily
+// backup is due (none is).
 #include "benchutil.h"
 #include "environment.h"
 #include "form1.h"
@@ -18,6 +20,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLabel>
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -47,7 +50,10 @@ public:
     void openUrl(const QString&) override {}
 };
 
-// One start in this process: prints "start_ms search_ms rows peak_kb".
+// One start in this process: prints "start_ms start_cpu_ms search_ms rows
+// peak_kb backup_ms peak_after_backup_kb". The day's backup, when one is
+// due, is made in the background once the window is shown; backup_ms is the
+// time from the window shown to the backup's end (0 when none was due).
 int probe(const QString& search, bool safeguards, int argc, char** argv)
 {
     QElapsedTimer clock;
@@ -58,7 +64,8 @@ int probe(const QString& search, bool safeguards, int argc, char** argv)
     ui.answer = search;
     setInteraction(&ui);
     env::setRandomSource([](unsigned) { return 0.5; });
-    double startMs = 0, searchMs = 0;
+    double startMs = 0, startCpuMs = 0, searchMs = 0, backupMs = 0;
+    long peakKb = 0;
     int rows = 0;
     {
         Form1 form;
@@ -67,22 +74,32 @@ int probe(const QString& search, bool safeguards, int argc, char** argv)
         form.show();
         QApplication::processEvents(); // the first paint
         startMs = clock.nsecsElapsed() / 1e6;
+        startCpuMs = bench::processCpuMs(); // all the process has used
         QElapsedTimer s;
         s.start();
         form.PushButton7_Click();
         QApplication::processEvents();
         searchMs = s.nsecsElapsed() / 1e6;
         rows = form.StudentRecord ? form.StudentRecord->recordCount() : -1;
+        peakKb = long(bench::statusKb("VmHWM"));
+        // The day's backup, if due, ends while the window is in use.
+        while (form.dailyBackupRunning())
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        if (!form.StatusLine->text().isEmpty())
+            backupMs = clock.nsecsElapsed() / 1e6 - startMs;
+        if (form.StatusLine->text().contains(QStringLiteral("could not")))
+            std::fprintf(stderr, "%s\n", qPrintable(form.StatusLine->text()));
     }
     releaseCachedRows();
     DbConnection.reset();
     releaseInstanceLock();
-    std::printf("%.1f %.1f %d %ld\n", startMs, searchMs, rows, long(bench::statusKb("VmHWM")));
+    std::printf("%.1f %.1f %.1f %d %ld %.1f %ld\n", startMs, startCpuMs, searchMs, rows, peakKb,
+                backupMs, long(bench::statusKb("VmHWM")));
     return 0;
 }
 
 struct Probe {
-    double start = 0, search = 0, peakKb = 0;
+    double start = 0, startCpu = 0, search = 0, peakKb = 0, backup = 0, peakAfterKb = 0;
     QString rows;
     bool ok = false;
 };
@@ -105,12 +122,26 @@ Probe runProbe(const QString& appData, bool safeguards)
     const QStringList f =
         QString::fromLocal8Bit(p.readAllStandardOutput()).trimmed().split(QLatin1Char(' '));
     Probe result;
-    if (f.size() != 4) {
+    if (f.size() != 7) {
         std::fprintf(stderr, "probe failed: %s\n", p.readAllStandardError().constData());
         return result;
     }
-    result = {f[0].toDouble(), f[1].toDouble(), f[3].toDouble(), f[2], true};
+    result.start = f[0].toDouble();
+    result.startCpu = f[1].toDouble();
+    result.search = f[2].toDouble();
+    result.rows = f[3];
+    result.peakKb = f[4].toDouble();
+    result.backup = f[5].toDouble();
+    result.peakAfterKb = f[6].toDouble();
+    result.ok = true;
     return result;
+}
+
+// Takes away the data folder's backups, so that the next start is the
+// day's first: a daily backup is due.
+void makeBackupDue(const QString& appData)
+{
+    QDir(appData + QStringLiteral("/Brevant/Corvane/Backups")).removeRecursively();
 }
 
 } // namespace
@@ -131,8 +162,8 @@ int main(int argc, char** argv)
     std::printf("start-up to the main window shown (fresh process each run, offscreen, no "
                 "backup due), median of %d runs, 2 cores\n\n",
                 repeat);
-    std::printf("%-22s %12s %12s %10s %14s\n", "register", "start (ms)", "search (ms)", "rows",
-                "peak (MB)");
+    std::printf("%-22s %12s %12s %12s %10s %14s\n", "register", "start (ms)", "start CPU (ms)",
+                "search (ms)", "rows", "peak (MB)");
     // The large register's folder stays for the comparison below.
     std::vector<std::unique_ptr<QTemporaryDir>> folders;
     QString largeFolder;
@@ -147,7 +178,7 @@ int main(int argc, char** argv)
             fillSampleData(db, size, 1);
         // Today's backup is in place: these starts make none.
         safekeeping::makeBackup(db, safekeeping::BackupKind::Daily);
-        std::vector<double> start, search;
+        std::vector<double> start, startCpu, search;
         QString rows = QStringLiteral("-");
         double peak = 0;
         for (int r = 0; r < repeat; ++r) {
@@ -155,18 +186,52 @@ int main(int argc, char** argv)
             if (!probe.ok)
                 return 1;
             start.push_back(probe.start);
+            startCpu.push_back(probe.startCpu);
             search.push_back(probe.search);
             rows = probe.rows;
             peak = std::max(peak, probe.peakKb / 1024.0);
         }
-        std::printf("%-22s %12.1f %12.1f %10s %14.1f\n",
+        std::printf("%-22s %12.1f %14.1f %12.1f %10s %14.1f\n",
                     qPrintable(QStringLiteral("%1 students").arg(size)), bench::median(start),
-                    bench::median(search), qPrintable(rows), peak);
+                    bench::median(startCpu), bench::median(search), qPrintable(rows), peak);
         if (size == students)
             largeFolder = appData.path();
     }
-    std::printf("\nsearch: the text \"smith\" over the 24 columns, from the button to the list "
-                "shown; rows: students left in the list\n");
+    std::printf("\nstart: from the process's start to the window shown and painted, wall clock "
+                "and the process's CPU time; search: the text \"smith\" over the 24 columns, "
+                "from the button to the list shown; rows: students left in the list; peak: the "
+                "process's peak resident memory after the search\n");
+
+    // The day's first start: the file is read through once before the list
+    // opens, and the backup is made in the background once it is shown.
+    {
+        std::vector<double> start, startCpu, backup;
+        double peak = 0, peakAfter = 0;
+        for (int r = 0; r < repeat; ++r) {
+            makeBackupDue(largeFolder);
+            const Probe probe = runProbe(largeFolder, true);
+            if (!probe.ok)
+                return 1;
+            if (probe.backup <= 0) {
+                std::fprintf(stderr, "no daily backup was made\n");
+                return 1;
+            }
+            start.push_back(probe.start);
+            startCpu.push_back(probe.startCpu);
+            backup.push_back(probe.backup);
+            peak = std::max(peak, probe.peakKb / 1024.0);
+            peakAfter = std::max(peakAfter, probe.peakAfterKb / 1024.0);
+        }
+        std::printf("\nthe day's first start of %d students (a daily backup due), median of %d "
+                    "runs\n\n",
+                    students, repeat);
+        std::printf("%12s %14s %14s %20s %22s\n", "start (ms)", "start CPU (ms)", "peak (MB)",
+                    "backup done (ms)", "peak with backup (MB)");
+        std::printf("%12.1f %14.1f %14.1f %20.1f %22.1f\n", bench::median(start),
+                    bench::median(startCpu), peak, bench::median(backup), peakAfter);
+        std::printf("(backup done: from the window shown to the backup's result in its status "
+                    "line, the search above made meanwhile)\n");
+    }
 
     // The same start with and without the safeguards, in turns.
     {

@@ -41,7 +41,12 @@ void ProgressDialog::begin(const QString& text, qint64 total)
     m_dialog->setAutoClose(false);
     m_dialog->setAutoReset(false);
     // Shown by step() when the time has come, not by Qt's own estimate.
+    // Qt's constructor has already started a timer that shows the dialog
+    // after four seconds, and setMinimumDuration() leaves it running until a
+    // first value is set: reset() stops it, or it would show an empty box
+    // over whatever follows the work.
     m_dialog->setMinimumDuration(std::numeric_limits<int>::max());
+    m_dialog->reset();
     m_dialog->hide();
     m_started.start();
     m_lastEvents = 0;
@@ -68,10 +73,14 @@ bool ProgressDialog::step(qint64 done)
 
 void ProgressDialog::end()
 {
-    if (m_dialog) {
-        m_dialog->hide();
-        m_dialog->deleteLater();
+    // Gone now, not at a later turn of the events: the message that follows
+    // the work runs an event loop of its own, in which a dialog left for
+    // deletion lives on, and its timers with it.
+    if (QProgressDialog* dialog = m_dialog.data()) {
         m_dialog = nullptr;
+        dialog->reset();
+        dialog->hide();
+        delete dialog;
     }
 }
 

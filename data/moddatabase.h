@@ -1,5 +1,6 @@
 #pragma once
 
+#include "fileschema.h"
 #include "recordset.h"
 
 #include <QString>
@@ -67,16 +68,5 @@ void useCurrentSavedQueries(Connection& conn);
 // A record identifier checked to be a whole number before it goes into SQL
 // text; throws AppError otherwise. The empty text counts as 0.
 QString checkedId(const QString& id);
-
-// The schema the template is made from, and the definition of the saved query
-// [Students Extended] with its triggers.
-QString schemaSql();
-QString studentsExtendedSql();
-// The text between "-- BEGIN <name>" and "-- END <name>" in the schema.
-QString schemaSection(const QString& name);
-// The same in any schema text (the server's has its own file).
-QString sectionOf(const QString& schema, const QString& name);
-// Creates a new database file from the schema (used for the template).
-void createDatabaseFile(const QString& path);
 
 } // namespace corvane

@@ -28,7 +28,8 @@ QVector<ImportField> studentFields()
          0,
          true,
          16,
-         {QStringLiteral("DOB"), QStringLiteral("Birth Date"), QStringLiteral("Birthday")}},
+         {QStringLiteral("DOB"), QStringLiteral("Birth Date"), QStringLiteral("Birthday")},
+         true},
         {QStringLiteral("E-mail Address"), kLine, false, 3, {QStringLiteral("Email")}},
         {QStringLiteral("Web Page"), kLine, false, 2, {}},
         {QStringLiteral("Home Phone"), kLine, false, 5, {}},
@@ -150,22 +151,38 @@ QMap<QString, QString> renamedLabels(ImportKind kind, const QString& storedValue
     return labels;
 }
 
-QVector<int> matchHeaders(ImportKind kind, const QStringList& header,
-                          const QMap<QString, QString>& labels)
+namespace {
+
+// Per field, the names a header may give it in order of strength: the
+// field's own name, its renamed label (or nothing), then the common other
+// names, all folded.
+QVector<QStringList> namesOfFields(ImportKind kind, const QMap<QString, QString>& labels)
 {
     const QVector<ImportField>& fields = importFields(kind);
-    // Names tried in order of strength: the field's own name, its renamed
-    // label, then the common other names.
     QVector<QStringList> names(fields.size());
     for (int f = 0; f < fields.size(); ++f) {
-        names[f] << foldHeader(fields[f].name);
-        if (labels.contains(fields[f].name))
-            names[f] << foldHeader(labels[fields[f].name]);
+        names[f] << foldHeader(fields[f].name)
+                 << (labels.contains(fields[f].name) ? foldHeader(labels[fields[f].name])
+                                                     : QString());
         for (const QString& alias : fields[f].aliases)
             names[f] << foldHeader(alias);
     }
+    return names;
+}
+
+bool namedAt(const QStringList& names, int strength, const QString& folded)
+{
+    return strength < 2 ? names[strength] == folded : names.indexOf(folded, 2) >= 0;
+}
+
+} // namespace
+
+QVector<int> matchHeaders(ImportKind kind, const QStringList& header,
+                          const QMap<QString, QString>& labels)
+{
+    const QVector<QStringList> names = namesOfFields(kind, labels);
     QVector<int> mapping(header.size(), -1);
-    QVector<bool> taken(fields.size(), false);
+    QVector<bool> taken(names.size(), false);
     for (int strength = 0; strength < 3; ++strength)
         for (int h = 0; h < header.size(); ++h) {
             if (mapping[h] >= 0)
@@ -173,15 +190,8 @@ QVector<int> matchHeaders(ImportKind kind, const QStringList& header,
             const QString folded = foldHeader(header[h]);
             if (folded.isEmpty())
                 continue;
-            for (int f = 0; f < fields.size(); ++f) {
-                if (taken[f])
-                    continue;
-                const QStringList& candidates = names[f];
-                const bool hit = strength < 2 ? (strength < candidates.size() &&
-                                                 candidates[strength] == folded &&
-                                                 (strength == 0 || labels.contains(fields[f].name)))
-                                              : candidates.contains(folded);
-                if (hit) {
+            for (int f = 0; f < names.size(); ++f) {
+                if (!taken[f] && namedAt(names[f], strength, folded)) {
                     mapping[h] = f;
                     taken[f] = true;
                     break;
@@ -189,6 +199,45 @@ QVector<int> matchHeaders(ImportKind kind, const QStringList& header,
             }
         }
     return mapping;
+}
+
+QVector<int> headerFields(ImportKind kind, const QStringList& header,
+                          const QMap<QString, QString>& labels)
+{
+    const QVector<QStringList> names = namesOfFields(kind, labels);
+    QVector<int> mapping(header.size(), -1);
+    for (int h = 0; h < header.size(); ++h) {
+        const QString folded = foldHeader(header[h]);
+        for (int strength = 0; strength < 3 && !folded.isEmpty() && mapping[h] < 0; ++strength)
+            for (int f = 0; f < names.size() && mapping[h] < 0; ++f)
+                if (namedAt(names[f], strength, folded))
+                    mapping[h] = f;
+    }
+    return mapping;
+}
+
+QVector<ColumnClash> columnClashes(const QVector<int>& mapping)
+{
+    QVector<ColumnClash> clashes;
+    for (int c = 0; c < mapping.size(); ++c) {
+        if (mapping[c] < 0)
+            continue;
+        const int first = int(mapping.indexOf(mapping[c]));
+        if (first < c)
+            clashes << ColumnClash{first, c, mapping[c]};
+    }
+    return clashes;
+}
+
+QString describeClash(ImportKind kind, const QStringList& header, const ColumnClash& clash)
+{
+    auto column = [&](int c) {
+        const QString name = header.value(c).trimmed();
+        return name.isEmpty() ? QStringLiteral("column %1").arg(c + 1)
+                              : QStringLiteral("\"%1\"").arg(name);
+    };
+    return QStringLiteral("columns %1 and %2 both fill %3")
+        .arg(column(clash.first), column(clash.second), importFields(kind)[clash.field].name);
 }
 
 } // namespace corvane

@@ -2,31 +2,16 @@
 
 #include "apperror.h"
 #include "connection.h"
+#include "environment.h"
 #include "formulaguard.h"
 #include "history.h"
 #include "progress.h"
-#include "shortdate.h"
 
 #include <QHash>
-#include <QRegularExpression>
 
 namespace corvane {
 
 namespace {
-
-const QRegularExpression& isoForm()
-{
-    static const QRegularExpression form(
-        QStringLiteral(R"(^(\d{4})[-/](\d{1,2})[-/](\d{1,2})(?:[T ].*)?$)"));
-    return form;
-}
-
-const QRegularExpression& numericForm()
-{
-    static const QRegularExpression form(
-        QStringLiteral(R"(^(\d{1,2})\s*[./-]\s*(\d{1,2})\s*[./-]\s*(\d{4})(?:\s.*)?$)"));
-    return form;
-}
 
 QString nounFor(ImportKind kind, int count)
 {
@@ -38,50 +23,6 @@ QString nounFor(ImportKind kind, int count)
 QString plural(int count, const char* one, const char* many)
 {
     return QString::number(count) + QLatin1Char(' ') + QString::fromLatin1(count == 1 ? one : many);
-}
-
-// What the numeric dates of the file say: how many tell day first, how many
-// month first, and whether any could be read either way.
-struct DateEvidence {
-    int dayFirst = 0;
-    int monthFirst = 0;
-    bool undecided = false;
-};
-
-DateEvidence dateEvidence(CsvReader& reader, ImportKind kind, const QVector<int>& mapping)
-{
-    DateEvidence evidence;
-    const QVector<ImportField>& fields = importFields(kind);
-    QVector<int> columns;
-    for (int c = 0; c < mapping.size(); ++c)
-        if (mapping[c] >= 0 && fields[mapping[c]].isDate)
-            columns << c;
-    if (columns.isEmpty())
-        return evidence;
-    reader.rewind();
-    CsvRecord record;
-    while (reader.next(record)) {
-        if (!record.problem.isEmpty())
-            continue;
-        for (int c : columns) {
-            const auto numeric = numericForm().match(record.fields.value(c).trimmed());
-            if (!numeric.hasMatch())
-                continue;
-            evidence.dayFirst += numeric.captured(1).toInt() > 12;
-            evidence.monthFirst += numeric.captured(2).toInt() > 12;
-            evidence.undecided = evidence.undecided || numeric.captured(1) != numeric.captured(2);
-        }
-    }
-    return evidence;
-}
-
-std::optional<DateOrder> decidedOrder(const DateEvidence& evidence)
-{
-    // A file that says both has unreadable dates either way; its majority wins
-    // and the others are rejected.
-    if (evidence.dayFirst == 0 && evidence.monthFirst == 0)
-        return std::nullopt;
-    return evidence.dayFirst >= evidence.monthFirst ? DateOrder::DayFirst : DateOrder::MonthFirst;
 }
 
 QString folded(const QVariant& value)
@@ -226,49 +167,6 @@ void ImportPlan::append(Row row, const QVector<QVariant>& values)
     rows << row;
 }
 
-DateOrder shortDateOrder()
-{
-    const QString format = shortDateFormat();
-    const qsizetype day = format.indexOf(QLatin1Char('d'));
-    const qsizetype month = format.indexOf(QLatin1Char('M'));
-    return day >= 0 && month >= 0 && day < month ? DateOrder::DayFirst : DateOrder::MonthFirst;
-}
-
-QDate readImportDate(const QString& text, DateOrder order)
-{
-    const QString trimmed = text.trimmed();
-    if (const auto iso = isoForm().match(trimmed); iso.hasMatch())
-        return QDate(iso.captured(1).toInt(), iso.captured(2).toInt(), iso.captured(3).toInt());
-    if (const auto numeric = numericForm().match(trimmed); numeric.hasMatch()) {
-        const int first = numeric.captured(1).toInt();
-        const int second = numeric.captured(2).toInt();
-        const int year = numeric.captured(3).toInt();
-        return order == DateOrder::DayFirst ? QDate(year, second, first)
-                                            : QDate(year, first, second);
-    }
-    return parseShortDate(trimmed);
-}
-
-std::optional<DateOrder> dateOrderOfFile(CsvReader& reader, ImportKind kind,
-                                         const QVector<int>& mapping)
-{
-    return decidedOrder(dateEvidence(reader, kind, mapping));
-}
-
-bool datesAreAmbiguous(CsvReader& reader, ImportKind kind, const QVector<int>& mapping)
-{
-    return datesOfFile(reader, kind, mapping).ambiguous;
-}
-
-FileDates datesOfFile(CsvReader& reader, ImportKind kind, const QVector<int>& mapping)
-{
-    const DateEvidence evidence = dateEvidence(reader, kind, mapping);
-    FileDates dates;
-    dates.order = decidedOrder(evidence);
-    dates.ambiguous = !dates.order && evidence.undecided;
-    return dates;
-}
-
 ImportPlan planImport(Connection& conn, CsvReader& reader, ImportKind kind,
                       const QVector<int>& mapping, DateOrder order, EmptyCells emptyCells)
 {
@@ -324,7 +222,7 @@ ImportPlan planImport(Connection& conn, CsvReader& reader, ImportKind kind,
         }
     }
     // The stored values of the fields the file fills, to count those that
-    // empty cells leave or clear.
+    // empty cells leave or clear and to find the rows that change nothing.
     QStringList filled;
     QVector<int> filledFields;
     for (int f = 0; f < fields.size(); ++f)
@@ -337,20 +235,50 @@ ImportPlan planImport(Connection& conn, CsvReader& reader, ImportKind kind,
         QStringLiteral("SELECT %1 FROM \"%2\" WHERE \"ID\" = ?")
             .arg(filled.join(QStringLiteral(", ")),
                  students ? QStringLiteral("Students") : QStringLiteral("Guardians"));
-    auto countEmptyOverStored = [&](qint64 id, const QVector<QVariant>& values) {
-        bool anyEmpty = false;
-        for (int f : filledFields)
-            anyEmpty = anyEmpty || values[f].isNull();
-        if (!anyEmpty)
-            return;
+    // Whether a matched row changes a stored value (an empty text and null
+    // are one; a date is compared as its day), counting the stored values its
+    // empty cells leave or clear.
+    auto changesStored = [&](qint64 id, const QVector<QVariant>& values) {
+        if (filledFields.isEmpty())
+            return false;
         Statement stored(conn, storedSql);
         stored.bindAll({id});
         if (!stored.step())
-            return;
-        for (int i = 0; i < filledFields.size(); ++i)
-            if (values[filledFields[i]].isNull() && !stored.column(i).toString().isEmpty())
-                ++plan.emptyOverStored;
+            return true;
+        bool changes = false;
+        for (int i = 0; i < filledFields.size(); ++i) {
+            const int f = filledFields[i];
+            const QString held = fields[f].isDate && !stored.column(i).isNull()
+                                     ? isoDay(stored.column(i))
+                                     : stored.column(i).toString();
+            if (values[f].isNull()) {
+                if (!held.isEmpty()) {
+                    ++plan.emptyOverStored;
+                    changes = changes || emptyCells == EmptyCells::Clear;
+                }
+            } else if (values[f].toString() != held) {
+                changes = true;
+            }
+        }
+        return changes;
     };
+    // Whether a guardian's link to the student of a Student ID is new or gets
+    // another relationship (an empty cell keeps the stored one).
+    auto changesLink = [&](qint64 guardian, const QString& studentId,
+                           const QVector<QVariant>& values) {
+        if (!guardian)
+            return true;
+        Statement stored(conn, QStringLiteral(R"(SELECT "Relationship" FROM "Students and Guardians"
+                                                 WHERE "GuardianID" = ? AND "StudentID" = ?)"));
+        stored.bindAll({guardian, studentIds.value(studentId)});
+        if (!stored.step())
+            return true;
+        const QVariant relationship =
+            plan.present[relationshipField] ? values[relationshipField] : QVariant();
+        return !relationship.isNull() && relationship.toString() != stored.column(0).toString();
+    };
+    // A matched guardian changes when its own values or any of its links do.
+    QHash<int, bool> guardianChanges; // its first row -> whether it changes
 
     RowIndex idRows;                  // a Student ID of the file -> its row (students)
     RowIndex nameRows;                // a new student's names and birth date -> its row
@@ -367,6 +295,8 @@ ImportPlan planImport(Connection& conn, CsvReader& reader, ImportKind kind,
                        plan.text(row, birthField));
     };
     const bool withBirth = birthField >= 0 && plan.present[birthField];
+    // Two-digit years are reckoned from one day for the whole file.
+    const QDate today = env::today();
 
     QVector<QVariant> values(fields.size());
     CsvRecord record;
@@ -394,11 +324,16 @@ ImportPlan planImport(Connection& conn, CsvReader& reader, ImportKind kind,
             anything = true;
             const ImportField& field = fields[f];
             if (field.isDate) {
-                const QDate day = readImportDate(cell, order);
-                if (!day.isValid())
+                const ShortYears years = shortYearsOf(field);
+                const QDate day = readImportDate(cell, order, years, today);
+                if (!day.isValid()) {
                     problem = QStringLiteral("\"%1\" is not a date (%2)").arg(cell, field.name);
-                else
-                    values[f] = day.toString(Qt::ISODate);
+                    continue;
+                }
+                values[f] = day.toString(Qt::ISODate);
+                ImportPlan::ShortYearExample& example = plan.shortYears[size_t(years)];
+                if (example.written.isEmpty() && hasShortYear(cell))
+                    example = {cell.trimmed(), day};
                 continue;
             }
             // A cell the export guarded against formulas holds the value after its quote.
@@ -484,14 +419,15 @@ ImportPlan planImport(Connection& conn, CsvReader& reader, ImportKind kind,
                 matchedLines.insert(row.id, record.line);
                 if (studentId.isEmpty())
                     ++(byBirth ? plan.matchedByBirth : plan.matchedByName);
-                countEmptyOverStored(row.id, values);
+                row.writesRecord = changesStored(row.id, values);
             }
+            row.writesLink = false;
             const int index = int(plan.rows.size());
             if (!studentId.isEmpty())
                 idRows.insert(studentId, index);
             if (!row.id && named)
                 nameRows.insert(nameKey(last, first, birth), index);
-            ++(row.id ? plan.updated : plan.added);
+            ++(!row.id ? plan.added : row.writesRecord ? plan.updated : plan.unchanged);
             plan.append(row, values);
             continue;
         }
@@ -517,15 +453,25 @@ ImportPlan planImport(Connection& conn, CsvReader& reader, ImportKind kind,
         }
         if (const auto first = guardianRows.constFind(who); first != guardianRows.cend()) {
             row.sameAs = *first;
+            row.writesRecord = false;
         } else {
             row.id = guardians.value(who, 0);
             guardianRows.insert(who, int(plan.rows.size()));
-            ++(row.id ? plan.updated : plan.added);
             if (row.id)
-                countEmptyOverStored(row.id, values);
+                row.writesRecord = changesStored(row.id, values);
+            else
+                ++plan.added;
         }
+        const int firstRow = row.sameAs >= 0 ? row.sameAs : int(plan.rows.size());
+        const qint64 guardian = plan.rows.value(firstRow, row).id;
+        row.writesLink = !studentId.isEmpty() && changesLink(guardian, studentId, values);
+        if (guardian)
+            guardianChanges[firstRow] =
+                guardianChanges.value(firstRow) || row.writesRecord || row.writesLink;
         plan.append(row, values);
     }
+    for (const bool changes : std::as_const(guardianChanges))
+        ++(changes ? plan.updated : plan.unchanged);
     return plan;
 }
 
@@ -590,6 +536,8 @@ bool applyImport(Connection& conn, const ImportPlan& plan, Progress& progress)
             const QVector<QVariant> values = plan.values(row);
             if (row.sameAs >= 0) {
                 ids[r] = ids[row.sameAs];
+            } else if (row.id && !row.writesRecord) {
+                ids[r] = row.id; // as stored already: nothing is written
             } else if (row.id) {
                 QVector<QVariant> params;
                 quint64 columns = 0;
@@ -608,7 +556,8 @@ bool applyImport(Connection& conn, const ImportPlan& plan, Progress& progress)
                 conn.exec(insert, params);
                 ids[r] = conn.lastInsertRowId();
             }
-            if (!students && studentIdField >= 0 && !values[studentIdField].toString().isEmpty()) {
+            if (!students && row.writesLink && studentIdField >= 0 &&
+                !values[studentIdField].toString().isEmpty()) {
                 const QVariant relationship =
                     plan.present[relationshipField] ? values[relationshipField] : QVariant();
                 conn.exec(
@@ -635,12 +584,40 @@ bool applyImport(Connection& conn, const ImportPlan& plan, Progress& progress)
     return true;
 }
 
-QString importSummary(const ImportPlan& plan, bool done)
+bool ImportPlan::changesAnything() const
+{
+    return added + updated > 0;
+}
+
+QString shortYearNote(const ImportPlan& plan)
+{
+    QStringList lines;
+    for (const ShortYears years : {ShortYears::NotAfterToday, ShortYears::Nearest}) {
+        const ImportPlan::ShortYearExample& example = plan.shortYears[size_t(years)];
+        if (example.written.isEmpty())
+            continue;
+        lines << (years == ShortYears::NotAfterToday
+                      ? QStringLiteral("Two-digit years of birth dates are read in the latest "
+                                       "century that puts the date no later than today: %1 read "
+                                       "as %2.")
+                      : QStringLiteral("Two-digit years of dates are read as the year nearest to "
+                                       "this one: %1 read as %2."))
+                     .arg(example.written, example.read.toString(Qt::ISODate));
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
+QString importSummary(const ImportPlan& plan, bool done, bool withYears)
 {
     const int rejected = int(plan.rejected.size());
-    QString text = done ? QStringLiteral("%1 %2 added, %3 updated, %4 rejected.")
-                        : QStringLiteral("%1 %2 would be added, %3 updated, %4 rejected.");
-    text = text.arg(plan.added).arg(nounFor(plan.kind, plan.added)).arg(plan.updated).arg(rejected);
+    QString text = done ? QStringLiteral("%1 %2 added, %3 updated, ")
+                        : QStringLiteral("%1 %2 would be added, %3 updated, ");
+    text = text.arg(plan.added).arg(nounFor(plan.kind, plan.added)).arg(plan.updated);
+    if (plan.unchanged > 0)
+        text += QStringLiteral("%1 unchanged, ").arg(plan.unchanged);
+    text += QStringLiteral("%1 rejected.").arg(rejected);
+    if (const QString years = shortYearNote(plan); withYears && !years.isEmpty())
+        text += QLatin1Char('\n') + years;
     if (plan.matchedByBirth > 0)
         text += QLatin1Char('\n') +
                 (plan.matchedByBirth == 1

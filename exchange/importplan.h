@@ -1,42 +1,17 @@
 #pragma once
 
 #include "csvreader.h"
+#include "importdates.h"
 #include "importfields.h"
 
 #include <QDate>
 #include <QVariant>
+#include <array>
 
 namespace corvane {
 
 class Connection;
 class Progress;
-
-// How a date written with numbers only (3/4/2024) is read.
-enum class DateOrder { DayFirst, MonthFirst };
-
-// The order the user's short date form writes day and month in.
-DateOrder shortDateOrder();
-
-// Reads a date of an imported file: ISO (2024-03-04, also with a time after
-// it), or three numbers in `order` with a four-digit year, or the user's
-// short date form. Invalid QDate when none of these.
-QDate readImportDate(const QString& text, DateOrder order);
-
-// What the file's numeric dates say about their order: each date with a
-// first number above 12 says day first, a second above 12 month first. No
-// answer when no date decides it (every day and month is 12 or less), or
-// when the file holds no such date at all. One pass over the file.
-std::optional<DateOrder> dateOrderOfFile(CsvReader& reader, ImportKind kind,
-                                         const QVector<int>& mapping);
-// True when the file has numeric dates and none of them decides the order:
-// the user is asked once for the whole file.
-bool datesAreAmbiguous(CsvReader& reader, ImportKind kind, const QVector<int>& mapping);
-// Both in one pass.
-struct FileDates {
-    std::optional<DateOrder> order;
-    bool ambiguous = false;
-};
-FileDates datesOfFile(CsvReader& reader, ImportKind kind, const QVector<int>& mapping);
 
 // What an empty cell does to the value stored for a matched student or
 // guardian: nothing, or clear it.
@@ -54,7 +29,8 @@ struct ImportPlan {
     EmptyCells emptyCells = EmptyCells::Keep;
     int records = 0; // the file's records (lines) after its header
     int added = 0;
-    int updated = 0;
+    int updated = 0;   // matched, and a stored value changes
+    int unchanged = 0; // matched, and every value is stored as the file has it
     // Students without a Student ID matched by last name, first name and date
     // of birth, or (a line without a date) by the names alone.
     int matchedByBirth = 0;
@@ -65,12 +41,25 @@ struct ImportPlan {
     // another encoding than the one it was read in.
     int otherEncoding = 0;
     QVector<Rejection> rejected;
+    // The first date of the file with a two-digit year, per rule (indexed by
+    // ShortYears), as written and as read: what the preview and the summary
+    // show the rule by.
+    struct ShortYearExample {
+        QString written;
+        QDate read;
+    };
+    std::array<ShortYearExample, 2> shortYears;
 
     struct Row {
         int line = 0;
         int sameAs = -1;  // a guardian: the earlier row of the file that is the same person
         qint64 id = 0;    // the student or guardian updated; 0 for a new one
         qsizetype at = 0; // where its values begin in `cells`
+        // What the row writes: its student or guardian (added, or a stored
+        // value changes), and the link of a guardian to the row's student
+        // (new, or its relationship changes). An unchanged row writes nothing.
+        bool writesRecord = true;
+        bool writesLink = true;
     };
     QVector<Row> rows;
     QVector<bool> present; // per field: the file has a column for it
@@ -80,6 +69,8 @@ struct ImportPlan {
     QByteArray cells;
 
     bool nothingRejected() const { return rejected.isEmpty(); }
+    // True when applying the plan would write something.
+    bool changesAnything() const;
     // Per field: the row's text, or null for an empty cell or a field the
     // file has no column for.
     QVector<QVariant> values(const Row& row) const;
@@ -104,9 +95,16 @@ ImportPlan planImport(Connection& conn, CsvReader& reader, ImportKind kind,
 // on failure (and for a plan with rejections).
 bool applyImport(Connection& conn, const ImportPlan& plan, Progress& progress);
 
-// The dry run's (or the import's) summary: one line of counts, a line for
-// students matched without a Student ID and for stored values under empty
-// cells when there are any, then one line per rejection ("line 7: ...").
-QString importSummary(const ImportPlan& plan, bool done);
+// How the file's two-digit years were read: the rule, with one of the file's
+// own dates ("03/04/12 read as 2012-03-04"), a line per rule the file used;
+// empty when it has none.
+QString shortYearNote(const ImportPlan& plan);
+
+// The dry run's (or the import's) summary: one line of counts (the unchanged
+// counted when there are any), the two-digit years' rule when `withYears` and
+// the file has such years, a line for students matched without a Student ID
+// and for stored values under empty cells when there are any, then one line
+// per rejection ("line 7: ...").
+QString importSummary(const ImportPlan& plan, bool done, bool withYears = true);
 
 } // namespace corvane

@@ -72,7 +72,7 @@ bool writeSheetFile(const Sheet& sheet, const QString& path, Progress& progress)
     bool complete = false;
     try {
         complete = *format == SheetFormat::Csv ? writeCsv(sheet, part, path, progress)
-                                               : writeXlsx(sheet, part, progress);
+                                               : writeXlsx(sheet, part, path, progress);
         if (complete)
             replaceWithFinished(part, path);
     } catch (...) {

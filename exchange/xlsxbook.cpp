@@ -3,8 +3,10 @@
 #include "apperror.h"
 #include "commandoutput.h"
 #include "progress.h"
+#include "silencedstderr.h"
 
 #include <QDate>
+#include <cerrno>
 #include <xlsxwriter.h>
 
 namespace corvane {
@@ -16,11 +18,21 @@ namespace {
 constexpr int kMaxCellText = 32767;
 constexpr double kMaxColumnWidth = 60;
 
+// The library's failure in the program's words, naming the file the user
+// asked for. The system's reason (errno, which the library leaves as its
+// failed call set it) says more than the library's own summary ("Usually a
+// permissions error"), so it comes first.
+[[noreturn]] void fail(lxw_error error, const QString& path, int systemError)
+{
+    const QString reason =
+        systemError != 0 ? qt_error_string(systemError) : QString::fromUtf8(lxw_strerror(error));
+    throw AppError(QStringLiteral("%1 cannot be written: %2").arg(shownPath(path), reason));
+}
+
 void check(lxw_error error, const QString& path)
 {
     if (error != LXW_NO_ERROR)
-        throw AppError(QStringLiteral("%1 cannot be written: %2")
-                           .arg(shownPath(path), QString::fromUtf8(lxw_strerror(error))));
+        fail(error, path, 0);
 }
 
 QDate dayOf(const QVariant& value)
@@ -32,12 +44,16 @@ QDate dayOf(const QVariant& value)
 
 } // namespace
 
-bool writeXlsx(const Sheet& sheet, const QString& path, Progress& progress)
+bool writeXlsx(const Sheet& sheet, const QString& part, const QString& path, Progress& progress)
 {
-    const QByteArray fileName = path.toLocal8Bit();
+    // The library prints its own lines to standard error as it fails; the
+    // failure is told once, by the caller, from the AppError thrown here.
+    const SilencedStderr quiet;
+    const QByteArray fileName = part.toLocal8Bit();
+    errno = 0;
     lxw_workbook* book = workbook_new(fileName.constData());
     if (!book)
-        throw AppError(QStringLiteral("%1 cannot be written").arg(shownPath(path)));
+        fail(LXW_ERROR_MEMORY_MALLOC_FAILED, path, errno);
     lxw_worksheet* ws = workbook_add_worksheet(book, nullptr);
     lxw_format* bold = workbook_add_format(book);
     format_set_bold(bold);
@@ -107,7 +123,11 @@ bool writeXlsx(const Sheet& sheet, const QString& path, Progress& progress)
         workbook_close(book);
         throw;
     }
-    check(workbook_close(book), path);
+    // The file itself is made only now: this is where a folder that is not
+    // there, or a folder in the file's place, shows.
+    errno = 0;
+    if (const lxw_error closed = workbook_close(book); closed != LXW_NO_ERROR)
+        fail(closed, path, errno);
     return !cancelled;
 }
 

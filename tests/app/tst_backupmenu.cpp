@@ -4,6 +4,7 @@
 #include "environment.h"
 #include "flatedit.h"
 #include "form1.h"
+#include "frmimport.h"
 #include "frmrestorebackup.h"
 #include "frmstudentinformation.h"
 #include "instancelock.h"
@@ -15,10 +16,14 @@
 #include "scriptedinteraction.h"
 
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QLabel>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
 using namespace corvane;
@@ -59,6 +64,8 @@ private slots:
     void restoreWindowWithoutBackups();
     void damagedBackupIsShownAndRefused_data();
     void damagedBackupIsShownAndRefused();
+    void noProgressOverTheResult_data();
+    void noProgressOverTheResult();
 };
 
 void TestBackupMenu::backUpNowSaysWhereAndWhat()
@@ -306,6 +313,78 @@ void TestBackupMenu::damagedBackupIsShownAndRefused()
                  fx.ui.messages()[0].contains("cannot be restored"),
              qPrintable(fx.ui.messages()[0]));
     QVERIFY(fx.ui.prompts[0].buttons == MsgButtons::Ok);
+}
+
+void TestBackupMenu::noProgressOverTheResult_data()
+{
+    QTest::addColumn<QString>("work");
+    QTest::newRow("back up now") << "back up";
+    QTest::newRow("restore from backup") << "restore";
+    QTest::newRow("import students") << "import";
+}
+
+// The message that tells the outcome of long work stays up as long as the
+// user lets it: no progress box of the finished work comes up over it later
+// (Qt's own dialog shows itself after four seconds unless told otherwise).
+void TestBackupMenu::noProgressOverTheResult()
+{
+    QFETCH(QString, work);
+    Fixture fx;
+    Form1 form;
+    QVERIFY(form.Form_Load());
+    form.mnuFileBackUp->trigger(); // something to restore
+    QTemporaryDir out;
+    const QString csv = out.filePath("in.csv");
+    writeAll(csv, "Student ID,Last Name,First Name\nS9,Kim,Dee\n");
+    fx.ui.prompts.clear();
+
+    // Longer than any dialog of Qt's waits on its own before it shows.
+    const int waitMs = QProgressDialog().minimumDuration() + 1000;
+    QStringList results;
+    QStringList shownOver;
+    fx.ui.whileMessageShown = [&](const Prompt& p) {
+        if (p.buttons != MsgButtons::Ok)
+            return; // a question before the work, not its outcome
+        results << p.text;
+        // The box's own event loop, as a modal message box runs it.
+        QEventLoop waiting;
+        QTimer::singleShot(waitMs, &waiting, &QEventLoop::quit);
+        waiting.exec();
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* dialog = qobject_cast<QProgressDialog*>(w); dialog && dialog->isVisible())
+                shownOver << dialog->labelText();
+    };
+    auto run = [&](const QString& what) {
+        if (what == "back up") {
+            form.mnuFileBackUp->trigger();
+        } else if (what == "restore") {
+            fx.ui.messageAnswers = {MsgResult::Yes};
+            fx.ui.modalHandlers.push_back(
+                [](QWidget* w) { qobject_cast<frmRestoreBackup*>(w)->RestoreButton->click(); });
+            form.mnuFileRestore->trigger();
+        } else {
+            fx.ui.fileAnswers.push_back(csv);
+            fx.ui.modalHandlers.push_back([](QWidget* w) {
+                auto* window = qobject_cast<frmImport*>(w);
+                QVERIFY(window && window->cmdImport->isEnabled());
+                window->cmdImport->click();
+            });
+            form.mnuFileImportStudents->trigger();
+        }
+    };
+    // As in the program, the menu's work runs from the application's event
+    // loop: what it leaves for a later turn of that loop waits behind the
+    // message's own.
+    QEventLoop program;
+    QTimer::singleShot(0, &program, [&] {
+        run(work);
+        program.quit();
+    });
+    program.exec();
+    fx.ui.whileMessageShown = nullptr;
+    QVERIFY2(fx.ui.errors().isEmpty(), qPrintable(fx.ui.errors().join("\n")));
+    QCOMPARE(results.size(), 1);
+    QVERIFY2(shownOver.isEmpty(), qPrintable(shownOver.join("\n")));
 }
 
 QTEST_MAIN(TestBackupMenu)

@@ -542,8 +542,15 @@ void TestMainListSearch::deletedStudentIsRestoredFromTheMenu()
         QCOMPARE(w->List->rowCount(), 1);
         QCOMPARE(w->List->item(0, 1)->text(), QString("Smith, Ann"));
         QCOMPARE(w->List->item(0, 4)->text(), QString("1")); // its attendance
+        fx.ui.prompts.clear();
         w->RestoreButton->click();
         QCOMPARE(w->List->rowCount(), 0);
+        // It says whose records came back, and how many.
+        QCOMPARE(fx.ui.messages().size(), 1);
+        const QString told = fx.ui.messages()[0];
+        QVERIFY2(told.startsWith("Smith, Ann "), qPrintable(told));
+        QVERIFY2(told.contains("1 attendance entry"), qPrintable(told));
+        QVERIFY2(told.contains("2 records restored"), qPrintable(told));
     });
     form.mnuEditRecentlyDeleted->trigger();
     QVERIFY(fx.ui.errors().isEmpty());

@@ -2,6 +2,7 @@
 // report's rows, and imports that either take a whole file or none of it.
 #include "commandrun.h"
 #include "connection.h"
+#include "environment.h"
 #include "moddatabase.h"
 #include "safekeeping.h"
 
@@ -83,6 +84,8 @@ private slots:
     void importChecksEveryLine();
     void emptyCellsClearOnlyWhenAsked_data();
     void emptyCellsClearOnlyWhenAsked();
+    void importedAgainChangesNothing();
+    void twoDigitYearsAreReadByTheirRule();
 };
 
 void TestSheetCommands::mistakes_data()
@@ -290,7 +293,7 @@ void TestSheetCommands::aRejectedLineImportsNothing()
     const Run run = command({"--import", "students", file});
     QCOMPARE(run.out, QString("1 student would be added, 0 updated, 1 rejected.\n"
                               "line 3: \"31/31/2015\" is not a date (Date of Birth)\n"));
-    QCOMPARE(run.errors, QString("corvane: nothing was imported: correct the rejected lines and "
+    QCOMPARE(run.errors, QString("corvane: nothing was imported: correct the rejected line and "
                                  "import the file again\n"));
     QCOMPARE(run.code, 1);
     QCOMPARE(fx.students(), (QStringList{"S1|Dupont", "S2|Roy"}));
@@ -309,7 +312,7 @@ void TestSheetCommands::importChecksEveryLine_data()
     QTest::addColumn<QByteArray>("file");
     QTest::addColumn<QString>("out");
     QTest::addColumn<QString>("errors");
-    const QString nothing = "corvane: nothing was imported: correct the rejected lines and "
+    const QString nothing = "corvane: nothing was imported: correct the rejected line and "
                             "import the file again\n";
     QTest::newRow("text after a closing quote")
         << QByteArray("Student ID,Last Name\nS3,\"Kim\"berly\nS4,Lee\n")
@@ -322,6 +325,19 @@ void TestSheetCommands::importChecksEveryLine_data()
            "line 2: column \"Last Name\" holds a control character (U+001C): the file is "
            "probably in another encoding than UTF-8\n"
         << nothing;
+    QTest::newRow("two rejected lines")
+        << QByteArray("Student ID,Last Name\nS3,\"Kim\"berly\nS3,Lee\nS4,Roy\nS4,Day\n")
+        << "2 students would be added, 0 updated, 2 rejected.\n"
+           "line 2: text follows the closing quote in column \"Last Name\": berly\n"
+           "line 5: Student ID S4 is already on line 4\n"
+        << "corvane: nothing was imported: correct the rejected lines and import the file "
+           "again\n";
+    // Which of two columns that name one field holds the values is for a
+    // person to say: the file is refused before any line is read.
+    QTest::newRow("two columns that name one field")
+        << QByteArray("Student ID,Surname,Last Name\nS3,Kim,Kim\n") << QString()
+        << "corvane: nothing was imported: columns \"Surname\" and \"Last Name\" both fill "
+           "Last Name: rename or remove one of them\n";
     QByteArray wide("Student ID,Last Name");
     for (int c = 0; c < 1200; ++c)
         wide += ",C" + QByteArray::number(c);
@@ -375,6 +391,59 @@ void TestSheetCommands::emptyCellsClearOnlyWhenAsked()
     QCOMPARE(fx.students(), (QStringList{"S1|Dupont-Roy", "S2|Roy"}));
     auto conn = Connection::open(fx.db());
     QCOMPARE(conn->scalar("SELECT City FROM Students WHERE [Student ID] = 'S1'").toString(), city);
+}
+
+// The same file imported again: every student is matched and none changes,
+// and nothing is written (no history, no change another process sees, no backup).
+void TestSheetCommands::importedAgainChangesNothing()
+{
+    Fixture fx;
+    const QString file = fx.write("in.csv", "Student ID,Last Name,City\nS1,Dupont,Lyon\nS3,Kim,\n");
+    QCOMPARE(command({"--import", "students", file}).out,
+             QString("1 student added, 0 updated, 1 unchanged, 0 rejected.\n"));
+    const int backups = fx.backups();
+    auto conn = Connection::open(fx.db());
+    const QVariant history = conn->scalar("SELECT COUNT(*) FROM History");
+    const QVariant version = conn->scalar("PRAGMA data_version");
+    const Run run = command({"--import", "students", file});
+    QCOMPARE(run.errors, QString());
+    QCOMPARE(run.out, QString("0 students added, 0 updated, 2 unchanged, 0 rejected.\n"));
+    QCOMPARE(run.code, 0);
+    QCOMPARE(conn->scalar("SELECT COUNT(*) FROM History"), history);
+    QCOMPARE(conn->scalar("PRAGMA data_version"), version);
+    QCOMPARE(fx.backups(), backups);
+
+    // One change among them is written, and counted so.
+    const Run changed = command({"--import", "students",
+                                 fx.write("b.csv", "Student ID,Last Name,City\n"
+                                                   "S1,Dupont,Nice\nS3,Kim,\n")});
+    QCOMPARE(changed.out, QString("0 students added, 1 updated, 1 unchanged, 0 rejected.\n"));
+    QVERIFY(conn->scalar("PRAGMA data_version") != version);
+    QCOMPARE(conn->scalar("SELECT City FROM Students WHERE [Student ID] = 'S1'"), QVariant("Nice"));
+}
+
+// Dates with two-digit years (spreadsheet programs write MM/DD/YY by default
+// in English): a birth date is never after today, and the summary says so
+// with the file's first such date.
+void TestSheetCommands::twoDigitYearsAreReadByTheirRule()
+{
+    Fixture fx;
+    env::setToday([] { return QDate(2025, 6, 15); });
+    const QString file = fx.write("in.csv", "Student ID,Last Name,Date of Birth\n"
+                                            "S3,Kim,03/04/12\nS4,Lee,12/25/30\nS5,Roy,06/16/25\n");
+    const Run run = command({"--import", "students", file});
+    env::setToday({});
+    QCOMPARE(run.errors, QString());
+    QCOMPARE(run.out, QString("3 students added, 0 updated, 0 rejected.\n"
+                              "Two-digit years of birth dates are read in the latest century that "
+                              "puts the date no later than today: 03/04/12 read as 2012-03-04.\n"));
+    QCOMPARE(run.code, 0);
+    auto conn = Connection::open(fx.db());
+    Statement read(*conn, "SELECT [Date of Birth] FROM Students WHERE ID > 2 ORDER BY ID");
+    QStringList dates;
+    while (read.step())
+        dates << read.column(0).toString();
+    QCOMPARE(dates, (QStringList{"2012-03-04", "1930-12-25", "1925-06-16"}));
 }
 
 QTEST_MAIN(TestSheetCommands)

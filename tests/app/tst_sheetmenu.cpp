@@ -97,6 +97,10 @@ private slots:
     void importWithRejectionsOffersNoImport();
     void importPreviewWarnsAndOffersClearing();
     void unreadableFileIsExplained();
+    void ambiguousDatesAskWithTheFilesOwnDate();
+    void importSaysWhyItWaits_data();
+    void importSaysWhyItWaits();
+    void importedAgainWritesNothing();
     void guardianListExports();
 };
 
@@ -120,6 +124,11 @@ void TestSheetMenu::exportListKeepsTheSearch()
     QCOMPARE(lines.size(), 2);
     QVERIFY(lines[0].startsWith("\uFEFFLast Name,First Name,Student ID,"));
     QVERIFY(lines[1].startsWith("Roy,Bob,S2,"));
+    // And it says so: where the file went, and what it holds.
+    QCOMPARE(fx.ui.messages().size(), 1);
+    const QString told = fx.ui.messages()[0];
+    QVERIFY2(told.contains(QDir::toNativeSeparators(file)), qPrintable(told));
+    QVERIFY2(told.contains("1 row."), qPrintable(told));
 }
 
 void TestSheetMenu::importWithAChangedMappingAndAnAnsweredDate()
@@ -149,8 +158,10 @@ void TestSheetMenu::importWithAChangedMappingAndAnAnsweredDate()
     const int backups = fx.backups();
     form.mnuFileImportStudents->trigger();
     QVERIFY2(fx.ui.errors().isEmpty(), qPrintable(fx.ui.errors().join("\n")));
-    QCOMPARE(before, QString("1 student would be added, 1 updated, 0 rejected."));
-    QCOMPARE(after, before);
+    // Roy's stored values are the file's until the room and birthday are
+    // mapped too.
+    QCOMPARE(before, QString("1 student would be added, 0 updated, 1 unchanged, 0 rejected."));
+    QCOMPARE(after, QString("1 student would be added, 1 updated, 0 rejected."));
     QCOMPARE(fx.students(),
              (QStringList{"S1|Dupont||", "S2|Roy|12B|2015-04-03", "S3|Kim|7A|2016-06-05"}));
     QCOMPARE(fx.ui.messages().size(), 2);
@@ -252,6 +263,124 @@ void TestSheetMenu::unreadableFileIsExplained()
     QCOMPARE(fx.ui.messages(), QStringList{"empty.csv cannot be imported: the file is empty"});
 }
 
+// The question shows the file's first date that reads either way, read both
+// ways; the preview states how its two-digit years are read, with one of them.
+void TestSheetMenu::ambiguousDatesAskWithTheFilesOwnDate()
+{
+    Fixture fx;
+    env::setToday([] { return QDate(2025, 6, 15); });
+    Form1 form;
+    QVERIFY(form.Form_Load());
+    fx.ui.fileAnswers.push_back(fx.write("in.csv", "Student ID,Last Name,Date of Birth\n"
+                                                   "S3,Kim,\nS4,Lee,07/07/16\n"
+                                                   "S5,Day,05/06/16\nS6,Eve,01/02/2016\n"));
+    fx.ui.messageAnswers.push_back(MsgResult::No); // the month comes first
+    QString years;
+    fx.ui.modalHandlers.push_back([&](QWidget* w) {
+        auto* window = qobject_cast<frmImport*>(w);
+        QVERIFY(window);
+        QVERIFY(!window->lblShortYears->isHidden());
+        years = window->lblShortYears->text();
+        QVERIFY(!window->txtSummary->toPlainText().contains("Two-digit"));
+        window->cmdImport->click();
+    });
+    fx.ui.prompts.clear();
+    form.mnuFileImportStudents->trigger();
+    env::setToday({});
+    QVERIFY2(fx.ui.errors().isEmpty(), qPrintable(fx.ui.errors().join("\n")));
+    QCOMPARE(fx.ui.messages().size(), 2);
+    QCOMPARE(fx.ui.messages()[0],
+             QString("The dates in this file could be read either way: 05/06/16 could be 5 June "
+                     "or May 6.\n\nDo they give the day first (05/06/16 is 5 June)?"));
+    QCOMPARE(years, QString("Two-digit years of birth dates are read in the latest century that "
+                            "puts the date no later than today: 07/07/16 read as 2016-07-07."));
+    QCOMPARE(fx.students().mid(2), (QStringList{"S3|Kim||", "S4|Lee||2016-07-07",
+                                                "S5|Day||2016-05-06", "S6|Eve||2016-01-02"}));
+}
+
+// "Import" waits while a line is rejected or two columns fill one field, and
+// a line beside it says why.
+void TestSheetMenu::importSaysWhyItWaits_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("clash"); // the warning above, empty when hidden
+    QTest::addColumn<QString>("why");
+    QTest::newRow("a rejected line")
+        << QByteArray("Student ID,Last Name\nS3,Kim\nS3,Lee\n") << QString()
+        << "1 line is rejected: correct it in the file and import the file again, or choose "
+           "other fields for the columns.";
+    QTest::newRow("rejected lines")
+        << QByteArray("Student ID,Last Name,DOB\nS3,Kim,soon\nS4,Lee,later\n") << QString()
+        << "2 lines are rejected: correct them in the file and import the file again, or "
+           "choose other fields for the columns.";
+    QTest::newRow("two columns that name one field")
+        << QByteArray("Student ID,Surname,Last Name\nS3,Kim,Kim\n")
+        << "Columns \"Surname\" and \"Last Name\" both fill Last Name."
+        << "Two columns fill one field: choose another field for one of them, or leave it out.";
+}
+
+void TestSheetMenu::importSaysWhyItWaits()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QString, clash);
+    QFETCH(QString, why);
+    Fixture fx;
+    Form1 form;
+    QVERIFY(form.Form_Load());
+    fx.ui.fileAnswers.push_back(fx.write("in.csv", file));
+    fx.ui.modalHandlers.push_back([&](QWidget* w) {
+        auto* window = qobject_cast<frmImport*>(w);
+        QVERIFY(window);
+        QVERIFY(!window->cmdImport->isEnabled());
+        QCOMPARE(window->lblClash->isHidden(), clash.isEmpty());
+        QCOMPARE(window->lblClash->text(), clash);
+        QVERIFY(!window->lblWhyNot->isHidden());
+        QCOMPARE(window->lblWhyNot->text(), why);
+        // Leaving out the second column (the Student ID or the name given
+        // twice) leaves nothing to wait for.
+        window->cboField[1]->setCurrentIndex(0);
+        if (!clash.isEmpty()) {
+            QVERIFY(window->lblClash->isHidden());
+            QVERIFY(window->lblWhyNot->isHidden());
+            QVERIFY(window->cmdImport->isEnabled());
+        }
+        window->cmdCancel->click();
+    });
+    form.mnuFileImportStudents->trigger();
+    QVERIFY2(fx.ui.errors().isEmpty(), qPrintable(fx.ui.errors().join("\n")));
+    QCOMPARE(fx.students().size(), 2);
+}
+
+// A file whose students are stored as it has them writes nothing: no
+// backup, no history, and the notice counts them unchanged.
+void TestSheetMenu::importedAgainWritesNothing()
+{
+    Fixture fx;
+    Form1 form;
+    QVERIFY(form.Form_Load());
+    fx.ui.fileAnswers.push_back(
+        fx.write("in.csv", "Student ID,Last Name,First Name,City\nS1,Dupont,Ann,Lyon\n"
+                           "S2,Roy,Bob,Paris\n"));
+    fx.ui.modalHandlers.push_back([&](QWidget* w) {
+        auto* window = qobject_cast<frmImport*>(w);
+        QVERIFY(window);
+        QCOMPARE(window->txtSummary->toPlainText(),
+                 QString("0 students would be added, 0 updated, 2 unchanged, 0 rejected."));
+        window->cmdImport->click();
+    });
+    const QVariant history = DbConnection->scalar("SELECT COUNT(*) FROM History");
+    const QVector<qint64> stamp = DbConnection->changeStamp();
+    const int backups = fx.backups();
+    fx.ui.prompts.clear();
+    form.mnuFileImportStudents->trigger();
+    QVERIFY2(fx.ui.errors().isEmpty(), qPrintable(fx.ui.errors().join("\n")));
+    QCOMPARE(fx.ui.messages(),
+             QStringList{"0 students added, 0 updated, 2 unchanged, 0 rejected."});
+    QCOMPARE(DbConnection->scalar("SELECT COUNT(*) FROM History"), history);
+    QCOMPARE(DbConnection->changeStamp(), stamp);
+    QCOMPARE(fx.backups(), backups);
+}
+
 void TestSheetMenu::guardianListExports()
 {
     Fixture fx;
@@ -268,9 +397,14 @@ void TestSheetMenu::guardianListExports()
     QVERIFY(window.cmdExport->geometry().right() < window.PushButton4->x());
     const QString file = fx.out.filePath("guardians"); // no ending: a workbook
     fx.ui.fileAnswers.push_back(file);
+    fx.ui.prompts.clear();
     window.cmdExport->click();
     QVERIFY2(fx.ui.errors().isEmpty(), qPrintable(fx.ui.errors().join("\n")));
     QVERIFY(QFile::exists(file + ".xlsx"));
+    // The message names the file as written, its ending added.
+    QCOMPARE(fx.ui.messages().size(), 1);
+    QVERIFY2(fx.ui.messages()[0].contains(QDir::toNativeSeparators(file + ".xlsx") + "\n"),
+             qPrintable(fx.ui.messages()[0]));
     fx.ui.fileAnswers.push_back(file + ".csv");
     window.cmdExport->click();
     QFile written(file + ".csv");

@@ -17,13 +17,16 @@
 #include "runningprogram.h"
 #include "safekeeping.h"
 #include "scriptedinteraction.h"
+#include "writerlock.h"
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QtTest>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <sqlite3.h>
@@ -169,7 +172,11 @@ private slots:
     void databaseInUseAtStart_data();
     void databaseInUseAtStart();
     void dailyBackupWhenDue();
-    void failedDailyBackupWarnsOnceAndTheListOpens();
+    void dailyBackupAfterTheWindowIsShown();
+    void failedDailyBackupSaysWhyInTheStatusLine_data();
+    void failedDailyBackupSaysWhyInTheStatusLine();
+    void closingDuringTheDailyBackup_data();
+    void closingDuringTheDailyBackup();
     void firstStartInANewAccount_data();
     void firstStartInANewAccount();
     void damageMetLaterGoesAside_data();
@@ -246,7 +253,7 @@ void TestStartup::damagedFileAtStart_data()
     QTest::addColumn<QString>("kind");
     QTest::addColumn<bool>("withBackup");
     QTest::addColumn<bool>("restore");
-    QTest::addColumn<bool>("firstOfTheDay"); // else today's backup is made: a quick look
+    QTest::addColumn<bool>("firstOfTheDay"); // else today's backup is made: no page read through
     for (const char* kind : {"zero bytes", "truncated", "not a database", "garbage pages",
                              "integrity check failing"}) {
         QTest::addRow("%s, restore the backup", kind) << kind << true << true << true;
@@ -286,6 +293,10 @@ void TestStartup::damagedFileAtStart()
     fx.ui.messageAnswers = {restore ? MsgResult::Yes : MsgResult::No};
     Form1 form;
     QVERIFY(form.Form_Load());
+    // Damage the look at the header and structure cannot see is found by
+    // the day's backup, which reads every page once the list is shown.
+    form.show();
+    QTRY_VERIFY_WITH_TIMEOUT(!fx.ui.messages().isEmpty() && !form.dailyBackupRunning(), 60000);
     QVERIFY2(fx.ui.errors().isEmpty(), qPrintable(fx.ui.errors().join("\n")));
     QCOMPARE(fx.ui.messages().size(), 1);
     const Prompt& told = fx.ui.prompts[0];
@@ -386,32 +397,176 @@ void TestStartup::dailyBackupWhenDue()
     {
         Form1 form;
         QVERIFY(form.Form_Load());
+        form.show();
+        QTRY_VERIFY_WITH_TIMEOUT(!form.dailyBackupRunning() && fx.backups().size() == 1, 60000);
+        QCOMPARE(form.StatusLine->text(),
+                 "Today's backup of the register was made and checked: " +
+                     QDir::toNativeSeparators(fx.folder() + "/Backups/" + fx.backups()[0]));
     }
-    QCOMPARE(fx.backups().size(), 1);
     QVERIFY(fx.ui.prompts.isEmpty());
-    // The next start on the same day finds it made.
+    // The next start on the same day finds it made, and has nothing to say.
     releaseCachedRows();
     DbConnection.reset();
     Form1 again;
     QVERIFY(again.Form_Load());
+    again.show();
+    QTest::qWait(50);
+    QVERIFY(!again.dailyBackupRunning());
+    QCOMPARE(again.StatusLine->text(), QString());
     QCOMPARE(fx.backups().size(), 1);
 }
 
-// No room for the backup: one warning, no backup, and the list opens as always.
-void TestStartup::failedDailyBackupWarnsOnceAndTheListOpens()
+// A file the daily backup waits on (CORVANE_TEST_PAUSE_BACKUP) while its
+// first pages are written, and the unfinished files in the Backups folder.
+struct PausedBackup {
+    QString mark;
+    explicit PausedBackup(const QString& folder) : mark(folder + "/backup-paused")
+    {
+        qputenv("CORVANE_TEST_PAUSE_BACKUP", mark.toUtf8());
+    }
+    ~PausedBackup()
+    {
+        qunsetenv("CORVANE_TEST_PAUSE_BACKUP");
+        QFile::remove(mark);
+    }
+    PausedBackup(const PausedBackup&) = delete;
+    PausedBackup& operator=(const PausedBackup&) = delete;
+};
+
+QStringList unfinishedIn(const QString& folder)
+{
+    return QDir(folder).entryList({"*.part*"}, QDir::Files);
+}
+
+// The window is shown, and answers, while the day's backup is still being
+// copied; its result comes into the status line when it ends.
+void TestStartup::dailyBackupAfterTheWindowIsShown()
 {
     StartFixture fx;
-    fx.prepare(4);
-    safekeeping::setFreeSpaceSource([](const QString&) { return qint64(0); });
+    fx.prepare(300);
+    const PausedBackup paused(fx.appData.path());
     Form1 form;
     QVERIFY(form.Form_Load());
-    QCOMPARE(fx.ui.messages().size(), 1);
-    QVERIFY2(fx.ui.errors().isEmpty(), qPrintable(fx.ui.errors().join("\n")));
-    QVERIFY(fx.ui.prompts[0].icon == MsgIcon::Warning);
-    QVERIFY2(fx.ui.prompts[0].text.startsWith("Today's backup of the register could not be made"),
-             qPrintable(fx.ui.prompts[0].text));
-    QVERIFY(fx.backups().isEmpty());
+    QCOMPARE(listed(form), 300);
+    // Nothing is copied before the window is shown.
+    QVERIFY(!QFile::exists(paused.mark));
+    QVERIFY(!form.dailyBackupRunning());
+    form.show();
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(paused.mark), 60000);
+    // Under way: the list is there, the copy unfinished, no backup yet.
+    QVERIFY(form.isVisible());
+    QVERIFY(form.dailyBackupRunning());
+    QCOMPARE(form.StatusLine->text(), QString("Making today's backup of the register…"));
+    QVERIFY(fx.backups().filter(QRegularExpression("\\.mdb$")).isEmpty());
+    QCOMPARE(unfinishedIn(fx.folder() + "/Backups").size(), 1);
+    // The window answers meanwhile: a search narrows the list.
+    form.SearchBox->setText("Kid001");
+    QTRY_COMPARE(listed(form), 1);
+
+    QVERIFY(QFile::remove(paused.mark));
+    QTRY_VERIFY_WITH_TIMEOUT(!form.dailyBackupRunning(), 60000);
+    QCOMPARE(fx.backups().size(), 1);
+    const QString made = fx.folder() + "/Backups/" + fx.backups()[0];
+    QVERIFY2(made.endsWith("-daily.mdb"), qPrintable(made));
+    QCOMPARE(form.StatusLine->text(), "Today's backup of the register was made and checked: " +
+                                          QDir::toNativeSeparators(made));
+    QCOMPARE(safekeeping::countRows(made).students, 300);
+    QVERIFY(fx.ui.prompts.isEmpty());
+}
+
+void TestStartup::failedDailyBackupSaysWhyInTheStatusLine_data()
+{
+    QTest::addColumn<QString>("cause");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("no room on the disk") << "disk full"
+                                         << "there is not enough room on the disk";
+    QTest::newRow("the Backups folder cannot be made") << "Backups is a file"
+                                                       << "/Backups cannot be made";
+    QTest::newRow("an import holds the writer lock all the while")
+        << "writer lock held"
+        << "The register was being changed by another Corvane (process";
+}
+
+// The backup fails after the window is shown: no message box over the list,
+// the reason in the status line, no backup and nothing unfinished left.
+void TestStartup::failedDailyBackupSaysWhyInTheStatusLine()
+{
+    QFETCH(QString, cause);
+    QFETCH(QString, reason);
+    StartFixture fx;
+    fx.prepare(4);
+    std::unique_ptr<WriterLock> importing;
+    if (cause == "disk full") {
+        safekeeping::setFreeSpaceSource([](const QString&) { return qint64(0); });
+    } else if (cause == "Backups is a file") {
+        writeAll(fx.folder() + "/Backups", "not a folder");
+    } else {
+        qputenv("CORVANE_TEST_WRITER_WAIT_MS", "300");
+        importing = std::make_unique<WriterLock>(fx.folder());
+        QVERIFY(importing->take() == WriterLock::Outcome::Taken);
+    }
+    Form1 form;
+    QVERIFY(form.Form_Load());
+    form.show();
+    QTRY_VERIFY_WITH_TIMEOUT(!form.StatusLine->text().isEmpty() && !form.dailyBackupRunning(),
+                             60000);
+    qunsetenv("CORVANE_TEST_WRITER_WAIT_MS");
+    const QString line = form.StatusLine->text();
+    QVERIFY2(line.startsWith("Today's backup of the register could not be made. "),
+             qPrintable(line));
+    QVERIFY2(line.contains(reason), qPrintable(line));
+    QVERIFY2(line.endsWith("File \u25B8 Back Up Now\u2026 makes one at once."), qPrintable(line));
+    QVERIFY2(fx.ui.prompts.isEmpty(), qPrintable(fx.ui.messages().join("\n")));
     QCOMPARE(listed(form), 4);
+    if (cause != "Backups is a file") {
+        QVERIFY(fx.backups().isEmpty());
+        QVERIFY(unfinishedIn(fx.folder() + "/Backups").isEmpty());
+    }
+    QVERIFY(safekeeping::checkDatabase(fx.db()).sound);
+}
+
+void TestStartup::closingDuringTheDailyBackup_data()
+{
+    QTest::addColumn<bool>("realProgram"); // else the window of this process
+    QTest::newRow("the window closed") << false;
+    QTest::newRow("the program ended by a logout (SIGTERM)") << true;
+}
+
+// Closing while the backup is still being copied: it stops, its unfinished
+// file goes, no backup is left half made, and the register is as it was.
+void TestStartup::closingDuringTheDailyBackup()
+{
+    QFETCH(bool, realProgram);
+    StartFixture fx;
+    fx.prepare(300);
+    const PausedBackup paused(fx.appData.path());
+    const QString backups = fx.folder() + "/Backups";
+    if (realProgram) {
+        auto program = startProgram(fx.appData.path(), fx.settingsFile());
+        QVERIFY(program);
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(paused.mark), 60000);
+        QCOMPARE(unfinishedIn(backups).size(), 1);
+        QCOMPARE(::kill(pid_t(program->processId()), SIGTERM), 0);
+        QVERIFY(program->waitForFinished(30000));
+        QCOMPARE(program->exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program->exitCode(), 0);
+        QVERIFY(!QFile::exists(InstanceLock::pathFor(fx.folder())));
+    } else {
+        Form1 form;
+        QVERIFY(form.Form_Load());
+        form.show();
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(paused.mark), 60000);
+        QCOMPARE(unfinishedIn(backups).size(), 1);
+        QVERIFY(form.close());
+        QVERIFY(!form.dailyBackupRunning());
+    }
+    QCOMPARE(unfinishedIn(backups), QStringList());
+    QCOMPARE(fx.backups(), QStringList());
+    QVERIFY(!QFile::exists(WriterLock::pathFor(fx.folder())));
+    releaseCachedRows();
+    DbConnection.reset();
+    QVERIFY(safekeeping::checkDatabase(fx.db()).sound);
+    QCOMPARE(safekeeping::countRows(fx.db()).students, 300);
 }
 
 void TestStartup::firstStartInANewAccount_data()

@@ -54,6 +54,8 @@ MsgResult ScriptedInteraction::messageBox(const QString& text, const QString& ti
              buttons,
              icon};
     prompts << p;
+    if (whileMessageShown)
+        whileMessageShown(p);
     if (!messageAnswers.empty()) {
         MsgResult r = messageAnswers.front();
         messageAnswers.pop_front();

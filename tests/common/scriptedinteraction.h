@@ -36,6 +36,9 @@ public:
     std::deque<QString> fileAnswers;                         // default when empty: "" (cancel)
     std::deque<std::function<void(QWidget*)>> modalHandlers; // default: close at once
     bool foldersOpen = true; // false: no file manager can be started
+    // Run on each message box while it is up, before it is answered: what a
+    // user could see behind it, or time passing while it waits.
+    std::function<void(const Prompt&)> whileMessageShown;
 
     QList<Prompt> prompts;
 

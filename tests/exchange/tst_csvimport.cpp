@@ -1,9 +1,11 @@
 // Reading students and guardians from CSV files as offices make them: the
-// encoding, the delimiter, headers named loosely, dates in either order, and
-// a dry run that finds every line that cannot be taken before anything is.
+// encoding, the delimiter, headers named loosely, dates in either order and
+// with two-digit years, a dry run that finds every line that cannot be taken
+// before anything is, and a file imported again that writes only what changed.
 #include "apperror.h"
 #include "connection.h"
 #include "csvreader.h"
+#include "environment.h"
 #include "history.h"
 #include "importfields.h"
 #include "importplan.h"
@@ -92,11 +94,19 @@ private:
     int m_allowed;
 };
 
+// The day two-digit years are reckoned from in these tests.
+const QDate kToday(2025, 6, 15);
+
 } // namespace
 
 class TestCsvImport : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase()
+    {
+        env::setToday([] { return kToday; });
+    }
+    void cleanupTestCase() { env::setToday({}); }
     void awkwardFiles_data();
     void awkwardFiles();
     void headersMatchLoosely_data();
@@ -108,6 +118,14 @@ private slots:
     void studentsWithoutIdMatchOnNameAndBirth();
     void emptyCellsLeaveStoredValues_data();
     void emptyCellsLeaveStoredValues();
+    void twoDigitYears_data();
+    void twoDigitYears();
+    void columnsThatNameOneField_data();
+    void columnsThatNameOneField();
+    void studentsImportedAgainWriteOnlyChanges_data();
+    void studentsImportedAgainWriteOnlyChanges();
+    void guardiansImportedAgainWriteOnlyChanges_data();
+    void guardiansImportedAgainWriteOnlyChanges();
 };
 
 void TestCsvImport::awkwardFiles_data()
@@ -163,6 +181,22 @@ void TestCsvImport::awkwardFiles_data()
         << QByteArray("Student ID,Last Name,Date of Birth\nS8,A,03/04/2015\nS9,B,25/06/2016\n")
         << monthFirst << false << "2 students would be added, 0 updated, 0 rejected."
         << QStringList{"S8|A||2015-04-03|", "S9|B||2016-06-25|"};
+    // Spreadsheet programs write MM/DD/YY by default in English.
+    QTest::newRow("two-digit years, month first")
+        << QByteArray("Student ID,Last Name,Date of Birth\nS8,A,03/04/12\nS9,B,12/25/30\n"
+                      "S10,C,6/15/25\n")
+        << dayFirst << false
+        << "3 students would be added, 0 updated, 0 rejected.\n"
+           "Two-digit years of birth dates are read in the latest century that puts the date no "
+           "later than today: 03/04/12 read as 2012-03-04."
+        << QStringList{"S8|A||2012-03-04|", "S9|B||1930-12-25|", "S10|C||2025-06-15|"};
+    QTest::newRow("two-digit years that read either way")
+        << QByteArray("Student ID,Last Name,Date of Birth\nS8,A,03/04/2015\nS9,B,05.06.16\n")
+        << dayFirst << true
+        << "2 students would be added, 0 updated, 0 rejected.\n"
+           "Two-digit years of birth dates are read in the latest century that puts the date no "
+           "later than today: 05.06.16 read as 2016-06-05."
+        << QStringList{"S8|A||2015-04-03|", "S9|B||2016-06-05|"};
     QTest::newRow("unreadable date")
         << QByteArray("Student ID,Last Name,DOB\nS8,A,2015-02-30\nS9,B,soon\n") << dayFirst << false
         << "0 students would be added, 0 updated, 2 rejected.\n"
@@ -581,6 +615,215 @@ void TestCsvImport::emptyCellsLeaveStoredValues()
                 .toString(),
             cleared ? QString() : it.value().toString());
     QCOMPARE(db.scalar("SELECT Notes FROM Students WHERE ID = ?", {id}), QVariant("new"));
+}
+
+// Two-digit years: a birth date is never in the future (the latest century
+// that does not put it after today), any other date is the year nearest to
+// today's (50 years back to 49 ahead).
+void TestCsvImport::twoDigitYears_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("order");
+    QTest::addColumn<int>("years");
+    QTest::addColumn<QString>("read"); // empty: no date
+    const int dayFirst = int(DateOrder::DayFirst);
+    const int monthFirst = int(DateOrder::MonthFirst);
+    const int birth = int(ShortYears::NotAfterToday);
+    const int nearest = int(ShortYears::Nearest);
+    QTest::newRow("this century") << "03/04/12" << monthFirst << birth << "2012-03-04";
+    QTest::newRow("day first, dots") << "3.4.12" << dayFirst << birth << "2012-04-03";
+    QTest::newRow("today itself") << "06/15/25" << monthFirst << birth << "2025-06-15";
+    QTest::newRow("tomorrow is a century back")
+        << "06/16/25" << monthFirst << birth << "1925-06-16";
+    QTest::newRow("a birth in the thirties") << "01/01/30" << monthFirst << birth << "1930-01-01";
+    QTest::newRow("a leap day of the last century")
+        << "29/02/28" << dayFirst << birth << "1928-02-29";
+    QTest::newRow("no leap day in either century") << "29/02/25" << dayFirst << birth << "";
+    QTest::newRow("another date: five years ahead")
+        << "01/01/30" << monthFirst << nearest << "2030-01-01";
+    QTest::newRow("another date: 50 years back")
+        << "01/01/75" << monthFirst << nearest << "1975-01-01";
+    QTest::newRow("another date: 49 years ahead rather than 51 back")
+        << "01/01/74" << monthFirst << nearest << "2074-01-01";
+    QTest::newRow("four digits are as written")
+        << "03/04/1912" << monthFirst << birth << "1912-03-04";
+    QTest::newRow("three digits are no year") << "03/04/012" << monthFirst << birth << "";
+    QTest::newRow("no thirteenth month") << "13/04/12" << monthFirst << birth << "";
+}
+
+void TestCsvImport::twoDigitYears()
+{
+    QFETCH(QString, text);
+    QFETCH(int, order);
+    QFETCH(int, years);
+    QFETCH(QString, read);
+    QCOMPARE(
+        readImportDate(text, DateOrder(order), ShortYears(years), kToday).toString(Qt::ISODate),
+        read);
+}
+
+// Two headers that name one field: the window shows both and the command
+// line refuses the file, each naming both columns.
+void TestCsvImport::columnsThatNameOneField_data()
+{
+    QTest::addColumn<QStringList>("header");
+    QTest::addColumn<QString>("clash"); // the first, described; empty when none
+    QTest::newRow("a common other name and the name")
+        << QStringList{"Student ID", "Surname", "Last Name"}
+        << "columns \"Surname\" and \"Last Name\" both fill Last Name";
+    QTest::newRow("two other names") << QStringList{"DOB", "Last Name", "Birthday"}
+                                     << "columns \"DOB\" and \"Birthday\" both fill Date of Birth";
+    QTest::newRow("the name written twice")
+        << QStringList{"City", "Street", "city "} << "columns \"City\" and \"city\" both fill City";
+    QTest::newRow("every field once")
+        << QStringList{"Surname", "First Name", "Street", "Zip"} << "";
+    QTest::newRow("headers that name nothing")
+        << QStringList{"Last Name", "", "  ", "Shoe size", ""} << "";
+}
+
+void TestCsvImport::columnsThatNameOneField()
+{
+    QFETCH(QStringList, header);
+    QFETCH(QString, clash);
+    const QVector<ColumnClash> clashes = columnClashes(headerFields(ImportKind::Students, header));
+    QCOMPARE(clashes.isEmpty() ? QString()
+                               : describeClash(ImportKind::Students, header, clashes.first()),
+             clash);
+    // The automatic choice still gives each field one column.
+    const QVector<int> matched = matchHeaders(ImportKind::Students, header);
+    QVERIFY(columnClashes(matched).isEmpty());
+}
+
+// A student matched in the register counts as updated only when a stored
+// value changes, and an unchanged one writes nothing: no history, no change.
+void TestCsvImport::studentsImportedAgainWriteOnlyChanges_data()
+{
+    QTest::addColumn<QByteArray>("lines"); // after the header
+    QTest::addColumn<int>("empty");
+    QTest::addColumn<QString>("summary");
+    QTest::addColumn<int>("history"); // entries the import adds
+    const int keep = int(EmptyCells::Keep);
+    QTest::newRow("the same file")
+        << QByteArray("S1,Roy,Ann,2015-03-04,Lyon\nS2,Kim,Bo,,\n") << keep
+        << "0 students would be added, 0 updated, 2 unchanged, 0 "
+           "rejected."
+        << 0;
+    QTest::newRow("the same day written otherwise")
+        << QByteArray("S1,Roy,Ann,04/03/2015,Lyon\n") << keep
+        << "0 students would be added, 0 updated, 1 unchanged, 0 rejected." << 0;
+    QTest::newRow("one value changes")
+        << QByteArray("S1,Roy,Ann,2015-03-04,Paris\nS2,Kim,Bo,,\n") << keep
+        << "0 students would be added, 1 updated, 1 unchanged, 0 rejected." << 1;
+    QTest::newRow("a change of case is a change")
+        << QByteArray("S1,ROY,Ann,2015-03-04,Lyon\n") << keep
+        << "0 students would be added, 1 updated, 0 rejected." << 1;
+    QTest::newRow("an empty cell kept") << QByteArray("S1,Roy,Ann,2015-03-04,\n") << keep
+                                        << "0 students would be added, 0 updated, 1 unchanged, 0 "
+                                           "rejected.\n"
+                                           "Empty cells leave 1 stored value as they are."
+                                        << 0;
+    QTest::newRow("an empty cell cleared")
+        << QByteArray("S1,Roy,Ann,2015-03-04,\n") << int(EmptyCells::Clear)
+        << "0 students would be added, 1 updated, 0 rejected.\n"
+           "Empty cells would clear 1 stored value."
+        << 1;
+    QTest::newRow("an empty cell over nothing stored, cleared")
+        << QByteArray("S2,Kim,Bo,,\n") << int(EmptyCells::Clear)
+        << "0 students would be added, 0 updated, 1 unchanged, 0 rejected." << 0;
+    QTest::newRow("matched without a Student ID")
+        << QByteArray(",Roy,Ann,2015-03-04,Lyon\n,New,Kid,,\n") << keep
+        << "1 student would be added, 0 updated, 1 unchanged, 0 rejected.\n"
+           "1 line without a Student ID matches a student by last name, first name and date of "
+           "birth.\n"
+           "Empty cells leave 1 stored value as they are."
+        << 1;
+}
+
+void TestCsvImport::studentsImportedAgainWriteOnlyChanges()
+{
+    QFETCH(QByteArray, lines);
+    QFETCH(int, empty);
+    QFETCH(QString, summary);
+    QFETCH(int, history);
+
+    TestDb db;
+    history::identifyProgram(*db.conn());
+    db.addStudent({{"Student ID", "S1"},
+                   {"Last Name", "Roy"},
+                   {"First Name", "Ann"},
+                   {"Date of Birth", "2015-03-04"},
+                   {"City", "Lyon"}});
+    db.addStudent({{"Student ID", "S2"}, {"Last Name", "Kim"}, {"First Name", "Bo"}});
+    const QStringList before = studentRows(*db.conn());
+    const int entries = db.count("History");
+    const qint64 changes = db.conn()->totalChanges();
+    QCOMPARE(importFile(*db.conn(), "Student ID,Last Name,First Name,Date of Birth,City\n" + lines,
+                        DateOrder::DayFirst, nullptr, EmptyCells(empty)),
+             summary);
+    QCOMPARE(db.count("History") - entries, history);
+    if (history == 0) {
+        QCOMPARE(db.conn()->totalChanges(), changes);
+        QCOMPARE(studentRows(*db.conn()), before);
+    }
+}
+
+// A guardian matched in the register is updated when its own values, or a
+// link to a student, change; one on several lines (a line per child) counts
+// once.
+void TestCsvImport::guardiansImportedAgainWriteOnlyChanges_data()
+{
+    QTest::addColumn<QByteArray>("lines"); // after the header
+    QTest::addColumn<QString>("summary");
+    QTest::addColumn<int>("history"); // entries the import adds
+    const QByteArray first = "Roy,Paul,,555-1,S1,Father\nRoy,Paul,,555-1,S2,Father\n"
+                             "Roy,Lise,lise@roy.test,555-2,S1,Mother\n";
+    QTest::newRow("the same file")
+        << first << "0 guardians would be added, 0 updated, 2 unchanged, 0 rejected." << 0;
+    QTest::newRow("no relationship keeps the stored one")
+        << QByteArray("Roy,Paul,,555-1,S1,\nRoy,Lise,lise@roy.test,555-2,S1,\n")
+        << "0 guardians would be added, 0 updated, 2 unchanged, 0 rejected." << 0;
+    QTest::newRow("another relationship")
+        << QByteArray("Roy,Paul,,555-1,S1,Father\nRoy,Paul,,555-1,S2,Stepfather\n")
+        << "0 guardians would be added, 1 updated, 0 rejected." << 1;
+    QTest::newRow("a link to another child, on the guardian's second line")
+        << QByteArray("Roy,Lise,lise@roy.test,555-2,S1,Mother\n"
+                      "Roy,Lise,lise@roy.test,555-2,S2,Mother\nRoy,Paul,,555-1,S1,Father\n")
+        << "0 guardians would be added, 1 updated, 1 unchanged, 0 rejected." << 1;
+    QTest::newRow("another phone") << QByteArray("Roy,Lise,lise@roy.test,555-3,S1,Mother\n")
+                                   << "0 guardians would be added, 1 updated, 0 rejected." << 1;
+}
+
+void TestCsvImport::guardiansImportedAgainWriteOnlyChanges()
+{
+    QFETCH(QByteArray, lines);
+    QFETCH(QString, summary);
+    QFETCH(int, history);
+
+    TestDb db;
+    history::identifyProgram(*db.conn());
+    db.addStudent({{"Student ID", "S1"}, {"Last Name", "Roy"}});
+    db.addStudent({{"Student ID", "S2"}, {"Last Name", "Roy"}});
+    const QByteArray header = "Last Name,First Name,Email,Mobile Phone,Student ID,Relationship\n";
+    auto import = [&](const QByteArray& body) {
+        CsvReader reader(header + body);
+        const ImportPlan plan =
+            planImport(*db.conn(), reader, ImportKind::Guardians,
+                       matchHeaders(ImportKind::Guardians, reader.header()), DateOrder::DayFirst);
+        if (!plan.nothingRejected())
+            return importSummary(plan, false);
+        applyImport(*db.conn(), plan, noProgress());
+        return importSummary(plan, false);
+    };
+    QCOMPARE(import("Roy,Paul,,555-1,S1,Father\nRoy,Paul,,555-1,S2,Father\n"
+                    "Roy,Lise,lise@roy.test,555-2,S1,Mother\n"),
+             QString("2 guardians would be added, 0 updated, 0 rejected."));
+    const int entries = db.count("History");
+    const qint64 changes = db.conn()->totalChanges();
+    QCOMPARE(import(lines), summary);
+    QCOMPARE(db.count("History") - entries, history);
+    if (history == 0)
+        QCOMPARE(db.conn()->totalChanges(), changes);
+    QCOMPARE(db.count("Guardians"), 2);
 }
 
 QTEST_GUILESS_MAIN(TestCsvImport)

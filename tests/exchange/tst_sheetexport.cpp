@@ -2,6 +2,7 @@
 // was, Excel workbooks with real dates and numbers, and files that appear
 // whole or not at all.
 #include "apperror.h"
+#include "commandoutput.h"
 #include "connection.h"
 #include "csvreader.h"
 #include "csvwriter.h"
@@ -99,6 +100,8 @@ private slots:
     void cancelLeavesTheEarlierFile_data();
     void cancelLeavesTheEarlierFile();
     void unknownEndingIsRefused();
+    void failureIsToldInTheProgramsOwnWords_data();
+    void failureIsToldInTheProgramsOwnWords();
 };
 
 void TestSheetExport::csvQuoting_data()
@@ -244,11 +247,11 @@ void TestSheetExport::roundTripIsEqualRowForRow()
     QCOMPARE(summary, QString("%1 students would be added, 0 updated, 0 rejected.").arg(students));
 
     // Imported again, and exported and imported once more, every student is
-    // matched and nothing changes: none is added twice.
+    // matched and nothing changes: none is added twice, none is updated.
     for (int round = 0; round < 2; ++round) {
         QCOMPARE(importAgain(*to.conn(), file, &summary), studentDump(*from.conn()));
         QCOMPARE(summary,
-                 QString("0 students would be added, %1 updated, 0 rejected.\n"
+                 QString("0 students would be added, 0 updated, %1 unchanged, 0 rejected.\n"
                          "3 lines without a Student ID match students by last name, first name "
                          "and date of birth.\n"
                          "1 line without a Student ID or date of birth matches a student by last "
@@ -331,5 +334,70 @@ void TestSheetExport::unknownEndingIsRefused()
     QVERIFY(QDir(dir.path()).isEmpty());
 }
 
-QTEST_GUILESS_MAIN(TestSheetExport)
+void TestSheetExport::failureIsToldInTheProgramsOwnWords_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("folderIsAFile"); // else a folder stands where the file would go
+    QTest::newRow("xlsx in a folder that is a file") << "list.xlsx" << true;
+    QTest::newRow("csv in a folder that is a file") << "list.csv" << true;
+    QTest::newRow("xlsx where a folder stands") << "list.xlsx" << false;
+}
+
+// A write that cannot happen, in a process of its own: everything it says on
+// standard error is the program's ("corvane: …"), naming the file asked for
+// and why; nothing of the spreadsheet library's own complaints shows.
+void TestSheetExport::failureIsToldInTheProgramsOwnWords()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, folderIsAFile);
+    QTemporaryDir dir;
+    QString target;
+    if (folderIsAFile) {
+        QFile plain(dir.filePath("plain"));
+        QVERIFY(plain.open(QIODevice::WriteOnly));
+        target = dir.filePath("plain/" + name);
+    } else {
+        target = dir.filePath(name);
+        QVERIFY(QDir().mkdir(target));
+    }
+    const QStringList before = QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    QProcess child;
+    child.start(QCoreApplication::applicationFilePath(), {"--write-sheet", target});
+    QVERIFY(child.waitForFinished(60000));
+    QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(child.exitCode(), 1);
+    const QString said = QString::fromLocal8Bit(child.readAllStandardError());
+    const QStringList lines = said.split('\n', Qt::SkipEmptyParts);
+    QVERIFY2(!lines.isEmpty(), "the failure was not told");
+    for (const QString& line : lines)
+        QVERIFY2(line.startsWith("corvane: "), qPrintable(said));
+    // The file asked for (not the name it was written under), and why.
+    const QRegularExpression told("^corvane: " + QRegularExpression::escape(shownPath(target)) +
+                                  " cannot be (written|replaced): \\S.*$");
+    QVERIFY2(told.match(lines.last()).hasMatch(), qPrintable(said));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
+}
+
+// Run by the test above as a process of its own: writes a sheet to the file
+// named, a failure told the way the program's commands tell it.
+static int writeSheetAsAChild(const QString& path)
+{
+    try {
+        writeSheetFile(smallSheet(), path, noProgress());
+    } catch (const AppError& e) {
+        printCommandError(e.description());
+        return 1;
+    }
+    return 0;
+}
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    if (argc == 3 && qstrcmp(argv[1], "--write-sheet") == 0)
+        return writeSheetAsAChild(QString::fromLocal8Bit(argv[2]));
+    TestSheetExport test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_sheetexport.moc"

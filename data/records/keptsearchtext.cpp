@@ -4,6 +4,7 @@
 #include "recordset.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace corvane {
 
@@ -33,16 +34,27 @@ QStringView KeptSearchText::of(int rowIndex)
 
 void KeptSearchText::makeAll()
 {
-    const int count = int(m_rows.rows.size());
-    // The first rows tell how much the rest will need, so the buffer is
-    // allocated about once rather than doubled a dozen times.
-    const int sample = std::min(count, 256);
-    for (int i = 0; i < sample; ++i)
-        of(i);
-    if (sample > 0)
-        m_buffer.reserve(size_t(double(m_buffer.size()) / sample * count * 1.1));
-    for (int i = sample; i < count; ++i)
-        of(i);
+    while (makeNext(std::numeric_limits<int>::max())) {
+    }
+}
+
+bool KeptSearchText::makeNext(int count)
+{
+    const int total = int(m_rows.rows.size());
+    if (m_next == 0 && m_buffer.empty()) {
+        // The first rows tell how much the rest will need, so the buffer is
+        // allocated about once rather than doubled a dozen times.
+        const int sample = std::min(total, 256);
+        for (int i = 0; i < sample; ++i)
+            of(i);
+        if (sample > 0)
+            m_buffer.reserve(size_t(double(m_buffer.size()) / sample * total * 1.1));
+        m_next = sample;
+    }
+    const int end = total - m_next > count ? m_next + count : total;
+    for (; m_next < end; ++m_next)
+        of(m_next);
+    return m_next < total;
 }
 
 void KeptSearchText::forget(int rowIndex)
@@ -75,6 +87,7 @@ void KeptSearchText::compact()
 
 void KeptSearchText::forgetAll()
 {
+    m_next = 0;
     m_buffer = {};
     m_spans = {};
     m_stale = 0;

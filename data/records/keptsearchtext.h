@@ -26,6 +26,10 @@ public:
     QStringView of(int rowIndex);
     // Makes the text of every row not made yet.
     void makeAll();
+    // Makes the texts of up to `count` more rows, from where the last call
+    // stopped; false once every row's text is made. Work done a slice at a
+    // time keeps a window answering while it is done.
+    bool makeNext(int count);
     void forget(int rowIndex);
     void forgetAll();
     // The bytes the kept texts take, for the benchmark.
@@ -43,6 +47,7 @@ private:
     std::vector<char16_t> m_buffer;
     std::vector<Span> m_spans;
     qsizetype m_stale = 0; // buffer units no span points at any more
+    int m_next = 0;        // the first row makeNext has not passed yet
 };
 
 } // namespace corvane

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "apperror.h"
+#include "sqlitefaults.h"
 
 #include <QString>
 #include <QStringList>
@@ -167,16 +168,6 @@ private:
     int m_row = -1;
 };
 
-// Builds an AppError from the connection's last SQLite error, recognising the
-// unique rule on Students.[Student ID]. Its kind tells a file held by another
-// program, a full disk, a file that cannot be written, and damage (a damaged
-// page, or no database at all) from every other failure.
-[[noreturn]] void throwSqliteError(sqlite3* db, const QString& context = QString());
-// The kind of AppError the connection's last SQLite error makes.
-AppError::Kind sqliteErrorKind(sqlite3* db);
-// "The database file '<path>' is damaged: <reason>."
-QString damagedFileMessage(const QString& path, const QString& reason);
-
 // "The database ... is in use by another program ...", for a file another
 // program holds locked longer than the wait.
 QString databaseInUseMessage(const QString& path);
@@ -211,20 +202,6 @@ QString diskFullMessage();
 QString readOnlyMessage();
 // A register that cannot even be read for want of room on its disk.
 QString diskFullReadMessage(const QString& path);
-
-// Whether SQLite's write-ahead log is safe on a file system of this type (as
-// QStorageInfo names it) at this path: not on network shares, whose locking
-// and shared memory it cannot rely on.
-bool writeAheadLogSuits(const QByteArray& fileSystemType, const QString& path);
-
-// True when a reader was refused because the file was left in the middle of
-// a write (a killed process's journal to roll back, or its log to recover),
-// which only a connection that may write can finish.
-bool needsRecovery(sqlite3* db);
-// Opens the file for writing just long enough for SQLite to bring it back to
-// its last commit, as any opening for writing would; changes nothing else.
-// Returns false when the file cannot be written.
-bool recoverInterruptedWrite(const QString& path);
 
 // Quotes an identifier for SQL text: [Last Name] or Last Name -> "Last Name".
 QString quoteIdentifier(QString name);

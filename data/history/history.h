@@ -1,5 +1,7 @@
 #pragma once
 
+#include "changeorigin.h"
+
 #include <QDateTime>
 #include <QString>
 #include <QVariant>
@@ -10,20 +12,6 @@ namespace corvane {
 class Connection;
 
 namespace history {
-
-// What the changes written from now on are said to come from ("student
-// window", "import", ...), until this object goes. Scopes nest as windows
-// do: the innermost one names the change.
-class Origin {
-public:
-    explicit Origin(const QString& what);
-    ~Origin();
-    Origin(const Origin&) = delete;
-    Origin& operator=(const Origin&) = delete;
-
-    // The innermost scope's name; "Corvane" outside every scope.
-    static QString current();
-};
 
 // True when the file keeps a history (an older file gets one on its upgrade).
 bool isKept(Connection& conn);

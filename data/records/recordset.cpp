@@ -825,18 +825,23 @@ void Recordset::rebuildVisible(const std::vector<int>* within)
             m_visible.push_back(i);
 }
 
-void Recordset::prepareSearch(const QStringList& columns)
+bool Recordset::prepareSearch(const QStringList& columns, int rowsAtMost)
 {
     if (!m_rows)
-        return;
+        return false;
     std::vector<int> indexes;
     for (const QString& name : columns) {
         const int i = m_rows->columnIndex(name);
         if (i < 0)
-            return;
+            return false;
         indexes.push_back(i);
     }
-    m_rows->keptSearchText(indexes).makeAll();
+    KeptSearchText& kept = m_rows->keptSearchText(indexes);
+    if (rowsAtMost < 0) {
+        kept.makeAll();
+        return false;
+    }
+    return kept.makeNext(rowsAtMost);
 }
 
 void Recordset::setFilter(const QString& expression)

@@ -1,7 +1,7 @@
 #include "history.h"
 
 #include "connection.h"
-#include "moddatabase.h"
+#include "fileschema.h"
 
 #include <QCryptographicHash>
 #include <QStringList>
@@ -10,14 +10,6 @@
 namespace corvane::history {
 
 namespace {
-
-// Windows may close out of order (a modeless one), so each scope removes its
-// own entry rather than the last.
-QList<QPair<const Origin*, QString>>& origins()
-{
-    static QList<QPair<const Origin*, QString>> stack;
-    return stack;
-}
 
 void originFunction(sqlite3_context* context, int, sqlite3_value**)
 {
@@ -82,26 +74,6 @@ END;
 )";
 
 } // namespace
-
-Origin::Origin(const QString& what)
-{
-    origins().push_back(qMakePair(this, what));
-}
-
-Origin::~Origin()
-{
-    auto& stack = origins();
-    for (qsizetype i = stack.size() - 1; i >= 0; --i)
-        if (stack[i].first == this) {
-            stack.removeAt(i);
-            break;
-        }
-}
-
-QString Origin::current()
-{
-    return origins().isEmpty() ? QStringLiteral("Corvane") : origins().constLast().second;
-}
 
 bool isKept(Connection& conn)
 {

@@ -1,7 +1,7 @@
 #include "serverstatement.h"
 
 #include "apperror.h"
-#include "history.h"
+#include "changeorigin.h"
 #include "serverdialect.h"
 #include "serverschema.h"
 
@@ -17,7 +17,7 @@
 
 static void initServerSchemaResource()
 {
-    Q_INIT_RESOURCE(data);
+    Q_INIT_RESOURCE(engine);
 }
 
 namespace corvane {

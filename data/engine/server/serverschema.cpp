@@ -2,14 +2,14 @@
 
 #include "apperror.h"
 #include "connection.h"
-#include "moddatabase.h"
+#include "schematext.h"
 
 #include <QFile>
 #include <QRegularExpression>
 
 static void initServerSchemaResource()
 {
-    Q_INIT_RESOURCE(data);
+    Q_INIT_RESOURCE(engine);
 }
 
 namespace corvane {

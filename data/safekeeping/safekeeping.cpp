@@ -9,10 +9,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QMutex>
 #include <QStorageInfo>
 #include <algorithm>
 #include <filesystem>
 #include <future>
+#include <optional>
 #include <sqlite3.h>
 #ifdef Q_OS_UNIX
 #include <cerrno>
@@ -292,11 +294,30 @@ struct CountedFile {
     RowCounts counts;
 };
 QHash<QString, CountedFile> g_counted;
+// The window lists backups while the day's backup is made on a thread of its own.
+QMutex g_countedGuard;
 
 void rememberCounts(const QString& path, const RowCounts& counts)
 {
     const QFileInfo file(path);
+    const QMutexLocker guard(&g_countedGuard);
     g_counted.insert(file.absoluteFilePath(), {file.size(), file.lastModified(), counts});
+}
+
+void forgetCounts(const QString& path)
+{
+    const QMutexLocker guard(&g_countedGuard);
+    g_counted.remove(QFileInfo(path).absoluteFilePath());
+}
+
+std::optional<RowCounts> knownCounts(const QFileInfo& file)
+{
+    const QMutexLocker guard(&g_countedGuard);
+    const auto known = g_counted.constFind(file.absoluteFilePath());
+    if (known != g_counted.constEnd() && known->bytes == file.size() &&
+        known->modified == file.lastModified())
+        return known->counts;
+    return std::nullopt;
 }
 
 } // namespace
@@ -384,7 +405,7 @@ BackupInfo backUp(const QString& databasePath, BackupKind kind, const QDateTime&
         if (old == path)
             continue;
         QFile::remove(old);
-        g_counted.remove(QFileInfo(old).absoluteFilePath());
+        forgetCounts(old);
     }
     return made;
 }
@@ -422,10 +443,8 @@ QList<BackupInfo> listBackups(const QString& databasePath)
     QList<BackupInfo> backups = scanBackups(databasePath);
     for (BackupInfo& b : backups) {
         const QFileInfo file(b.path);
-        const auto known = g_counted.constFind(file.absoluteFilePath());
-        if (known != g_counted.constEnd() && known->bytes == file.size() &&
-            known->modified == file.lastModified()) {
-            b.counts = known->counts;
+        if (const std::optional<RowCounts> known = knownCounts(file)) {
+            b.counts = *known;
             continue;
         }
         try {

@@ -159,8 +159,9 @@ public:
     // The rows the filter passes, as indexes into rows(), ascending.
     const std::vector<int>& visibleRows() const { return m_visible; }
     // Folds these columns of every row now and keeps them with the rows, so
-    // the first search over them costs no more than the next one.
-    void prepareSearch(const QStringList& columns);
+    // the first search over them costs no more than the next one. With
+    // `rowsAtMost`, only so many more rows now: true while rows are left.
+    bool prepareSearch(const QStringList& columns, int rowsAtMost = -1);
 
     std::shared_ptr<RecordsetRows> rows() const { return m_rows; }
 

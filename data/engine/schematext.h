@@ -1,0 +1,11 @@
+#pragma once
+
+#include <QString>
+
+namespace corvane {
+
+// The text between "-- BEGIN <name>" and "-- END <name>" in a schema's text
+// (each engine has its own file); throws AppError when it is missing.
+QString sectionOf(const QString& schema, const QString& name);
+
+} // namespace corvane
