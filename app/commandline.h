@@ -9,7 +9,8 @@ namespace corvane {
 //
 //   corvane --export-pdf <index 1-9> <output.pdf> [--search <text>]
 //                                    [--from YYYY-MM-DD --to YYYY-MM-DD]
-//   corvane --export <students|guardians|1-9> <file.xlsx|file.csv> [--search <text>]
+//   corvane --export <students|guardians|arrears|invoices|payments|1-9>
+//                    <file.xlsx|file.csv> [--search <text>]
 //                                    [--from YYYY-MM-DD --to YYYY-MM-DD]
 //   corvane --import <students|guardians> <file.csv> [--dry-run]
 //   corvane --backup <file>     a complete, verified copy of the register

@@ -1,5 +1,6 @@
 #include "sheetcommands.h"
 
+#include "accountsheets.h"
 #include "apperror.h"
 #include "commandoutput.h"
 #include "connection.h"
@@ -37,6 +38,22 @@ std::optional<ImportKind> listKind(const QString& what)
     if (what == QLatin1String("guardians"))
         return ImportKind::Guardians;
     return std::nullopt;
+}
+
+// The accounts' lists: arrears, invoices, payments.
+bool isAccountsList(const QString& what)
+{
+    return what == QLatin1String("arrears") || what == QLatin1String("invoices") ||
+           what == QLatin1String("payments");
+}
+
+Sheet accountsSheet(const QString& what, Connection& conn)
+{
+    if (what == QLatin1String("arrears"))
+        return accounts::arrearsSheet(conn, env::today());
+    if (what == QLatin1String("invoices"))
+        return accounts::invoicesSheet(conn);
+    return accounts::paymentsSheet(conn);
 }
 
 Sheet reportRows(int index, const QString& searchText, const std::optional<DateRange>& days,
@@ -86,9 +103,10 @@ int runSheetExport(const QString& what, const QString& file, const std::optional
     const auto kind = listKind(what);
     bool isNumber = false;
     const int index = what.toInt(&isNumber);
-    if (!kind && (!isNumber || !reportEntry(index)))
-        return mistake(QStringLiteral("--export takes students, guardians or a report index "
-                                      "1-9, not \"%1\"")
+    const bool ledger = isAccountsList(what);
+    if (!kind && !ledger && (!isNumber || !reportEntry(index)))
+        return mistake(QStringLiteral("--export takes students, guardians, arrears, invoices, "
+                                      "payments or a report index 1-9, not \"%1\"")
                            .arg(what));
     if (file.isEmpty())
         return mistake(QStringLiteral("--export needs a file"));
@@ -96,6 +114,8 @@ int runSheetExport(const QString& what, const QString& file, const std::optional
         return mistake(QStringLiteral("the file must end in .xlsx or .csv: %1").arg(file));
     if (search && kind == ImportKind::Guardians)
         return mistake(QStringLiteral("the guardian list has no search"));
+    if (search && ledger)
+        return mistake(QStringLiteral("the %1 list has no search").arg(what));
     if (search && index == 6)
         return mistake(QStringLiteral("report 6 has no search"));
     QString wrong;
@@ -116,7 +136,9 @@ int runSheetExport(const QString& what, const QString& file, const std::optional
     try {
         Sheet sheet;
         const QString searchText = search.value_or(QString());
-        if (kind == ImportKind::Students) {
+        if (ledger) {
+            sheet = accountsSheet(what, *conn);
+        } else if (kind == ImportKind::Students) {
             sheet = studentListSheet(conn, searchText);
         } else if (kind == ImportKind::Guardians) {
             sheet = guardianListSheet(conn);

@@ -6,9 +6,10 @@
 
 namespace corvane {
 
-// `corvane --export <students|guardians|1-9> <file.xlsx|file.csv> [--search <text>]
-// [--from YYYY-MM-DD --to YYYY-MM-DD]`: the main list (narrowed as its search
-// would), the guardian list, or the rows of a report of the menu (report 6:
+// `corvane --export <students|guardians|arrears|invoices|payments|1-9>
+// <file.xlsx|file.csv> [--search <text>] [--from YYYY-MM-DD --to YYYY-MM-DD]`:
+// the main list (narrowed as its search would), the guardian list, a list of
+// the accounts, or the rows of a report of the menu (report 6:
 // the entries of the days from `from` to `to`, both included, or every entry
 // without them), written under a temporary name and put in place when
 // complete. 0 written, 1 failed; a mistake goes through `mistake`.

@@ -586,7 +586,10 @@ void UpgradeDatabase(const QString& databasePath)
     // One from before the roll call's notes gets their table.
     const bool addNotes =
         !conn->hasTable(QStringLiteral("Student Attendance Notes")) && !conn->isReadOnly();
-    if (rewrite.isEmpty() && !addHistory && !addRollCall && !addNotes)
+    // One from before the accounts gets their tables and their history.
+    const bool addAccounts =
+        !conn->hasTable(QStringLiteral("Account Numbers")) && !conn->isReadOnly();
+    if (rewrite.isEmpty() && !addHistory && !addRollCall && !addNotes && !addAccounts)
         return;
     if (!rewrite.isEmpty() && conn->isReadOnly())
         throw AppError(QStringLiteral("The database '%1' is read-only, so its saved queries could "
@@ -608,6 +611,8 @@ void UpgradeDatabase(const QString& databasePath)
             conn->execScript(schemaSection(QStringLiteral("Roll call")));
         if (addNotes)
             conn->execScript(schemaSection(QStringLiteral("Attendance notes")));
+        if (addAccounts)
+            conn->execScript(schemaSection(QStringLiteral("Accounts")));
         conn->commit();
     } catch (...) {
         conn->rollback();

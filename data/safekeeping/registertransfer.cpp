@@ -1,6 +1,7 @@
 #include "registertransfer.h"
 
 #include "apperror.h"
+#include "moneycolumns.h"
 
 #include <QCryptographicHash>
 #include <QHash>
@@ -91,13 +92,18 @@ TableTally tallyTable(Connection& conn, const QString& table)
     Statement st(conn, QStringLiteral("SELECT * FROM ") + quoteIdentifier(table) +
                            QStringLiteral(" ORDER BY ") + keyOrder(table));
     const int n = st.columnCount();
-    QVector<bool> asText(n);
-    for (int i = 0; i < n; ++i)
+    QVector<bool> asText(n), money(n);
+    for (int i = 0; i < n; ++i) {
         asText[i] = historyValue(table, st.columnName(i));
+        money[i] = isMoneyColumn(table, st.columnName(i));
+    }
+    // An amount sums as cents, whichever engine holds it.
     while (st.step()) {
         ++t.rows;
         for (int i = 0; i < n; ++i)
-            addValue(hash, asText[i] ? historyText(st.column(i)) : st.column(i));
+            addValue(hash, asText[i]  ? historyText(st.column(i))
+                           : money[i] ? centsOf(st.column(i), conn.isServer())
+                                      : st.column(i));
     }
     t.checksum = QString::fromLatin1(hash.result().toHex().left(16));
     return t;
@@ -255,7 +261,7 @@ void copyTable(Connection& from, Connection& to, const QString& table,
     const int n = rows.columnCount();
     QStringList names, marks;
     int tableColumn = -1, fieldColumn = -1;
-    QVector<bool> convert(n);
+    QVector<bool> convert(n), money(n);
     for (int i = 0; i < n; ++i) {
         const QString name = rows.columnName(i);
         names << quoteIdentifier(name);
@@ -266,6 +272,8 @@ void copyTable(Connection& from, Connection& to, const QString& table,
             fieldColumn = i;
         // A history's values change form only between engines.
         convert[i] = historyValue(table, name) && from.isServer() != to.isServer();
+        // So do amounts: cents on the file, the currency's units on a server.
+        money[i] = isMoneyColumn(table, name) && from.isServer() != to.isServer();
     }
     // Many rows a statement: one round trip to a server per row would
     // make a large register take many minutes.
@@ -288,6 +296,8 @@ void copyTable(Connection& from, Connection& to, const QString& table,
     while (rows.step()) {
         for (int i = 0; i < n; ++i) {
             QVariant v = rows.column(i);
+            if (money[i])
+                v = storedCents(centsOf(v, from.isServer()), to.isServer());
             if (convert[i]) {
                 if (to.isServer()) {
                     v = historyText(v);
@@ -321,7 +331,21 @@ const QStringList& registerTableNames()
 const QStringList& companionTableNames()
 {
     static const QStringList names = {QStringLiteral("Student Attendance Classes"),
-                                      QStringLiteral("Student Attendance Notes"), kHistory};
+                                      QStringLiteral("Student Attendance Notes"),
+                                      QStringLiteral("Account Payers"),
+                                      QStringLiteral("Account Payer Guardians"),
+                                      QStringLiteral("Account Students"),
+                                      QStringLiteral("Account Fee Items"),
+                                      QStringLiteral("Account Terms"),
+                                      QStringLiteral("Account Discounts"),
+                                      QStringLiteral("Account Invoices"),
+                                      QStringLiteral("Account Invoice Lines"),
+                                      QStringLiteral("Account Credit Notes"),
+                                      QStringLiteral("Account Payments"),
+                                      QStringLiteral("Account Allocations"),
+                                      QStringLiteral("Account Reminders"),
+                                      QStringLiteral("Account Numbers"),
+                                      kHistory};
     return names;
 }
 

@@ -23,7 +23,8 @@ struct TableTally {
 // The register's tables of records, in the order they are copied and listed.
 const QStringList& registerTableNames();
 // The tables kept beside the records, copied after them when the register
-// has them: the roll call's classes and the history of changes.
+// has them: the roll call's classes and notes, the accounts, and the history
+// of changes.
 const QStringList& companionTableNames();
 // The tables of both lists that this register holds.
 QStringList tablesOf(Connection& conn);

@@ -88,6 +88,13 @@ QString TestCopyTo::makeRegister()
     conn->exec("INSERT INTO Financial (StudentID, Description, Income, Expenses) VALUES "
                "(1, 'Fee', 120.5, NULL), (2, 'Book', NULL, 0.1)");
     conn->exec("INSERT INTO Levels (Title) VALUES ('One'), ('Two')");
+    // The accounts, whose amounts are cents on a file and numeric(12,2) on a
+    // server: the largest, and a negative one.
+    conn->exec("INSERT INTO [Account Payers] (Name) VALUES ('Ñandú family')");
+    conn->exec("INSERT INTO [Account Fee Items] (Name, Amount, Frequency) VALUES ('Lunch', 415, "
+               "'month'), ('Hall', 999999999999, 'once')");
+    conn->exec("INSERT INTO [Account Payments] (Payer, Paid, Amount, Method) VALUES (1, "
+               "'2026-01-05', 7055, 'Cash'), (1, '2026-01-06', -7055, 'Cash')");
     conn->commit();
     return path;
 }
@@ -130,6 +137,18 @@ void TestCopyTo::fileToServerAndBackIsTheSame()
     // The records as the file had them (the server's history has grown).
     const QList<TableTally> theirs = tallyRegister(*copy, registerTableNames());
     QCOMPARE(theirs, tallyRegister(*original, registerTableNames()));
+    const QStringList accounts = companionTableNames().filter("Account ");
+    QCOMPARE(tallyRegister(*copy, accounts), tallyRegister(*original, accounts));
+    // Cent for cent, each way.
+    QCOMPARE(server->scalar("SELECT CAST(Amount AS text) FROM [Account Payments] ORDER BY ID")
+                 .toString(),
+             QString("70.55"));
+    QCOMPARE(server->scalar("SELECT CAST(max(Amount) AS text) FROM [Account Fee Items]").toString(),
+             QString("9999999999.99"));
+    QCOMPARE(copy->scalar("SELECT sum(Amount) FROM [Account Payments]").toLongLong(), 0);
+    QCOMPARE(
+        copy->scalar("SELECT Amount FROM [Account Fee Items] WHERE Name = 'Hall'").toLongLong(),
+        999999999999LL);
     // Row for row, photo for photo.
     for (qint64 id : {1, 2, 5, 11}) {
         const QString sql = "SELECT Attachments FROM Students WHERE ID = ?";

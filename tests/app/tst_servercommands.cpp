@@ -239,6 +239,13 @@ void TestServerCommands::checkTellsOfTheServerInUse_data()
         << "DROP TRIGGER \"Levels Changed\" ON \"Levels\""
         << "damaged: the trigger Levels Changed is missing"
         << "";
+    QTest::newRow("an account table's history trigger dropped")
+        << "DROP TRIGGER \"Account Invoices History\" ON \"Account Invoices\""
+        << "damaged: the trigger Account Invoices History is missing"
+        << "";
+    QTest::newRow("an account table gone") << "DROP TABLE \"Account Payments\" CASCADE"
+                                           << "damaged: the table Account Payments is missing"
+                                           << "";
     QTest::newRow("a key counter behind")
         << "INSERT INTO \"Students\" (\"ID\", \"Last Name\") VALUES (50, 'Typed in')"
         << "damaged: the next new row of Students would be given the ID 3, which a row already "

@@ -93,11 +93,13 @@ void TestSheetCommands::mistakes_data()
     QTest::addColumn<QStringList>("args");
     QTest::addColumn<QString>("message");
     QTest::newRow("unknown list") << QStringList{"--export", "teachers", "a.csv"}
-                                  << "corvane: --export takes students, guardians or a report "
-                                     "index 1-9, not \"teachers\"\n";
+                                  << "corvane: --export takes students, guardians, arrears, "
+                                     "invoices, payments or a report index 1-9, not "
+                                     "\"teachers\"\n";
     QTest::newRow("report index out of range")
         << QStringList{"--export", "10", "a.csv"}
-        << "corvane: --export takes students, guardians or a report index 1-9, not \"10\"\n";
+        << "corvane: --export takes students, guardians, arrears, invoices, payments or a report "
+           "index 1-9, not \"10\"\n";
     QTest::newRow("no file") << QStringList{"--export", "students"}
                              << "corvane: --export needs a file\n";
     QTest::newRow("unknown ending") << QStringList{"--export", "students", "a.ods"}

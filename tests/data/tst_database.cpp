@@ -910,7 +910,7 @@ void TestDatabase::sqliteShellReadsEveryTableAndView()
                              "AND name NOT LIKE 'sqlite_%'");
     while (st.step())
         names << st.column(0).toString();
-    QCOMPARE(names.size(), 13);
+    QCOMPARE(names.size(), 26); // 13 of the register, 13 of the accounts
     for (const QString& name : names) {
         QProcess p;
         p.start(shell, {"-batch", "-bail", db.path(), "SELECT * FROM " + quoteIdentifier(name)});

@@ -756,3 +756,786 @@ BEGIN
 END;
 
 -- END History
+
+-- BEGIN Accounts
+-- Fees and family accounts. They live in these tables alone and never count
+-- the entries of the Financial table (a student's own notes of income and
+-- expenses, which its tab lists and totals as ever); the tab shows none of
+-- these, so no amount is counted twice. Amounts are whole cents. A file
+-- from before the accounts gets this section on its upgrade.
+-- Payers: a family (its guardians in Account Payer Guardians) or a student
+-- who pays for itself.
+CREATE TABLE IF NOT EXISTS "Account Payers" (
+    "ID" INTEGER PRIMARY KEY AUTOINCREMENT,
+    "Name" TEXT,
+    "Student" INTEGER,
+    "Notes" TEXT
+);
+-- The guardians billed together as one family.
+CREATE TABLE IF NOT EXISTS "Account Payer Guardians" (
+    "ID" INTEGER PRIMARY KEY AUTOINCREMENT,
+    "Payer" INTEGER,
+    "Guardian" INTEGER
+);
+CREATE UNIQUE INDEX IF NOT EXISTS "Account Payer Guardians Pair" ON "Account Payer Guardians" ("Payer", "Guardian");
+-- Who pays for each student; a student without a row has no payer.
+CREATE TABLE IF NOT EXISTS "Account Students" (
+    "ID" INTEGER PRIMARY KEY AUTOINCREMENT,
+    "Student" INTEGER,
+    "Payer" INTEGER
+);
+CREATE UNIQUE INDEX IF NOT EXISTS "Account Students Student" ON "Account Students" ("Student");
+CREATE INDEX IF NOT EXISTS "Account Students Payer" ON "Account Students" ("Payer");
+-- Fee items: charged once, per month or per term; for every level when
+-- Levels is empty, else for the levels it names, one a line.
+CREATE TABLE IF NOT EXISTS "Account Fee Items" (
+    "ID" INTEGER PRIMARY KEY AUTOINCREMENT,
+    "Name" TEXT,
+    "Amount" INTEGER,
+    "Levels" TEXT,
+    "Frequency" TEXT
+);
+-- Terms: what a run of invoices is for.
+CREATE TABLE IF NOT EXISTS "Account Terms" (
+    "ID" INTEGER PRIMARY KEY AUTOINCREMENT,
+    "Name" TEXT,
+    "Starts" TEXT,
+    "Ends" TEXT,
+    "Due" TEXT
+);
+-- Discounts: Kind 'sibling' (the second child of a family Second, the third
+-- and later Third, in hundredths of a percent) or 'student' (Percent, or a
+-- fixed Amount); on the fee items Items names (their IDs, comma-separated),
+-- or all when it is empty.
+CREATE TABLE IF NOT EXISTS "Account Discounts" (
+    "ID" INTEGER PRIMARY KEY AUTOINCREMENT,
+    "Kind" TEXT,
+    "Student" INTEGER,
+    "Second" INTEGER,
+    "Third" INTEGER,
+    "Percent" INTEGER,
+    "Amount" INTEGER,
+    "Items" TEXT
+);
+-- Invoices: Number, Year and Sequence stay empty until issued and never
+-- change after. Status: Draft, Issued, Part-paid, Paid, Cancelled.
+CREATE TABLE IF NOT EXISTS "Account Invoices" (
+    "ID" INTEGER PRIMARY KEY AUTOINCREMENT,
+    "Number" TEXT,
+    "Year" INTEGER,
+    "Sequence" INTEGER,
+    "Status" TEXT,
+    "Payer" INTEGER,
+    "Term" INTEGER,
+    "Issued" TEXT,
+    "Due" TEXT,
+    "Total" INTEGER
+);
+CREATE UNIQUE INDEX IF NOT EXISTS "Account Invoices Number" ON "Account Invoices" ("Number");
+CREATE INDEX IF NOT EXISTS "Account Invoices Payer" ON "Account Invoices" ("Payer");
+CREATE INDEX IF NOT EXISTS "Account Invoices Term" ON "Account Invoices" ("Term");
+-- An invoice's lines: a fee (Quantity x Unit) or a discount (a negative
+-- Amount).
+CREATE TABLE IF NOT EXISTS "Account Invoice Lines" (
+    "ID" INTEGER PRIMARY KEY AUTOINCREMENT,
+    "Invoice" INTEGER,
+    "Student" INTEGER,
+    "Fee Item" INTEGER,
+    "Kind" TEXT,
+    "Description" TEXT,
+    "Quantity" INTEGER,
+    "Unit" INTEGER,
+    "Amount" INTEGER
+);
+CREATE INDEX IF NOT EXISTS "Account Invoice Lines Invoice" ON "Account Invoice Lines" ("Invoice");
+CREATE INDEX IF NOT EXISTS "Account Invoice Lines Student" ON "Account Invoice Lines" ("Student", "Fee Item");
+-- A credit note cancels the invoice it names, for its whole total.
+CREATE TABLE IF NOT EXISTS "Account Credit Notes" (
+    "ID" INTEGER PRIMARY KEY AUTOINCREMENT,
+    "Number" TEXT,
+    "Year" INTEGER,
+    "Sequence" INTEGER,
+    "Invoice" INTEGER,
+    "Payer" INTEGER,
+    "Issued" TEXT,
+    "Amount" INTEGER,
+    "Reason" TEXT
+);
+CREATE UNIQUE INDEX IF NOT EXISTS "Account Credit Notes Number" ON "Account Credit Notes" ("Number");
+CREATE INDEX IF NOT EXISTS "Account Credit Notes Payer" ON "Account Credit Notes" ("Payer");
+-- Payments. A reversal is a payment of the opposite amount naming the one
+-- it Reverses, which names it in Reversed By; none is ever deleted.
+CREATE TABLE IF NOT EXISTS "Account Payments" (
+    "ID" INTEGER PRIMARY KEY AUTOINCREMENT,
+    "Payer" INTEGER,
+    "Paid" TEXT,
+    "Amount" INTEGER,
+    "Method" TEXT,
+    "Reference" TEXT,
+    "Reverses" INTEGER,
+    "Reversed By" INTEGER
+);
+CREATE INDEX IF NOT EXISTS "Account Payments Payer" ON "Account Payments" ("Payer");
+-- What part of a payment settles which invoice (negative when a reversal or
+-- a cancellation takes it back).
+CREATE TABLE IF NOT EXISTS "Account Allocations" (
+    "ID" INTEGER PRIMARY KEY AUTOINCREMENT,
+    "Payment" INTEGER,
+    "Invoice" INTEGER,
+    "Amount" INTEGER
+);
+CREATE INDEX IF NOT EXISTS "Account Allocations Invoice" ON "Account Allocations" ("Invoice");
+CREATE INDEX IF NOT EXISTS "Account Allocations Payment" ON "Account Allocations" ("Payment");
+-- Reminders sent, per invoice, with their level (1 to 3).
+CREATE TABLE IF NOT EXISTS "Account Reminders" (
+    "ID" INTEGER PRIMARY KEY AUTOINCREMENT,
+    "Invoice" INTEGER,
+    "Level" INTEGER,
+    "Sent" TEXT
+);
+CREATE INDEX IF NOT EXISTS "Account Reminders Invoice" ON "Account Reminders" ("Invoice");
+-- The last number given per series ('invoice', 'credit') and year: issuing
+-- holds its row, so two desks never give one number twice.
+CREATE TABLE IF NOT EXISTS "Account Numbers" (
+    "ID" INTEGER PRIMARY KEY AUTOINCREMENT,
+    "Series" TEXT,
+    "Year" INTEGER,
+    "Last" INTEGER
+);
+CREATE UNIQUE INDEX IF NOT EXISTS "Account Numbers Series" ON "Account Numbers" ("Series", "Year");
+
+-- The history of every table above, as the register's own tables keep it.
+CREATE TRIGGER IF NOT EXISTS "Account Payers History Insert" AFTER INSERT ON "Account Payers"
+BEGIN
+    INSERT INTO "History" ("Table", "Row", "Student", "Action", "Field", "Old", "New")
+    VALUES ('Account Payers', NEW."ID", NULL, 'insert', NULL, NULL, NULL);
+END;
+
+CREATE TRIGGER IF NOT EXISTS "Account Payers History Update" AFTER UPDATE ON "Account Payers"
+BEGIN
+    INSERT INTO "History" ("Table", "Row", "Student", "Action", "Field", "Old", "New")
+    SELECT 'Account Payers', OLD."ID", NULL, 'update', 'Name',
+           OLD."Name", NEW."Name"
+    WHERE OLD."Name" IS NOT NEW."Name"
+      AND NOT (coalesce(OLD."Name", '') = '' AND coalesce(NEW."Name", '') = '')
+    UNION ALL
+    SELECT 'Account Payers', OLD."ID", NULL, 'update', 'Student',
+           OLD."Student", NEW."Student"
+    WHERE OLD."Student" IS NOT NEW."Student"
+    UNION ALL
+    SELECT 'Account Payers', OLD."ID", NULL, 'update', 'Notes',
+           OLD."Notes", NEW."Notes"
+    WHERE OLD."Notes" IS NOT NEW."Notes"
+      AND NOT (coalesce(OLD."Notes", '') = '' AND coalesce(NEW."Notes", '') = '');
+END;
+
+CREATE TRIGGER IF NOT EXISTS "Account Payers History Delete" AFTER DELETE ON "Account Payers"
+BEGIN
+    INSERT INTO "History" ("Table", "Row", "Student", "Action", "Field", "Old")
+    SELECT 'Account Payers', OLD."ID", NULL, 'delete', NULL, NULL
+    UNION ALL
+    SELECT 'Account Payers', OLD."ID", NULL, 'delete', 'ID', OLD."ID" WHERE OLD."ID" IS NOT NULL
+    UNION ALL
+    SELECT 'Account Payers', OLD."ID", NULL, 'delete', 'Name', OLD."Name" WHERE OLD."Name" IS NOT NULL
+    UNION ALL
+    SELECT 'Account Payers', OLD."ID", NULL, 'delete', 'Student', OLD."Student" WHERE OLD."Student" IS NOT NULL
+    UNION ALL
+    SELECT 'Account Payers', OLD."ID", NULL, 'delete', 'Notes', OLD."Notes" WHERE OLD."Notes" IS NOT NULL;
+END;
+
+CREATE TRIGGER IF NOT EXISTS "Account Payer Guardians History Insert" AFTER INSERT ON "Account Payer Guardians"
+BEGIN
+    INSERT INTO "History" ("Table", "Row", "Student", "Action", "Field", "Old", "New")
+    VALUES ('Account Payer Guardians', NEW."ID", NULL, 'insert', NULL, NULL, NULL);
+END;
+
+CREATE TRIGGER IF NOT EXISTS "Account Payer Guardians History Update" AFTER UPDATE ON "Account Payer Guardians"
+BEGIN
+    INSERT INTO "History" ("Table", "Row", "Student", "Action", "Field", "Old", "New")
+    SELECT 'Account Payer Guardians', OLD."ID", NULL, 'update', 'Payer',
+           OLD."Payer", NEW."Payer"
+    WHERE OLD."Payer" IS NOT NEW."Payer"
+    UNION ALL
+    SELECT 'Account Payer Guardians', OLD."ID", NULL, 'update', 'Guardian',
+           OLD."Guardian", NEW."Guardian"
+    WHERE OLD."Guardian" IS NOT NEW."Guardian";
+END;
+
+CREATE TRIGGER IF NOT EXISTS "Account Payer Guardians History Delete" AFTER DELETE ON "Account Payer Guardians"
+BEGIN
+    INSERT INTO "History" ("Table", "Row", "Student", "Action", "Field", "Old")
+    SELECT 'Account Payer Guardians', OLD."ID", NULL, 'delete', NULL, NULL
+    UNION ALL
+    SELECT 'Account Payer Guardians', OLD."ID", NULL, 'delete', 'ID', OLD."ID" WHERE OLD."ID" IS NOT NULL
+    UNION ALL
+    SELECT 'Account Payer Guardians', OLD."ID", NULL, 'delete', 'Payer', OLD."Payer" WHERE OLD."Payer" IS NOT NULL
+    UNION ALL
+    SELECT 'Account Payer Guardians', OLD."ID", NULL, 'delete', 'Guardian', OLD."Guardian" WHERE OLD."Guardian" IS NOT NULL;
+END;
+
+CREATE TRIGGER IF NOT EXISTS "Account Students History Insert" AFTER INSERT ON "Account Students"
+BEGIN
+    INSERT INTO "History" ("Table", "Row", "Student", "Action", "Field", "Old", "New")
+    VALUES ('Account Students', NEW."ID", NEW."Student", 'insert', NULL, NULL, NULL);
+END;
+
+CREATE TRIGGER IF NOT EXISTS "Account Students History Update" AFTER UPDATE ON "Account Students"
+BEGIN
+    INSERT INTO "History" ("Table", "Row", "Student", "Action", "Field", "Old", "New")
+    SELECT 'Account Students', OLD."ID", NEW."Student", 'update', 'Student',
+           OLD."Student", NEW."Student"
+    WHERE OLD."Student" IS NOT NEW."Student"
+    UNION ALL
+    SELECT 'Account Students', OLD."ID", NEW."Student", 'update', 'Payer',
+           OLD."Payer", NEW."Payer"
+    WHERE OLD."Payer" IS NOT NEW."Payer";
+END;
+
+CREATE TRIGGER IF NOT EXISTS "Account Students History Delete" AFTER DELETE ON "Account Students"
+BEGIN
+    INSERT INTO "History" ("Table", "Row", "Student", "Action", "Field", "Old")
+    SELECT 'Account Students', OLD."ID", OLD."Student", 'delete', NULL, NULL
+    UNION ALL
+    SELECT 'Account Students', OLD."ID", OLD."Student", 'delete', 'ID', OLD."ID" WHERE OLD."ID" IS NOT NULL
+    UNION ALL
+    SELECT 'Account Students', OLD."ID", OLD."Student", 'delete', 'Student', OLD."Student" WHERE OLD."Student" IS NOT NULL
+    UNION ALL
+    SELECT 'Account Students', OLD."ID", OLD."Student", 'delete', 'Payer', OLD."Payer" WHERE OLD."Payer" IS NOT NULL;
+END;
+
+CREATE TRIGGER IF NOT EXISTS "Account Fee Items History Insert" AFTER INSERT ON "Account Fee Items"
+BEGIN
+    INSERT INTO "History" ("Table", "Row", "Student", "Action", "Field", "Old", "New")
+    VALUES ('Account Fee Items', NEW."ID", NULL, 'insert', NULL, NULL, NULL);
+END;
+
+CREATE TRIGGER IF NOT EXISTS "Account Fee Items History Update" AFTER UPDATE ON "Account Fee Items"
+BEGIN
+    INSERT INTO "History" ("Table", "Row", "Student", "Action", "Field", "Old", "New")
+    SELECT 'Account Fee Items', OLD."ID", NULL, 'update', 'Name',
+           OLD."Name", NEW."Name"
+    WHERE OLD."Name" IS NOT NEW."Name"
+      AND NOT (coalesce(OLD."Name", '') = '' AND coalesce(NEW."Name", '') = '')
+    UNION ALL
+    SELECT 'Account Fee Items', OLD."ID", NULL, 'update', 'Amount',
+           OLD."Amount", NEW."Amount"
+    WHERE OLD."Amount" IS NOT NEW."Amount"
+    UNION ALL
+    SELECT 'Account Fee Items', OLD."ID", NULL, 'update', 'Levels',
+           OLD."Levels", NEW."Levels"
+    WHERE OLD."Levels" IS NOT NEW."Levels"
+      AND NOT (coalesce(OLD."Levels", '') = '' AND coalesce(NEW."Levels", '') = '')
+    UNION ALL
+    SELECT 'Account Fee Items', OLD."ID", NULL, 'update', 'Frequency',
+           OLD."Frequency", NEW."Frequency"
+    WHERE OLD."Frequency" IS NOT NEW."Frequency"
+      AND NOT (coalesce(OLD."Frequency", '') = '' AND coalesce(NEW."Frequency", '') = '');
+END;
+
+CREATE TRIGGER IF NOT EXISTS "Account Fee Items History Delete" AFTER DELETE ON "Account Fee Items"
+BEGIN
+    INSERT INTO "History" ("Table", "Row", "Student", "Action", "Field", "Old")
+    SELECT 'Account Fee Items', OLD."ID", NULL, 'delete', NULL, NULL
+    UNION ALL
+    SELECT 'Account Fee Items', OLD."ID", NULL, 'delete', 'ID', OLD."ID" WHERE OLD."ID" IS NOT NULL
+    UNION ALL
+    SELECT 'Account Fee Items', OLD."ID", NULL, 'delete', 'Name', OLD."Name" WHERE OLD."Name" IS NOT NULL
+    UNION ALL
+    SELECT 'Account Fee Items', OLD."ID", NULL, 'delete', 'Amount', OLD."Amount" WHERE OLD."Amount" IS NOT NULL
+    UNION ALL
+    SELECT 'Account Fee Items', OLD."ID", NULL, 'delete', 'Levels', OLD."Levels" WHERE OLD."Levels" IS NOT NULL
+    UNION ALL
+    SELECT 'Account Fee Items', OLD."ID", NULL, 'delete', 'Frequency', OLD."Frequency" WHERE OLD."Frequency" IS NOT NULL;
+END;
+
+CREATE TRIGGER IF NOT EXISTS "Account Terms History Insert" AFTER INSERT ON "Account Terms"
+BEGIN
+    INSERT INTO "History" ("Table", "Row", "Student", "Action", "Field", "Old", "New")
+    VALUES ('Account Terms', NEW."ID", NULL, 'insert', NULL, NULL, NULL);
+END;
+
+CREATE TRIGGER IF NOT EXISTS "Account Terms History Update" AFTER UPDATE ON "Account Terms"
+BEGIN
+    INSERT INTO "History" ("Table", "Row", "Student", "Action", "Field", "Old", "New")
+    SELECT 'Account Terms', OLD."ID", NULL, 'update', 'Name',
+           OLD."Name", NEW."Name"
+    WHERE OLD."Name" IS NOT NEW."Name"
+      AND NOT (coalesce(OLD."Name", '') = '' AND coalesce(NEW."Name", '') = '')
+    UNION ALL
+    SELECT 'Account Terms', OLD."ID", NULL, 'update', 'Starts',
+           OLD."Starts", NEW."Starts"
+    WHERE OLD."Starts" IS NOT NEW."Starts"
+      AND NOT (coalesce(OLD."Starts", '') = '' AND coalesce(NEW."Starts", '') = '')
+    UNION ALL
+    SELECT 'Account Terms', OLD."ID", NULL, 'update', 'Ends',
+           OLD."Ends", NEW."Ends"
+    WHERE OLD."Ends" IS NOT NEW."Ends"
+      AND NOT (coalesce(OLD."Ends", '') = '' AND coalesce(NEW."Ends", '') = '')
+    UNION ALL
+    SELECT 'Account Terms', OLD."ID", NULL, 'update', 'Due',
+           OLD."Due", NEW."Due"
+    WHERE OLD."Due" IS NOT NEW."Due"
+      AND NOT (coalesce(OLD."Due", '') = '' AND coalesce(NEW."Due", '') = '');
+END;
+
+CREATE TRIGGER IF NOT EXISTS "Account Terms History Delete" AFTER DELETE ON "Account Terms"
+BEGIN
+    INSERT INTO "History" ("Table", "Row", "Student", "Action", "Field", "Old")
+    SELECT 'Account Terms', OLD."ID", NULL, 'delete', NULL, NULL
+    UNION ALL
+    SELECT 'Account Terms', OLD."ID", NULL, 'delete', 'ID', OLD."ID" WHERE OLD."ID" IS NOT NULL
+    UNION ALL
+    SELECT 'Account Terms', OLD."ID", NULL, 'delete', 'Name', OLD."Name" WHERE OLD."Name" IS NOT NULL
+    UNION ALL
+    SELECT 'Account Terms', OLD."ID", NULL, 'delete', 'Starts', OLD."Starts" WHERE OLD."Starts" IS NOT NULL
+    UNION ALL
+    SELECT 'Account Terms', OLD."ID", NULL, 'delete', 'Ends', OLD."Ends" WHERE OLD."Ends" IS NOT NULL
+    UNION ALL
+    SELECT 'Account Terms', OLD."ID", NULL, 'delete', 'Due', OLD."Due" WHERE OLD."Due" IS NOT NULL;
+END;
+
+CREATE TRIGGER IF NOT EXISTS "Account Discounts History Insert" AFTER INSERT ON "Account Discounts"
+BEGIN
+    INSERT INTO "History" ("Table", "Row", "Student", "Action", "Field", "Old", "New")
+    VALUES ('Account Discounts', NEW."ID", NEW."Student", 'insert', NULL, NULL, NULL);
+END;
+
+CREATE TRIGGER IF NOT EXISTS "Account Discounts History Update" AFTER UPDATE ON "Account Discounts"
+BEGIN
+    INSERT INTO "History" ("Table", "Row", "Student", "Action", "Field", "Old", "New")
+    SELECT 'Account Discounts', OLD."ID", NEW."Student", 'update', 'Kind',
+           OLD."Kind", NEW."Kind"
+    WHERE OLD."Kind" IS NOT NEW."Kind"
+      AND NOT (coalesce(OLD."Kind", '') = '' AND coalesce(NEW."Kind", '') = '')
+    UNION ALL
+    SELECT 'Account Discounts', OLD."ID", NEW."Student", 'update', 'Student',
+           OLD."Student", NEW."Student"
+    WHERE OLD."Student" IS NOT NEW."Student"
+    UNION ALL
+    SELECT 'Account Discounts', OLD."ID", NEW."Student", 'update', 'Second',
+           OLD."Second", NEW."Second"
+    WHERE OLD."Second" IS NOT NEW."Second"
+    UNION ALL
+    SELECT 'Account Discounts', OLD."ID", NEW."Student", 'update', 'Third',
+           OLD."Third", NEW."Third"
+    WHERE OLD."Third" IS NOT NEW."Third"
+    UNION ALL
+    SELECT 'Account Discounts', OLD."ID", NEW."Student", 'update', 'Percent',
+           OLD."Percent", NEW."Percent"
+    WHERE OLD."Percent" IS NOT NEW."Percent"
+    UNION ALL
+    SELECT 'Account Discounts', OLD."ID", NEW."Student", 'update', 'Amount',
+           OLD."Amount", NEW."Amount"
+    WHERE OLD."Amount" IS NOT NEW."Amount"
+    UNION ALL
+    SELECT 'Account Discounts', OLD."ID", NEW."Student", 'update', 'Items',
+           OLD."Items", NEW."Items"
+    WHERE OLD."Items" IS NOT NEW."Items"
+      AND NOT (coalesce(OLD."Items", '') = '' AND coalesce(NEW."Items", '') = '');
+END;
+
+CREATE TRIGGER IF NOT EXISTS "Account Discounts History Delete" AFTER DELETE ON "Account Discounts"
+BEGIN
+    INSERT INTO "History" ("Table", "Row", "Student", "Action", "Field", "Old")
+    SELECT 'Account Discounts', OLD."ID", OLD."Student", 'delete', NULL, NULL
+    UNION ALL
+    SELECT 'Account Discounts', OLD."ID", OLD."Student", 'delete', 'ID', OLD."ID" WHERE OLD."ID" IS NOT NULL
+    UNION ALL
+    SELECT 'Account Discounts', OLD."ID", OLD."Student", 'delete', 'Kind', OLD."Kind" WHERE OLD."Kind" IS NOT NULL
+    UNION ALL
+    SELECT 'Account Discounts', OLD."ID", OLD."Student", 'delete', 'Student', OLD."Student" WHERE OLD."Student" IS NOT NULL
+    UNION ALL
+    SELECT 'Account Discounts', OLD."ID", OLD."Student", 'delete', 'Second', OLD."Second" WHERE OLD."Second" IS NOT NULL
+    UNION ALL
+    SELECT 'Account Discounts', OLD."ID", OLD."Student", 'delete', 'Third', OLD."Third" WHERE OLD."Third" IS NOT NULL
+    UNION ALL
+    SELECT 'Account Discounts', OLD."ID", OLD."Student", 'delete', 'Percent', OLD."Percent" WHERE OLD."Percent" IS NOT NULL
+    UNION ALL
+    SELECT 'Account Discounts', OLD."ID", OLD."Student", 'delete', 'Amount', OLD."Amount" WHERE OLD."Amount" IS NOT NULL
+    UNION ALL
+    SELECT 'Account Discounts', OLD."ID", OLD."Student", 'delete', 'Items', OLD."Items" WHERE OLD."Items" IS NOT NULL;
+END;
+
+CREATE TRIGGER IF NOT EXISTS "Account Invoices History Insert" AFTER INSERT ON "Account Invoices"
+BEGIN
+    INSERT INTO "History" ("Table", "Row", "Student", "Action", "Field", "Old", "New")
+    VALUES ('Account Invoices', NEW."ID", NULL, 'insert', NULL, NULL, NULL);
+END;
+
+CREATE TRIGGER IF NOT EXISTS "Account Invoices History Update" AFTER UPDATE ON "Account Invoices"
+BEGIN
+    INSERT INTO "History" ("Table", "Row", "Student", "Action", "Field", "Old", "New")
+    SELECT 'Account Invoices', OLD."ID", NULL, 'update', 'Number',
+           OLD."Number", NEW."Number"
+    WHERE OLD."Number" IS NOT NEW."Number"
+      AND NOT (coalesce(OLD."Number", '') = '' AND coalesce(NEW."Number", '') = '')
+    UNION ALL
+    SELECT 'Account Invoices', OLD."ID", NULL, 'update', 'Year',
+           OLD."Year", NEW."Year"
+    WHERE OLD."Year" IS NOT NEW."Year"
+    UNION ALL
+    SELECT 'Account Invoices', OLD."ID", NULL, 'update', 'Sequence',
+           OLD."Sequence", NEW."Sequence"
+    WHERE OLD."Sequence" IS NOT NEW."Sequence"
+    UNION ALL
+    SELECT 'Account Invoices', OLD."ID", NULL, 'update', 'Status',
+           OLD."Status", NEW."Status"
+    WHERE OLD."Status" IS NOT NEW."Status"
+      AND NOT (coalesce(OLD."Status", '') = '' AND coalesce(NEW."Status", '') = '')
+    UNION ALL
+    SELECT 'Account Invoices', OLD."ID", NULL, 'update', 'Payer',
+           OLD."Payer", NEW."Payer"
+    WHERE OLD."Payer" IS NOT NEW."Payer"
+    UNION ALL
+    SELECT 'Account Invoices', OLD."ID", NULL, 'update', 'Term',
+           OLD."Term", NEW."Term"
+    WHERE OLD."Term" IS NOT NEW."Term"
+    UNION ALL
+    SELECT 'Account Invoices', OLD."ID", NULL, 'update', 'Issued',
+           OLD."Issued", NEW."Issued"
+    WHERE OLD."Issued" IS NOT NEW."Issued"
+      AND NOT (coalesce(OLD."Issued", '') = '' AND coalesce(NEW."Issued", '') = '')
+    UNION ALL
+    SELECT 'Account Invoices', OLD."ID", NULL, 'update', 'Due',
+           OLD."Due", NEW."Due"
+    WHERE OLD."Due" IS NOT NEW."Due"
+      AND NOT (coalesce(OLD."Due", '') = '' AND coalesce(NEW."Due", '') = '')
+    UNION ALL
+    SELECT 'Account Invoices', OLD."ID", NULL, 'update', 'Total',
+           OLD."Total", NEW."Total"
+    WHERE OLD."Total" IS NOT NEW."Total";
+END;
+
+CREATE TRIGGER IF NOT EXISTS "Account Invoices History Delete" AFTER DELETE ON "Account Invoices"
+BEGIN
+    INSERT INTO "History" ("Table", "Row", "Student", "Action", "Field", "Old")
+    SELECT 'Account Invoices', OLD."ID", NULL, 'delete', NULL, NULL
+    UNION ALL
+    SELECT 'Account Invoices', OLD."ID", NULL, 'delete', 'ID', OLD."ID" WHERE OLD."ID" IS NOT NULL
+    UNION ALL
+    SELECT 'Account Invoices', OLD."ID", NULL, 'delete', 'Number', OLD."Number" WHERE OLD."Number" IS NOT NULL
+    UNION ALL
+    SELECT 'Account Invoices', OLD."ID", NULL, 'delete', 'Year', OLD."Year" WHERE OLD."Year" IS NOT NULL
+    UNION ALL
+    SELECT 'Account Invoices', OLD."ID", NULL, 'delete', 'Sequence', OLD."Sequence" WHERE OLD."Sequence" IS NOT NULL
+    UNION ALL
+    SELECT 'Account Invoices', OLD."ID", NULL, 'delete', 'Status', OLD."Status" WHERE OLD."Status" IS NOT NULL
+    UNION ALL
+    SELECT 'Account Invoices', OLD."ID", NULL, 'delete', 'Payer', OLD."Payer" WHERE OLD."Payer" IS NOT NULL
+    UNION ALL
+    SELECT 'Account Invoices', OLD."ID", NULL, 'delete', 'Term', OLD."Term" WHERE OLD."Term" IS NOT NULL
+    UNION ALL
+    SELECT 'Account Invoices', OLD."ID", NULL, 'delete', 'Issued', OLD."Issued" WHERE OLD."Issued" IS NOT NULL
+    UNION ALL
+    SELECT 'Account Invoices', OLD."ID", NULL, 'delete', 'Due', OLD."Due" WHERE OLD."Due" IS NOT NULL
+    UNION ALL
+    SELECT 'Account Invoices', OLD."ID", NULL, 'delete', 'Total', OLD."Total" WHERE OLD."Total" IS NOT NULL;
+END;
+
+-- An invoice's lines are written with it, once: the invoice's own entry
+-- stands for them (a term of a large school is a quarter of a million
+-- lines). A change to a line, which Corvane never makes, is recorded.
+CREATE TRIGGER IF NOT EXISTS "Account Invoice Lines History Update" AFTER UPDATE ON "Account Invoice Lines"
+BEGIN
+    INSERT INTO "History" ("Table", "Row", "Student", "Action", "Field", "Old", "New")
+    SELECT 'Account Invoice Lines', OLD."ID", NEW."Student", 'update', 'Invoice',
+           OLD."Invoice", NEW."Invoice"
+    WHERE OLD."Invoice" IS NOT NEW."Invoice"
+    UNION ALL
+    SELECT 'Account Invoice Lines', OLD."ID", NEW."Student", 'update', 'Student',
+           OLD."Student", NEW."Student"
+    WHERE OLD."Student" IS NOT NEW."Student"
+    UNION ALL
+    SELECT 'Account Invoice Lines', OLD."ID", NEW."Student", 'update', 'Fee Item',
+           OLD."Fee Item", NEW."Fee Item"
+    WHERE OLD."Fee Item" IS NOT NEW."Fee Item"
+    UNION ALL
+    SELECT 'Account Invoice Lines', OLD."ID", NEW."Student", 'update', 'Kind',
+           OLD."Kind", NEW."Kind"
+    WHERE OLD."Kind" IS NOT NEW."Kind"
+      AND NOT (coalesce(OLD."Kind", '') = '' AND coalesce(NEW."Kind", '') = '')
+    UNION ALL
+    SELECT 'Account Invoice Lines', OLD."ID", NEW."Student", 'update', 'Description',
+           OLD."Description", NEW."Description"
+    WHERE OLD."Description" IS NOT NEW."Description"
+      AND NOT (coalesce(OLD."Description", '') = '' AND coalesce(NEW."Description", '') = '')
+    UNION ALL
+    SELECT 'Account Invoice Lines', OLD."ID", NEW."Student", 'update', 'Quantity',
+           OLD."Quantity", NEW."Quantity"
+    WHERE OLD."Quantity" IS NOT NEW."Quantity"
+    UNION ALL
+    SELECT 'Account Invoice Lines', OLD."ID", NEW."Student", 'update', 'Unit',
+           OLD."Unit", NEW."Unit"
+    WHERE OLD."Unit" IS NOT NEW."Unit"
+    UNION ALL
+    SELECT 'Account Invoice Lines', OLD."ID", NEW."Student", 'update', 'Amount',
+           OLD."Amount", NEW."Amount"
+    WHERE OLD."Amount" IS NOT NEW."Amount";
+END;
+
+CREATE TRIGGER IF NOT EXISTS "Account Invoice Lines History Delete" AFTER DELETE ON "Account Invoice Lines"
+BEGIN
+    INSERT INTO "History" ("Table", "Row", "Student", "Action", "Field", "Old")
+    SELECT 'Account Invoice Lines', OLD."ID", OLD."Student", 'delete', NULL, NULL
+    UNION ALL
+    SELECT 'Account Invoice Lines', OLD."ID", OLD."Student", 'delete', 'ID', OLD."ID" WHERE OLD."ID" IS NOT NULL
+    UNION ALL
+    SELECT 'Account Invoice Lines', OLD."ID", OLD."Student", 'delete', 'Invoice', OLD."Invoice" WHERE OLD."Invoice" IS NOT NULL
+    UNION ALL
+    SELECT 'Account Invoice Lines', OLD."ID", OLD."Student", 'delete', 'Student', OLD."Student" WHERE OLD."Student" IS NOT NULL
+    UNION ALL
+    SELECT 'Account Invoice Lines', OLD."ID", OLD."Student", 'delete', 'Fee Item', OLD."Fee Item" WHERE OLD."Fee Item" IS NOT NULL
+    UNION ALL
+    SELECT 'Account Invoice Lines', OLD."ID", OLD."Student", 'delete', 'Kind', OLD."Kind" WHERE OLD."Kind" IS NOT NULL
+    UNION ALL
+    SELECT 'Account Invoice Lines', OLD."ID", OLD."Student", 'delete', 'Description', OLD."Description" WHERE OLD."Description" IS NOT NULL
+    UNION ALL
+    SELECT 'Account Invoice Lines', OLD."ID", OLD."Student", 'delete', 'Quantity', OLD."Quantity" WHERE OLD."Quantity" IS NOT NULL
+    UNION ALL
+    SELECT 'Account Invoice Lines', OLD."ID", OLD."Student", 'delete', 'Unit', OLD."Unit" WHERE OLD."Unit" IS NOT NULL
+    UNION ALL
+    SELECT 'Account Invoice Lines', OLD."ID", OLD."Student", 'delete', 'Amount', OLD."Amount" WHERE OLD."Amount" IS NOT NULL;
+END;
+
+CREATE TRIGGER IF NOT EXISTS "Account Credit Notes History Insert" AFTER INSERT ON "Account Credit Notes"
+BEGIN
+    INSERT INTO "History" ("Table", "Row", "Student", "Action", "Field", "Old", "New")
+    VALUES ('Account Credit Notes', NEW."ID", NULL, 'insert', NULL, NULL, NULL);
+END;
+
+CREATE TRIGGER IF NOT EXISTS "Account Credit Notes History Update" AFTER UPDATE ON "Account Credit Notes"
+BEGIN
+    INSERT INTO "History" ("Table", "Row", "Student", "Action", "Field", "Old", "New")
+    SELECT 'Account Credit Notes', OLD."ID", NULL, 'update', 'Number',
+           OLD."Number", NEW."Number"
+    WHERE OLD."Number" IS NOT NEW."Number"
+      AND NOT (coalesce(OLD."Number", '') = '' AND coalesce(NEW."Number", '') = '')
+    UNION ALL
+    SELECT 'Account Credit Notes', OLD."ID", NULL, 'update', 'Year',
+           OLD."Year", NEW."Year"
+    WHERE OLD."Year" IS NOT NEW."Year"
+    UNION ALL
+    SELECT 'Account Credit Notes', OLD."ID", NULL, 'update', 'Sequence',
+           OLD."Sequence", NEW."Sequence"
+    WHERE OLD."Sequence" IS NOT NEW."Sequence"
+    UNION ALL
+    SELECT 'Account Credit Notes', OLD."ID", NULL, 'update', 'Invoice',
+           OLD."Invoice", NEW."Invoice"
+    WHERE OLD."Invoice" IS NOT NEW."Invoice"
+    UNION ALL
+    SELECT 'Account Credit Notes', OLD."ID", NULL, 'update', 'Payer',
+           OLD."Payer", NEW."Payer"
+    WHERE OLD."Payer" IS NOT NEW."Payer"
+    UNION ALL
+    SELECT 'Account Credit Notes', OLD."ID", NULL, 'update', 'Issued',
+           OLD."Issued", NEW."Issued"
+    WHERE OLD."Issued" IS NOT NEW."Issued"
+      AND NOT (coalesce(OLD."Issued", '') = '' AND coalesce(NEW."Issued", '') = '')
+    UNION ALL
+    SELECT 'Account Credit Notes', OLD."ID", NULL, 'update', 'Amount',
+           OLD."Amount", NEW."Amount"
+    WHERE OLD."Amount" IS NOT NEW."Amount"
+    UNION ALL
+    SELECT 'Account Credit Notes', OLD."ID", NULL, 'update', 'Reason',
+           OLD."Reason", NEW."Reason"
+    WHERE OLD."Reason" IS NOT NEW."Reason"
+      AND NOT (coalesce(OLD."Reason", '') = '' AND coalesce(NEW."Reason", '') = '');
+END;
+
+CREATE TRIGGER IF NOT EXISTS "Account Credit Notes History Delete" AFTER DELETE ON "Account Credit Notes"
+BEGIN
+    INSERT INTO "History" ("Table", "Row", "Student", "Action", "Field", "Old")
+    SELECT 'Account Credit Notes', OLD."ID", NULL, 'delete', NULL, NULL
+    UNION ALL
+    SELECT 'Account Credit Notes', OLD."ID", NULL, 'delete', 'ID', OLD."ID" WHERE OLD."ID" IS NOT NULL
+    UNION ALL
+    SELECT 'Account Credit Notes', OLD."ID", NULL, 'delete', 'Number', OLD."Number" WHERE OLD."Number" IS NOT NULL
+    UNION ALL
+    SELECT 'Account Credit Notes', OLD."ID", NULL, 'delete', 'Year', OLD."Year" WHERE OLD."Year" IS NOT NULL
+    UNION ALL
+    SELECT 'Account Credit Notes', OLD."ID", NULL, 'delete', 'Sequence', OLD."Sequence" WHERE OLD."Sequence" IS NOT NULL
+    UNION ALL
+    SELECT 'Account Credit Notes', OLD."ID", NULL, 'delete', 'Invoice', OLD."Invoice" WHERE OLD."Invoice" IS NOT NULL
+    UNION ALL
+    SELECT 'Account Credit Notes', OLD."ID", NULL, 'delete', 'Payer', OLD."Payer" WHERE OLD."Payer" IS NOT NULL
+    UNION ALL
+    SELECT 'Account Credit Notes', OLD."ID", NULL, 'delete', 'Issued', OLD."Issued" WHERE OLD."Issued" IS NOT NULL
+    UNION ALL
+    SELECT 'Account Credit Notes', OLD."ID", NULL, 'delete', 'Amount', OLD."Amount" WHERE OLD."Amount" IS NOT NULL
+    UNION ALL
+    SELECT 'Account Credit Notes', OLD."ID", NULL, 'delete', 'Reason', OLD."Reason" WHERE OLD."Reason" IS NOT NULL;
+END;
+
+CREATE TRIGGER IF NOT EXISTS "Account Payments History Insert" AFTER INSERT ON "Account Payments"
+BEGIN
+    INSERT INTO "History" ("Table", "Row", "Student", "Action", "Field", "Old", "New")
+    VALUES ('Account Payments', NEW."ID", NULL, 'insert', NULL, NULL, NULL);
+END;
+
+CREATE TRIGGER IF NOT EXISTS "Account Payments History Update" AFTER UPDATE ON "Account Payments"
+BEGIN
+    INSERT INTO "History" ("Table", "Row", "Student", "Action", "Field", "Old", "New")
+    SELECT 'Account Payments', OLD."ID", NULL, 'update', 'Payer',
+           OLD."Payer", NEW."Payer"
+    WHERE OLD."Payer" IS NOT NEW."Payer"
+    UNION ALL
+    SELECT 'Account Payments', OLD."ID", NULL, 'update', 'Paid',
+           OLD."Paid", NEW."Paid"
+    WHERE OLD."Paid" IS NOT NEW."Paid"
+      AND NOT (coalesce(OLD."Paid", '') = '' AND coalesce(NEW."Paid", '') = '')
+    UNION ALL
+    SELECT 'Account Payments', OLD."ID", NULL, 'update', 'Amount',
+           OLD."Amount", NEW."Amount"
+    WHERE OLD."Amount" IS NOT NEW."Amount"
+    UNION ALL
+    SELECT 'Account Payments', OLD."ID", NULL, 'update', 'Method',
+           OLD."Method", NEW."Method"
+    WHERE OLD."Method" IS NOT NEW."Method"
+      AND NOT (coalesce(OLD."Method", '') = '' AND coalesce(NEW."Method", '') = '')
+    UNION ALL
+    SELECT 'Account Payments', OLD."ID", NULL, 'update', 'Reference',
+           OLD."Reference", NEW."Reference"
+    WHERE OLD."Reference" IS NOT NEW."Reference"
+      AND NOT (coalesce(OLD."Reference", '') = '' AND coalesce(NEW."Reference", '') = '')
+    UNION ALL
+    SELECT 'Account Payments', OLD."ID", NULL, 'update', 'Reverses',
+           OLD."Reverses", NEW."Reverses"
+    WHERE OLD."Reverses" IS NOT NEW."Reverses"
+    UNION ALL
+    SELECT 'Account Payments', OLD."ID", NULL, 'update', 'Reversed By',
+           OLD."Reversed By", NEW."Reversed By"
+    WHERE OLD."Reversed By" IS NOT NEW."Reversed By";
+END;
+
+CREATE TRIGGER IF NOT EXISTS "Account Payments History Delete" AFTER DELETE ON "Account Payments"
+BEGIN
+    INSERT INTO "History" ("Table", "Row", "Student", "Action", "Field", "Old")
+    SELECT 'Account Payments', OLD."ID", NULL, 'delete', NULL, NULL
+    UNION ALL
+    SELECT 'Account Payments', OLD."ID", NULL, 'delete', 'ID', OLD."ID" WHERE OLD."ID" IS NOT NULL
+    UNION ALL
+    SELECT 'Account Payments', OLD."ID", NULL, 'delete', 'Payer', OLD."Payer" WHERE OLD."Payer" IS NOT NULL
+    UNION ALL
+    SELECT 'Account Payments', OLD."ID", NULL, 'delete', 'Paid', OLD."Paid" WHERE OLD."Paid" IS NOT NULL
+    UNION ALL
+    SELECT 'Account Payments', OLD."ID", NULL, 'delete', 'Amount', OLD."Amount" WHERE OLD."Amount" IS NOT NULL
+    UNION ALL
+    SELECT 'Account Payments', OLD."ID", NULL, 'delete', 'Method', OLD."Method" WHERE OLD."Method" IS NOT NULL
+    UNION ALL
+    SELECT 'Account Payments', OLD."ID", NULL, 'delete', 'Reference', OLD."Reference" WHERE OLD."Reference" IS NOT NULL
+    UNION ALL
+    SELECT 'Account Payments', OLD."ID", NULL, 'delete', 'Reverses', OLD."Reverses" WHERE OLD."Reverses" IS NOT NULL
+    UNION ALL
+    SELECT 'Account Payments', OLD."ID", NULL, 'delete', 'Reversed By', OLD."Reversed By" WHERE OLD."Reversed By" IS NOT NULL;
+END;
+
+CREATE TRIGGER IF NOT EXISTS "Account Allocations History Insert" AFTER INSERT ON "Account Allocations"
+BEGIN
+    INSERT INTO "History" ("Table", "Row", "Student", "Action", "Field", "Old", "New")
+    VALUES ('Account Allocations', NEW."ID", NULL, 'insert', NULL, NULL, NULL);
+END;
+
+CREATE TRIGGER IF NOT EXISTS "Account Allocations History Update" AFTER UPDATE ON "Account Allocations"
+BEGIN
+    INSERT INTO "History" ("Table", "Row", "Student", "Action", "Field", "Old", "New")
+    SELECT 'Account Allocations', OLD."ID", NULL, 'update', 'Payment',
+           OLD."Payment", NEW."Payment"
+    WHERE OLD."Payment" IS NOT NEW."Payment"
+    UNION ALL
+    SELECT 'Account Allocations', OLD."ID", NULL, 'update', 'Invoice',
+           OLD."Invoice", NEW."Invoice"
+    WHERE OLD."Invoice" IS NOT NEW."Invoice"
+    UNION ALL
+    SELECT 'Account Allocations', OLD."ID", NULL, 'update', 'Amount',
+           OLD."Amount", NEW."Amount"
+    WHERE OLD."Amount" IS NOT NEW."Amount";
+END;
+
+CREATE TRIGGER IF NOT EXISTS "Account Allocations History Delete" AFTER DELETE ON "Account Allocations"
+BEGIN
+    INSERT INTO "History" ("Table", "Row", "Student", "Action", "Field", "Old")
+    SELECT 'Account Allocations', OLD."ID", NULL, 'delete', NULL, NULL
+    UNION ALL
+    SELECT 'Account Allocations', OLD."ID", NULL, 'delete', 'ID', OLD."ID" WHERE OLD."ID" IS NOT NULL
+    UNION ALL
+    SELECT 'Account Allocations', OLD."ID", NULL, 'delete', 'Payment', OLD."Payment" WHERE OLD."Payment" IS NOT NULL
+    UNION ALL
+    SELECT 'Account Allocations', OLD."ID", NULL, 'delete', 'Invoice', OLD."Invoice" WHERE OLD."Invoice" IS NOT NULL
+    UNION ALL
+    SELECT 'Account Allocations', OLD."ID", NULL, 'delete', 'Amount', OLD."Amount" WHERE OLD."Amount" IS NOT NULL;
+END;
+
+CREATE TRIGGER IF NOT EXISTS "Account Reminders History Insert" AFTER INSERT ON "Account Reminders"
+BEGIN
+    INSERT INTO "History" ("Table", "Row", "Student", "Action", "Field", "Old", "New")
+    VALUES ('Account Reminders', NEW."ID", NULL, 'insert', NULL, NULL, NULL);
+END;
+
+CREATE TRIGGER IF NOT EXISTS "Account Reminders History Update" AFTER UPDATE ON "Account Reminders"
+BEGIN
+    INSERT INTO "History" ("Table", "Row", "Student", "Action", "Field", "Old", "New")
+    SELECT 'Account Reminders', OLD."ID", NULL, 'update', 'Invoice',
+           OLD."Invoice", NEW."Invoice"
+    WHERE OLD."Invoice" IS NOT NEW."Invoice"
+    UNION ALL
+    SELECT 'Account Reminders', OLD."ID", NULL, 'update', 'Level',
+           OLD."Level", NEW."Level"
+    WHERE OLD."Level" IS NOT NEW."Level"
+    UNION ALL
+    SELECT 'Account Reminders', OLD."ID", NULL, 'update', 'Sent',
+           OLD."Sent", NEW."Sent"
+    WHERE OLD."Sent" IS NOT NEW."Sent"
+      AND NOT (coalesce(OLD."Sent", '') = '' AND coalesce(NEW."Sent", '') = '');
+END;
+
+CREATE TRIGGER IF NOT EXISTS "Account Reminders History Delete" AFTER DELETE ON "Account Reminders"
+BEGIN
+    INSERT INTO "History" ("Table", "Row", "Student", "Action", "Field", "Old")
+    SELECT 'Account Reminders', OLD."ID", NULL, 'delete', NULL, NULL
+    UNION ALL
+    SELECT 'Account Reminders', OLD."ID", NULL, 'delete', 'ID', OLD."ID" WHERE OLD."ID" IS NOT NULL
+    UNION ALL
+    SELECT 'Account Reminders', OLD."ID", NULL, 'delete', 'Invoice', OLD."Invoice" WHERE OLD."Invoice" IS NOT NULL
+    UNION ALL
+    SELECT 'Account Reminders', OLD."ID", NULL, 'delete', 'Level', OLD."Level" WHERE OLD."Level" IS NOT NULL
+    UNION ALL
+    SELECT 'Account Reminders', OLD."ID", NULL, 'delete', 'Sent', OLD."Sent" WHERE OLD."Sent" IS NOT NULL;
+END;
+
+CREATE TRIGGER IF NOT EXISTS "Account Numbers History Insert" AFTER INSERT ON "Account Numbers"
+BEGIN
+    INSERT INTO "History" ("Table", "Row", "Student", "Action", "Field", "Old", "New")
+    VALUES ('Account Numbers', NEW."ID", NULL, 'insert', NULL, NULL, NULL);
+END;
+
+CREATE TRIGGER IF NOT EXISTS "Account Numbers History Update" AFTER UPDATE ON "Account Numbers"
+BEGIN
+    INSERT INTO "History" ("Table", "Row", "Student", "Action", "Field", "Old", "New")
+    SELECT 'Account Numbers', OLD."ID", NULL, 'update', 'Series',
+           OLD."Series", NEW."Series"
+    WHERE OLD."Series" IS NOT NEW."Series"
+      AND NOT (coalesce(OLD."Series", '') = '' AND coalesce(NEW."Series", '') = '')
+    UNION ALL
+    SELECT 'Account Numbers', OLD."ID", NULL, 'update', 'Year',
+           OLD."Year", NEW."Year"
+    WHERE OLD."Year" IS NOT NEW."Year"
+    UNION ALL
+    SELECT 'Account Numbers', OLD."ID", NULL, 'update', 'Last',
+           OLD."Last", NEW."Last"
+    WHERE OLD."Last" IS NOT NEW."Last";
+END;
+
+CREATE TRIGGER IF NOT EXISTS "Account Numbers History Delete" AFTER DELETE ON "Account Numbers"
+BEGIN
+    INSERT INTO "History" ("Table", "Row", "Student", "Action", "Field", "Old")
+    SELECT 'Account Numbers', OLD."ID", NULL, 'delete', NULL, NULL
+    UNION ALL
+    SELECT 'Account Numbers', OLD."ID", NULL, 'delete', 'ID', OLD."ID" WHERE OLD."ID" IS NOT NULL
+    UNION ALL
+    SELECT 'Account Numbers', OLD."ID", NULL, 'delete', 'Series', OLD."Series" WHERE OLD."Series" IS NOT NULL
+    UNION ALL
+    SELECT 'Account Numbers', OLD."ID", NULL, 'delete', 'Year', OLD."Year" WHERE OLD."Year" IS NOT NULL
+    UNION ALL
+    SELECT 'Account Numbers', OLD."ID", NULL, 'delete', 'Last', OLD."Last" WHERE OLD."Last" IS NOT NULL;
+END;
+-- END Accounts

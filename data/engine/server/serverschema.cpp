@@ -31,6 +31,7 @@ constexpr Step kSteps[] = {
     {2, "History"},
     {3, "Roll call"},
     {4, "Attendance notes"},
+    {5, "Accounts"},
 };
 
 } // namespace
