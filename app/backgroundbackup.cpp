@@ -103,9 +103,13 @@ void BackgroundBackup::run(int generation)
             outcome = Outcome::NotDue;
         } else {
             Stoppable progress(m_cancel);
-            const safekeeping::BackupInfo made =
-                safekeeping::makeBackup(m_databasePath, safekeeping::BackupKind::Daily,
-                                        QDateTime::currentDateTime(), progress);
+            // Unmapped: mapped, the register's pages and those of its copy
+            // would count in the program's memory beside the main list, more
+            // than the list itself on a large register; the copy's speed
+            // matters less while the window is in use.
+            const safekeeping::BackupInfo made = safekeeping::makeBackup(
+                m_databasePath, safekeeping::BackupKind::Daily, QDateTime::currentDateTime(),
+                progress, safekeeping::Reading::Unmapped);
             outcome = Outcome::Made;
             text = QDir::toNativeSeparators(made.path);
         }

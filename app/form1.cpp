@@ -320,20 +320,12 @@ void Form1::BindToGrid(const QString& FilterBy)
         DataGrid1->view()->viewport()->update();
         updateEmptyHint();
     });
-    // Folding the searched columns of every row waits until the list is
-    // shown, and then spares the first keystroke from doing it. It goes a
-    // slice of rows at a time, so the window paints and answers meanwhile; a
-    // search typed before it ends folds the rest itself.
-    prepareSearchInSlices(QPointer<Recordset>(StudentRecord.get()));
-}
-
-void Form1::prepareSearchInSlices(QPointer<Recordset> rs)
-{
-    // About 20 ms of work on a large register.
-    constexpr int kRowsASlice = 5000;
-    QTimer::singleShot(0, this, [this, rs] {
-        if (rs && rs->isOpen() && rs->prepareSearch(searchColumns(), kRowsASlice))
-            prepareSearchInSlices(rs);
+    // Folding the searched columns of every row is done on a thread of its
+    // own while the window is being shown, and spares the first search from
+    // doing it; a search typed before it ends waits for what is left.
+    trap.step([&] {
+        if (StudentRecord && StudentRecord->isOpen())
+            StudentRecord->prepareSearchInBackground(searchColumns());
     });
 }
 

@@ -163,7 +163,6 @@ private:
     // shows the same text in both.
     void applySearch(const QString& text, bool byWords);
     void updateEmptyHint();
-    void prepareSearchInSlices(QPointer<Recordset> rs);
     QTimer* m_searchTimer = nullptr;
     void hideListColumns();
     void importFrom(ImportKind kind, const QString& procedure);

@@ -51,7 +51,8 @@ public:
 };
 
 // One start in this process: prints "start_ms start_cpu_ms search_ms rows
-// peak_kb backup_ms peak_after_backup_kb". The day's backup, when one is
+// peak_kb backup_ms peak_after_backup_kb again_ms", again_ms being the same
+// search made once more (nothing left to prepare for it). The day's backup, when one is
 // due, is made in the background once the window is shown; backup_ms is the
 // time from the window shown to the backup's end (0 when none was due).
 int probe(const QString& search, bool safeguards, int argc, char** argv)
@@ -64,7 +65,7 @@ int probe(const QString& search, bool safeguards, int argc, char** argv)
     ui.answer = search;
     setInteraction(&ui);
     env::setRandomSource([](unsigned) { return 0.5; });
-    double startMs = 0, startCpuMs = 0, searchMs = 0, backupMs = 0;
+    double startMs = 0, startCpuMs = 0, searchMs = 0, backupMs = 0, againMs = 0;
     long peakKb = 0;
     int rows = 0;
     {
@@ -82,6 +83,10 @@ int probe(const QString& search, bool safeguards, int argc, char** argv)
         searchMs = s.nsecsElapsed() / 1e6;
         rows = form.StudentRecord ? form.StudentRecord->recordCount() : -1;
         peakKb = long(bench::statusKb("VmHWM"));
+        s.start();
+        form.PushButton7_Click();
+        QApplication::processEvents();
+        againMs = s.nsecsElapsed() / 1e6;
         // The day's backup, if due, ends while the window is in use.
         while (form.dailyBackupRunning())
             QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
@@ -93,13 +98,13 @@ int probe(const QString& search, bool safeguards, int argc, char** argv)
     releaseCachedRows();
     DbConnection.reset();
     releaseInstanceLock();
-    std::printf("%.1f %.1f %.1f %d %ld %.1f %ld\n", startMs, startCpuMs, searchMs, rows, peakKb,
-                backupMs, long(bench::statusKb("VmHWM")));
+    std::printf("%.1f %.1f %.1f %d %ld %.1f %ld %.1f\n", startMs, startCpuMs, searchMs, rows,
+                peakKb, backupMs, long(bench::statusKb("VmHWM")), againMs);
     return 0;
 }
 
 struct Probe {
-    double start = 0, startCpu = 0, search = 0, peakKb = 0, backup = 0, peakAfterKb = 0;
+    double start = 0, startCpu = 0, search = 0, peakKb = 0, backup = 0, peakAfterKb = 0, again = 0;
     QString rows;
     bool ok = false;
 };
@@ -122,7 +127,7 @@ Probe runProbe(const QString& appData, bool safeguards)
     const QStringList f =
         QString::fromLocal8Bit(p.readAllStandardOutput()).trimmed().split(QLatin1Char(' '));
     Probe result;
-    if (f.size() != 7) {
+    if (f.size() != 8) {
         std::fprintf(stderr, "probe failed: %s\n", p.readAllStandardError().constData());
         return result;
     }
@@ -133,6 +138,7 @@ Probe runProbe(const QString& appData, bool safeguards)
     result.peakKb = f[4].toDouble();
     result.backup = f[5].toDouble();
     result.peakAfterKb = f[6].toDouble();
+    result.again = f[7].toDouble();
     result.ok = true;
     return result;
 }
@@ -162,8 +168,8 @@ int main(int argc, char** argv)
     std::printf("start-up to the main window shown (fresh process each run, offscreen, no "
                 "backup due), median of %d runs, 2 cores\n\n",
                 repeat);
-    std::printf("%-22s %12s %12s %12s %10s %14s\n", "register", "start (ms)", "start CPU (ms)",
-                "search (ms)", "rows", "peak (MB)");
+    std::printf("%-22s %12s %12s %12s %12s %10s %14s\n", "register", "start (ms)", "start CPU (ms)",
+                "search (ms)", "again (ms)", "rows", "peak (MB)");
     // The large register's folder stays for the comparison below.
     std::vector<std::unique_ptr<QTemporaryDir>> folders;
     QString largeFolder;
@@ -178,7 +184,7 @@ int main(int argc, char** argv)
             fillSampleData(db, size, 1);
         // Today's backup is in place: these starts make none.
         safekeeping::makeBackup(db, safekeeping::BackupKind::Daily);
-        std::vector<double> start, startCpu, search;
+        std::vector<double> start, startCpu, search, again;
         QString rows = QStringLiteral("-");
         double peak = 0;
         for (int r = 0; r < repeat; ++r) {
@@ -188,18 +194,21 @@ int main(int argc, char** argv)
             start.push_back(probe.start);
             startCpu.push_back(probe.startCpu);
             search.push_back(probe.search);
+            again.push_back(probe.again);
             rows = probe.rows;
             peak = std::max(peak, probe.peakKb / 1024.0);
         }
-        std::printf("%-22s %12.1f %14.1f %12.1f %10s %14.1f\n",
+        std::printf("%-22s %12.1f %14.1f %12.1f %12.1f %10s %14.1f\n",
                     qPrintable(QStringLiteral("%1 students").arg(size)), bench::median(start),
-                    bench::median(startCpu), bench::median(search), qPrintable(rows), peak);
+                    bench::median(startCpu), bench::median(search), bench::median(again),
+                    qPrintable(rows), peak);
         if (size == students)
             largeFolder = appData.path();
     }
     std::printf("\nstart: from the process's start to the window shown and painted, wall clock "
                 "and the process's CPU time; search: the text \"smith\" over the 24 columns, "
-                "from the button to the list shown; rows: students left in the list; peak: the "
+                "from the button to the list shown; again: the same search once more; rows: "
+                "students left in the list; peak: the "
                 "process's peak resident memory after the search\n");
 
     // The day's first start: the file is read through once before the list

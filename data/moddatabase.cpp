@@ -97,6 +97,10 @@ QDate plainIsoDate(const char* p, int size)
 // using the cache after a trial, so it costs nothing there.
 class TextCache {
 public:
+    // Whether text() would look a text of this size up; a text it would not
+    // is better kept in its row's block (see RowTexts).
+    bool looksUp(int size) const { return m_enabled && size <= kMaxBytes; }
+
     QString text(const char* p, int size)
     {
         if (!m_enabled || size > kMaxBytes)
@@ -136,6 +140,66 @@ private:
     bool m_enabled = true;
     int m_lookups = 0;
     int m_hits = 0;
+};
+
+// The texts of one row that no other row shares (names, addresses, phones,
+// notes), converted into one block of UTF-16 with each cell's QString a
+// slice of it. One allocation a row instead of one a cell: a large list is
+// read in less time and held in less memory. Each slice ends in a '\0' as a
+// QString of its own would, so utf16() stays a terminated string; a slice is
+// an ordinary QString otherwise (it is copied before it is changed while
+// other cells share the block, and keeps the block alive while it lasts).
+class RowTexts {
+public:
+    void add(QVariant* cell, const char* p, int size)
+    {
+        Pending pending{cell, p, size, {}};
+        for (int i = 0; i < size; ++i) {
+            if (static_cast<unsigned char>(p[i]) >= 0x80) {
+                pending.decoded = QString::fromUtf8(p, size);
+                break;
+            }
+        }
+        m_units += qsizetype(pending.decoded.isNull() ? size : pending.decoded.size()) + 1;
+        m_pending.push_back(std::move(pending));
+    }
+
+    // Puts each text added since the last call into its cell.
+    void place()
+    {
+        if (m_pending.empty())
+            return;
+        QString block(m_units, Qt::Uninitialized);
+        char16_t* at = reinterpret_cast<char16_t*>(block.data());
+        for (Pending& pending : m_pending) {
+            char16_t* const start = at;
+            if (pending.decoded.isNull()) {
+                for (int i = 0; i < pending.size; ++i)
+                    *at++ = char16_t(static_cast<unsigned char>(pending.bytes[i]));
+            } else {
+                std::memcpy(at, pending.decoded.constData(),
+                            size_t(pending.decoded.size()) * sizeof(char16_t));
+                at += pending.decoded.size();
+            }
+            *at++ = u'\0';
+            QString::DataPointer slice = block.data_ptr(); // shares the block
+            slice.ptr = start;
+            slice.size = qsizetype(at - start) - 1;
+            *pending.cell = QVariant(QString(std::move(slice)));
+        }
+        m_pending.clear();
+        m_units = 0;
+    }
+
+private:
+    struct Pending {
+        QVariant* cell;
+        const char* bytes;
+        int size;
+        QString decoded; // null for plain ASCII, copied as it is
+    };
+    std::vector<Pending> m_pending;
+    qsizetype m_units = 0;
 };
 
 // A writable selection of at most this many rows holds a stamp (size and
@@ -250,6 +314,7 @@ std::shared_ptr<RecordsetRows> readRows(const ConnectionPtr& conn, const QString
         }
     }
     std::vector<TextCache> caches(static_cast<std::size_t>(n));
+    RowTexts rowTexts;
     sqlite3_stmt* raw = listing ? listing->raw() : st.raw();
     if (!raw) {
         // A server's rows, read cell by cell.
@@ -304,8 +369,10 @@ std::shared_ptr<RecordsetRows> readRows(const ConnectionPtr& conn, const QString
                         }
                     }
                     out[i] = QVariant(d);
-                } else if (share) {
+                } else if (share && caches[std::size_t(i)].looksUp(size)) {
                     out[i] = QVariant(caches[std::size_t(i)].text(p, size));
+                } else if (size > 0) {
+                    rowTexts.add(&out[i], p, size);
                 } else {
                     out[i] = QVariant(QString::fromUtf8(p, size));
                 }
@@ -328,6 +395,7 @@ std::shared_ptr<RecordsetRows> readRows(const ConnectionPtr& conn, const QString
                 break; // NULL stays an invalid QVariant
             }
         }
+        rowTexts.place();
         rows->rows.push_back(RecordsetRows::Row{std::move(values), false});
     }
     rows->connection = conn;

@@ -4,9 +4,36 @@
 #include "recordset.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <limits>
+#ifdef Q_OS_LINUX
+#include <sys/mman.h>
+#endif
 
 namespace corvane {
+
+namespace {
+
+// The buffer of a large list is tens of megabytes, written once from end to
+// end: in pages of 2 MB where the system gives them on request, it is
+// faulted in a few dozen times rather than some ten thousand, which was most
+// of the time its making took. Elsewhere nothing changes.
+void askForLargePages(const void* data, size_t bytes)
+{
+#ifdef Q_OS_LINUX
+    constexpr std::uintptr_t large = std::uintptr_t(2) << 20;
+    const std::uintptr_t begin =
+        (reinterpret_cast<std::uintptr_t>(data) + large - 1) & ~(large - 1);
+    const std::uintptr_t end = (reinterpret_cast<std::uintptr_t>(data) + bytes) & ~(large - 1);
+    if (end > begin)
+        madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+#else
+    Q_UNUSED(data);
+    Q_UNUSED(bytes);
+#endif
+}
+
+} // namespace
 
 KeptSearchText::KeptSearchText(const RecordsetRows& rows, std::vector<int> columns)
     : m_rows(rows), m_columns(std::move(columns))
@@ -47,8 +74,10 @@ bool KeptSearchText::makeNext(int count)
         const int sample = std::min(total, 256);
         for (int i = 0; i < sample; ++i)
             of(i);
-        if (sample > 0)
+        if (sample > 0) {
             m_buffer.reserve(size_t(double(m_buffer.size()) / sample * total * 1.1));
+            askForLargePages(m_buffer.data(), m_buffer.capacity() * sizeof(char16_t));
+        }
         m_next = sample;
     }
     const int end = total - m_next > count ? m_next + count : total;

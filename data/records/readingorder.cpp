@@ -381,6 +381,7 @@ bool sortRowsByCollation(RecordsetRows& rows, const OrderTerms& terms)
     const Collators* c = collators();
     if (!c)
         return false;
+    rows.settle(); // the rows move below
     const std::vector<int> order = RowOrder(rows, std::move(columns), *c).sorted();
     // The rows move into place cycle by cycle: no second vector of 100,000
     // rows to allocate and fault in while the list loads.

@@ -142,10 +142,33 @@ int RecordsetRows::columnIndex(const QString& name) const
 }
 
 RecordsetRows::RecordsetRows() = default;
-RecordsetRows::~RecordsetRows() = default;
+
+RecordsetRows::~RecordsetRows()
+{
+    m_stopMaking = true;
+    settle();
+}
+
+void RecordsetRows::settle()
+{
+    if (m_making.joinable())
+        m_making.join();
+}
+
+void RecordsetRows::makeSearchTextInBackground(const std::vector<int>& columns)
+{
+    KeptSearchText& kept = keptSearchText(columns);
+    m_stopMaking = false;
+    // A slice at a time, so that rows dropped meanwhile stop it soon.
+    m_making = std::thread([this, &kept] {
+        while (!m_stopMaking && kept.makeNext(5000)) {
+        }
+    });
+}
 
 KeptSearchText& RecordsetRows::keptSearchText(const std::vector<int>& columns)
 {
+    settle();
     if (!m_searchText) {
         connect(this, &RecordsetRows::rowUpdated, this,
                 [this](int rowIndex) { m_searchText->forget(rowIndex); });
@@ -158,6 +181,7 @@ KeptSearchText& RecordsetRows::keptSearchText(const std::vector<int>& columns)
 
 int RecordsetRows::appendRow(QVector<QVariant> values)
 {
+    settle();
     rows.push_back(Row{std::move(values), false});
     const int index = int(rows.size()) - 1;
     emit rowAppended(index);
@@ -207,6 +231,7 @@ QVariant RecordsetRows::resolved(int rowIndex, int column, const QVariant& held)
 
 void RecordsetRows::stamp(int rowIndex, int column)
 {
+    settle();
     QVariant& held = rows[size_t(rowIndex)].values[column];
     if (held.userType() != qMetaTypeId<DeferredBlob>() || held.value<DeferredBlob>().stamped())
         return;
@@ -563,6 +588,7 @@ void Recordset::update()
     if (m_editMode == EditMode::None)
         return;
     requireWritable();
+    m_rows->settle(); // the row changes below
     RecordsetRows& rs = *m_rows;
     Connection& conn = *rs.connection;
     const QString table = quoteIdentifier(rs.table);
@@ -702,6 +728,7 @@ void Recordset::deleteCurrent()
         cancelUpdate();
     requireCurrent();
     RecordsetRows& rs = *m_rows;
+    rs.settle(); // the row is flagged below
     const int rowIndex = m_visible[size_t(m_pos)];
     QVector<QVariant> keyParams;
     const QString where = keyCondition(rs, rs.rows[size_t(rowIndex)].values, keyParams);
@@ -732,6 +759,7 @@ void Recordset::restore(const Snapshot& snapshot)
 {
     if (!m_rows)
         return;
+    m_rows->settle();
     m_rows->rows = snapshot.rows;
     emit m_rows->rowsRestored();
     m_pos = -2; // force the signal
@@ -825,17 +853,39 @@ void Recordset::rebuildVisible(const std::vector<int>* within)
             m_visible.push_back(i);
 }
 
+namespace {
+
+// The indexes of the named columns; empty when one is missing.
+std::vector<int> indexesOf(const RecordsetRows& rows, const QStringList& columns)
+{
+    std::vector<int> indexes;
+    for (const QString& name : columns) {
+        const int i = rows.columnIndex(name);
+        if (i < 0)
+            return {};
+        indexes.push_back(i);
+    }
+    return indexes;
+}
+
+} // namespace
+
+void Recordset::prepareSearchInBackground(const QStringList& columns)
+{
+    if (!m_rows)
+        return;
+    const std::vector<int> indexes = indexesOf(*m_rows, columns);
+    if (!indexes.empty())
+        m_rows->makeSearchTextInBackground(indexes);
+}
+
 bool Recordset::prepareSearch(const QStringList& columns, int rowsAtMost)
 {
     if (!m_rows)
         return false;
-    std::vector<int> indexes;
-    for (const QString& name : columns) {
-        const int i = m_rows->columnIndex(name);
-        if (i < 0)
-            return false;
-        indexes.push_back(i);
-    }
+    const std::vector<int> indexes = indexesOf(*m_rows, columns);
+    if (indexes.empty())
+        return false;
     KeptSearchText& kept = m_rows->keptSearchText(indexes);
     if (rowsAtMost < 0) {
         kept.makeAll();

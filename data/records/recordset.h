@@ -6,7 +6,9 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
+#include <atomic>
 #include <memory>
+#include <thread>
 #include <vector>
 
 namespace corvane {
@@ -63,8 +65,15 @@ public:
     // now: a stamped marker, or the value itself when it is no picture.
     void stamp(int rowIndex, int column);
     // The folded text of these columns for each row, kept while the rows
-    // last; asking for other columns starts afresh.
+    // last; asking for other columns starts afresh. Waits for the texts
+    // being made in the background first.
     KeptSearchText& keptSearchText(const std::vector<int>& columns);
+    // Makes those texts for every row on a thread of its own, beside the
+    // window's work. The rows are only read there; whatever changes them
+    // (here and in Recordset) or reads the texts waits for it first.
+    void makeSearchTextInBackground(const std::vector<int>& columns);
+    // Waits until the texts being made in the background are made.
+    void settle();
 
     RecordsetRows();
     ~RecordsetRows() override;
@@ -77,6 +86,8 @@ signals:
 
 private:
     std::unique_ptr<KeptSearchText> m_searchText;
+    std::thread m_making;
+    std::atomic<bool> m_stopMaking{false};
 };
 
 // A client-side record set: all rows in memory, a current row, a filter,
@@ -162,6 +173,9 @@ public:
     // the first search over them costs no more than the next one. With
     // `rowsAtMost`, only so many more rows now: true while rows are left.
     bool prepareSearch(const QStringList& columns, int rowsAtMost = -1);
+    // The same on a thread of its own (see RecordsetRows): the first search
+    // waits only for what is left of it.
+    void prepareSearchInBackground(const QStringList& columns);
 
     std::shared_ptr<RecordsetRows> rows() const { return m_rows; }
 

@@ -193,10 +193,11 @@ struct ProgressEnd {
 // copy look incomplete. The pages copied are told to `progress` counted after
 // `before` (the pages of earlier copies of the same piece of work). Leaves
 // nothing behind when it fails or is cancelled (Cancelled is thrown).
-Copy copyVerified(const QString& source, const QString& part, Progress& progress, qint64 before = 0)
+Copy copyVerified(const QString& source, const QString& part, Progress& progress, qint64 before = 0,
+                  Reading reading = Reading::Mapped)
 {
     removeDatabaseFiles(part);
-    SqliteFile src(source, SqliteFile::Mode::Read);
+    SqliteFile src(source, SqliteFile::Mode::Read, reading);
     src.exec("BEGIN");
     Copy copy;
     copy.counts = src.counts();
@@ -241,7 +242,7 @@ Copy copyVerified(const QString& source, const QString& part, Progress& progress
         {
             // Checked as stored, through a connection of its own, not from
             // the pages the copy still holds in memory.
-            SqliteFile written(part, SqliteFile::Mode::Read);
+            SqliteFile written(part, SqliteFile::Mode::Read, reading);
             written.watch(progress, before + pages);
             const QString problem = written.integrityProblem();
             if (!problem.isEmpty()) {
@@ -345,7 +346,7 @@ namespace {
 // makeBackup without beginning or ending the progress: its pages are counted
 // after `before`, as a part of a larger piece of work.
 BackupInfo backUp(const QString& databasePath, BackupKind kind, const QDateTime& now,
-                  Progress& progress, qint64 before)
+                  Progress& progress, qint64 before, Reading reading = Reading::Mapped)
 {
     const QString folder = backupFolder(databasePath);
     QString path;
@@ -374,7 +375,7 @@ BackupInfo backUp(const QString& databasePath, BackupKind kind, const QDateTime&
             ++sequence;
         const QString part = unfinishedPath(folder + QLatin1Char('/') +
                                             backupFileName(databasePath, now, kind, sequence));
-        copy = copyVerified(databasePath, part, progress, before);
+        copy = copyVerified(databasePath, part, progress, before, reading);
         // The name is taken only as the copy goes in place: another process
         // may have made a copy in the same minute meanwhile.
         try {
@@ -413,11 +414,11 @@ BackupInfo backUp(const QString& databasePath, BackupKind kind, const QDateTime&
 } // namespace
 
 BackupInfo makeBackup(const QString& databasePath, BackupKind kind, const QDateTime& now,
-                      Progress& progress)
+                      Progress& progress, Reading reading)
 {
     progress.begin(QStringLiteral("Backing up the register…"), pageCount(databasePath));
     const ProgressEnd ending{progress};
-    return backUp(databasePath, kind, now, progress, 0);
+    return backUp(databasePath, kind, now, progress, 0, reading);
 }
 
 bool dailyBackupDue(const QString& databasePath, const QDateTime& now)

@@ -25,6 +25,11 @@ struct RowCounts {
     bool operator==(const RowCounts&) const = default;
 };
 
+// How a file is read through: mapped into memory (pages read without a copy
+// each, the quickest way through a whole file; the mapped pages count in the
+// process's memory while the file is open), or read into SQLite's own cache.
+enum class Reading { Mapped, Unmapped };
+
 enum class BackupKind {
     Daily,         // at start, when the last backup is older than a day and the file changed
     BeforeUpgrade, // before the program changes the structure of the database
@@ -79,9 +84,12 @@ RowCounts countRows(const QString& path);
 // at once by several processes are all kept, each under a name of its own.
 // The pages copied are shown through `progress`; when the user cancels there,
 // the partial file is removed and Cancelled is thrown.
+// With Reading::Unmapped the register and the copy are read without mapping
+// them into memory: slower, but the process's memory stays as it was (the
+// day's backup, made while the main list is in memory).
 BackupInfo makeBackup(const QString& databasePath, BackupKind kind,
                       const QDateTime& now = QDateTime::currentDateTime(),
-                      Progress& progress = noProgress());
+                      Progress& progress = noProgress(), Reading reading = Reading::Mapped);
 
 // True when a daily backup is due: none yet, or the newest is older than a
 // day and the database changed since it was made.

@@ -9,7 +9,8 @@
 
 namespace corvane::safekeeping {
 
-SqliteFile::SqliteFile(const QString& path, Mode mode) : m_path(path)
+SqliteFile::SqliteFile(const QString& path, Mode mode, Reading reading)
+    : m_path(path), m_reading(reading)
 {
     open(mode, false);
     if (mode != Mode::Read || sqlite3_exec(m_db, "SELECT count(*) FROM sqlite_master", nullptr,
@@ -77,7 +78,7 @@ void SqliteFile::open(Mode mode, bool immutable)
     sqlite3_busy_timeout(m_db, 5000);
     // A reader goes through the whole file (the integrity check, the
     // counts): mapped, its pages are read without a copy each.
-    if (mode == Mode::Read)
+    if (mode == Mode::Read && m_reading == Reading::Mapped)
         sqlite3_exec(m_db, "PRAGMA mmap_size = 268435456", nullptr, nullptr, nullptr);
 }
 

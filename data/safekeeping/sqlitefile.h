@@ -21,7 +21,8 @@ public:
         Create, // a new file this program writes (a copy in the making)
         Write,  // an existing file written in place
     };
-    SqliteFile(const QString& path, Mode mode);
+    // Reading::Unmapped: a reader leaves the file unmapped (see Reading).
+    SqliteFile(const QString& path, Mode mode, Reading reading = Reading::Mapped);
     ~SqliteFile();
     SqliteFile(const SqliteFile&) = delete;
     SqliteFile& operator=(const SqliteFile&) = delete;
@@ -51,6 +52,7 @@ public:
 private:
     void open(Mode mode, bool immutable);
     QString m_path;
+    Reading m_reading;
     sqlite3* m_db = nullptr;
     Progress* m_progress = nullptr;
     qint64 m_done = 0;

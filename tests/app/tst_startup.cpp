@@ -438,6 +438,21 @@ QStringList unfinishedIn(const QString& folder)
     return QDir(folder).entryList({"*.part*"}, QDir::Files);
 }
 
+// The files this process has mapped into its memory.
+QStringList mappedFiles()
+{
+    QFile maps("/proc/self/maps");
+    if (!maps.open(QIODevice::ReadOnly))
+        return {};
+    QStringList files;
+    for (const QByteArray& line : maps.readAll().split('\n')) {
+        const qsizetype at = line.indexOf('/');
+        if (at >= 0)
+            files << QString::fromUtf8(line.mid(at));
+    }
+    return files;
+}
+
 // The window is shown, and answers, while the day's backup is still being
 // copied; its result comes into the status line when it ends.
 void TestStartup::dailyBackupAfterTheWindowIsShown()
@@ -459,6 +474,12 @@ void TestStartup::dailyBackupAfterTheWindowIsShown()
     QCOMPARE(form.StatusLine->text(), QString("Making today's backup of the register…"));
     QVERIFY(fx.backups().filter(QRegularExpression("\\.mdb$")).isEmpty());
     QCOMPARE(unfinishedIn(fx.folder() + "/Backups").size(), 1);
+    // The copy reads the register without mapping it into memory, where its
+    // pages would join those of the list.
+    const QStringList mapped = mappedFiles();
+    QVERIFY(!mapped.isEmpty()); // the program's own libraries at least
+    QVERIFY2(!mapped.contains(QFileInfo(fx.db()).canonicalFilePath()),
+             "the backup maps the register");
     // The window answers meanwhile: a search narrows the list.
     form.SearchBox->setText("Kid001");
     QTRY_COMPARE(listed(form), 1);

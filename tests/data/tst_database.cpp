@@ -44,6 +44,7 @@ private slots:
     void checkedIdAcceptsOnlyWholeNumbers();
     void textRoundTripsExactly_data();
     void textRoundTripsExactly();
+    void everyCellOfALongListReadsAsStored();
     void optimisticLockRefusesLostUpdate();
     void optimisticLockAllowsOtherColumns();
     void clonesShareRowsButNotPositionOrFilter();
@@ -501,6 +502,48 @@ void TestDatabase::textRoundTripsExactly()
     QCOMPARE(back->value("Allergies").toString(), text);
     QVERIFY(back->value("Notes").isValid()); // the empty text is not null
     QCOMPARE(db.count("Students"), 1);
+}
+
+// A long list's texts are held several to a block; each cell still reads
+// as what is stored (texts of every kind, an empty text apart from a null,
+// bytes that are no UTF-8 read as a text of their own would be), ends where
+// a text ends, and changes alone.
+void TestDatabase::everyCellOfALongListReadsAsStored()
+{
+    TestDb db;
+    const QString emoji = QString::fromUtf8("Zo\xC3\xAB \xF0\x9F\x98\x80 ");
+    const QByteArray broken("caf\xC3 \xFF\x80x", 9);
+    db.conn()->begin();
+    for (int i = 0; i < 150; ++i) {
+        const qint64 id = db.addStudent({{"First Name", "Kid" + QString::number(i)},
+                                         {"Notes", QString(40 + i, QChar(u'a' + i % 26))},
+                                         {"Allergies", emoji + QString::number(i)},
+                                         {"Medications", i % 2 ? QVariant("") : QVariant()}});
+        if (i % 3 == 0)
+            db.conn()->exec("UPDATE Students SET Address = CAST(? AS TEXT) WHERE ID = ?",
+                            {QVariant(broken), QVariant(id)});
+    }
+    db.conn()->commit();
+    auto rs = SelectRecords("Students", db.conn(), "ORDER BY ID", "*", 3, 3, 3);
+    QCOMPARE(rs->recordCount(), 150);
+    const int notes = rs->fieldIndex("Notes"), allergies = rs->fieldIndex("Allergies");
+    for (int i = 0; i < 150; ++i) {
+        rs->moveTo(i);
+        const QString note = rs->value("Notes").toString();
+        QCOMPARE(note, QString(40 + i, QChar(u'a' + i % 26)));
+        QCOMPARE(note.utf16()[note.size()], u'\0');
+        QCOMPARE(rs->value("Allergies").toString(), emoji + QString::number(i));
+        QCOMPARE(rs->value("Medications").isValid(), bool(i % 2));
+        QCOMPARE(rs->value("Medications").toString(), QString());
+        QCOMPARE(rs->value("Address").toString(),
+                 i % 3 == 0 ? QString::fromUtf8(broken) : QString());
+        // A copy changed in place leaves its neighbours in the row alone.
+        QString changed = rs->valueAt(i, notes).toString();
+        changed.append(u"tail"_qs);
+        changed[0] = u'#';
+        QCOMPARE(rs->valueAt(i, notes).toString(), note);
+        QCOMPARE(rs->valueAt(i, allergies).toString(), emoji + QString::number(i));
+    }
 }
 
 void TestDatabase::optimisticLockRefusesLostUpdate()

@@ -1,6 +1,7 @@
 // A search over the list's columns reads a kept, folded copy of each row's
 // text. These tests hold it to the filter's own answer, row by row, through
 // every way the rows change.
+#include "connection.h"
 #include "filterexpression.h"
 #include "moddatabase.h"
 #include "recordset.h"
@@ -54,6 +55,8 @@ private slots:
     void findsWhatTheFilterFinds();
     void followsTheRowsAsTheyChange();
     void aPreparedListFindsTheSame();
+    void aListPreparedInTheBackgroundFindsTheSame_data();
+    void aListPreparedInTheBackgroundFindsTheSame();
 };
 
 void TestKeptSearch::findsWhatTheFilterFinds_data()
@@ -175,6 +178,49 @@ void TestKeptSearch::aPreparedListFindsTheSame()
     rs->prepareSearch(searchColumns());
     expectSearch(*rs, u"muller"_qs, 60);
     expectSearch(*rs, u"smith"_qs, 30);
+}
+
+void TestKeptSearch::aListPreparedInTheBackgroundFindsTheSame_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QString>("sought");
+    QTest::addColumn<int>("expected");
+    QTest::newRow("none") << ""
+                          << "muller" << 1000;
+    QTest::newRow("a row changed") << "change"
+                                   << "zebedee" << 1;
+    QTest::newRow("a row deleted") << "delete"
+                                   << "smith" << 499;
+}
+
+// The texts are made on another thread while the list is already in use: a
+// search at once, and one after a row changed at once, find what the filter
+// finds.
+void TestKeptSearch::aListPreparedInTheBackgroundFindsTheSame()
+{
+    QFETCH(QString, change);
+    QFETCH(QString, sought);
+    QFETCH(int, expected);
+    TestDb db;
+    db.conn()->begin();
+    for (int i = 0; i < 1500; ++i)
+        db.addStudent({{"Last Name", i % 3 ? u"Müller"_qs : u"Smith"_qs},
+                       {"First Name", QString::number(i)}});
+    db.conn()->commit();
+    auto rs = select(db, u"[Students Extended]"_qs);
+    rs->prepareSearchInBackground(searchColumns());
+    if (change == "change") {
+        rs->setFilter(composeLikeFilter(searchColumns(), u"muller"_qs));
+        rs->moveLast();
+        rs->setValue("First Name", u"Zebedee"_qs);
+        rs->update();
+    } else if (change == "delete") {
+        rs->setFilter(composeLikeFilter(searchColumns(), u"smith"_qs));
+        rs->moveFirst();
+        rs->deleteCurrent();
+    }
+    expectSearch(*rs, sought, expected);
+    expectSearch(*rs, u"muller"_qs, 1000);
 }
 
 QTEST_GUILESS_MAIN(TestKeptSearch)
