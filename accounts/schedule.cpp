@@ -29,6 +29,29 @@ void checkPercent(qint64 hundredths)
         throw AppError(QStringLiteral("A discount is between 0 and 100 %."));
 }
 
+// Writes one row of a schedule table: its columns changed when the row has an
+// ID, a new row otherwise. The table and column names are this file's own.
+qint64 saveRow(Connection& conn, const QString& table, const QStringList& columns,
+               const QVector<QVariant>& values, qint64 id)
+{
+    QStringList quoted;
+    for (const QString& column : columns)
+        quoted << quoteIdentifier(column);
+    if (id > 0) {
+        conn.exec(QStringLiteral("UPDATE %1 SET %2 = ? WHERE \"ID\" = ?")
+                      .arg(quoteIdentifier(table), quoted.join(QStringLiteral(" = ?, "))),
+                  values + QVector<QVariant>{id});
+        return id;
+    }
+    QStringList marks;
+    marks.fill(QStringLiteral("?"), columns.size());
+    conn.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                  .arg(quoteIdentifier(table), quoted.join(QStringLiteral(", ")),
+                       marks.join(QStringLiteral(", "))),
+              values);
+    return conn.lastInsertRowId();
+}
+
 } // namespace
 
 QString frequencyName(Frequency f)
@@ -82,16 +105,10 @@ qint64 saveFeeItem(Connection& conn, const FeeItem& item)
         item.levels.isEmpty() ? QVariant() : QVariant(item.levels.join(QLatin1Char('\n')));
     const QVector<QVariant> values{item.name.trimmed(), stored(conn, item.amount), levels,
                                    frequencyName(item.frequency)};
-    if (item.id > 0) {
-        conn.exec(QStringLiteral("UPDATE \"Account Fee Items\" SET \"Name\" = ?, \"Amount\" = ?, "
-                                 "\"Levels\" = ?, \"Frequency\" = ? WHERE \"ID\" = ?"),
-                  values + QVector<QVariant>{item.id});
-        return item.id;
-    }
-    conn.exec(QStringLiteral("INSERT INTO \"Account Fee Items\" (\"Name\", \"Amount\", \"Levels\", "
-                             "\"Frequency\") VALUES (?, ?, ?, ?)"),
-              values);
-    return conn.lastInsertRowId();
+    return saveRow(conn, QStringLiteral("Account Fee Items"),
+                   {QStringLiteral("Name"), QStringLiteral("Amount"), QStringLiteral("Levels"),
+                    QStringLiteral("Frequency")},
+                   values, item.id);
 }
 
 qint64 saveTerm(Connection& conn, const Term& t)
@@ -104,16 +121,10 @@ qint64 saveTerm(Connection& conn, const Term& t)
         throw AppError(QStringLiteral("The term ends before it starts."));
     const QVector<QVariant> values{t.name.trimmed(), storedDate(t.starts), storedDate(t.ends),
                                    storedDate(t.due)};
-    if (t.id > 0) {
-        conn.exec(QStringLiteral("UPDATE \"Account Terms\" SET \"Name\" = ?, \"Starts\" = ?, "
-                                 "\"Ends\" = ?, \"Due\" = ? WHERE \"ID\" = ?"),
-                  values + QVector<QVariant>{t.id});
-        return t.id;
-    }
-    conn.exec(QStringLiteral("INSERT INTO \"Account Terms\" (\"Name\", \"Starts\", \"Ends\", "
-                             "\"Due\") VALUES (?, ?, ?, ?)"),
-              values);
-    return conn.lastInsertRowId();
+    return saveRow(conn, QStringLiteral("Account Terms"),
+                   {QStringLiteral("Name"), QStringLiteral("Starts"), QStringLiteral("Ends"),
+                    QStringLiteral("Due")},
+                   values, t.id);
 }
 
 qint64 saveDiscount(Connection& conn, const Discount& d)
@@ -136,18 +147,11 @@ qint64 saveDiscount(Connection& conn, const Discount& d)
                                    sibling ? QVariant() : QVariant(d.percent),
                                    sibling ? QVariant() : stored(conn, d.amount),
                                    d.items.isEmpty() ? QVariant() : QVariant(idList(d.items))};
-    if (d.id > 0) {
-        conn.exec(QStringLiteral("UPDATE \"Account Discounts\" SET \"Kind\" = ?, \"Student\" = ?, "
-                                 "\"Second\" = ?, \"Third\" = ?, \"Percent\" = ?, \"Amount\" = ?, "
-                                 "\"Items\" = ? WHERE \"ID\" = ?"),
-                  values + QVector<QVariant>{d.id});
-        return d.id;
-    }
-    conn.exec(QStringLiteral("INSERT INTO \"Account Discounts\" (\"Kind\", \"Student\", "
-                             "\"Second\", \"Third\", \"Percent\", \"Amount\", \"Items\") VALUES "
-                             "(?, ?, ?, ?, ?, ?, ?)"),
-              values);
-    return conn.lastInsertRowId();
+    return saveRow(conn, QStringLiteral("Account Discounts"),
+                   {QStringLiteral("Kind"), QStringLiteral("Student"), QStringLiteral("Second"),
+                    QStringLiteral("Third"), QStringLiteral("Percent"), QStringLiteral("Amount"),
+                    QStringLiteral("Items")},
+                   values, d.id);
 }
 
 void removeFeeItem(Connection& conn, qint64 id)
