@@ -61,8 +61,6 @@ public:
     // when the header is wider or longer than the limits above.
     explicit CsvReader(std::unique_ptr<QIODevice> device); // open, and able to seek
     explicit CsvReader(const QByteArray& bytes);
-    // Throws AppError when the file cannot be opened.
-    static std::unique_ptr<CsvReader> openFile(const QString& path);
     ~CsvReader();
     CsvReader(const CsvReader&) = delete;
     CsvReader& operator=(const CsvReader&) = delete;
