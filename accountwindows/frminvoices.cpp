@@ -78,9 +78,8 @@ void frmInvoices::fillTerms()
     const QVector<Term> all = terms(*m_conn);
     // The newest term is the one most often invoiced.
     for (const Term& t : all)
-        TermBox->addItem(QStringLiteral("%1 (%2 – %3)").arg(t.name, dateText(t.starts),
-                                                              dateText(t.ends)),
-                         t.id);
+        TermBox->addItem(
+            QStringLiteral("%1 (%2 – %3)").arg(t.name, dateText(t.starts), dateText(t.ends)), t.id);
     TermBox->setCurrentIndex(int(all.size()) - 1);
     TermBox_Changed();
 }
@@ -124,12 +123,10 @@ void frmInvoices::showRun()
             {d.payerName, QString(), QString(), QString(), currency.format(d.total)});
         family->setData(0, Qt::UserRole, d.payer);
         for (const InvoiceLine& l : d.lines)
-            family->addChild(new QTreeWidgetItem({l.studentName, l.description,
-                                                  locale.toString(l.quantity),
-                                                  l.kind == InvoiceLine::Kind::Fee
-                                                      ? currency.format(l.unit)
-                                                      : QString(),
-                                                  currency.format(l.amount)}));
+            family->addChild(new QTreeWidgetItem(
+                {l.studentName, l.description, locale.toString(l.quantity),
+                 l.kind == InvoiceLine::Kind::Fee ? currency.format(l.unit) : QString(),
+                 currency.format(l.amount)}));
         top << family;
     }
     if (!m_run->leftOut.isEmpty()) {
@@ -170,19 +167,19 @@ void frmInvoices::IssueButton_Click()
     const QDate today = env::today();
     // With nothing to issue there is nothing to ask: the accounts say why.
     if (!m_run->invoices.isEmpty() &&
-        !askYesNo(tr("Issue %1 invoices for %2, dated %3, total %4?\n\nEach gets its number "
-                     "now, and an issued invoice is never changed: only a credit note cancels "
-                     "it.")
-                      .arg(m_run->invoices.size())
-                      .arg(m_run->term.name, dateText(today),
-                           officeCurrency().format(m_run->total))))
+        !askYesNo(
+            tr("Issue %1 invoices for %2, dated %3, total %4?\n\nEach gets its number "
+               "now, and an issued invoice is never changed: only a credit note cancels "
+               "it.")
+                .arg(m_run->invoices.size())
+                .arg(m_run->term.name, dateText(today), officeCurrency().format(m_run->total))))
         return;
     QVector<IssuedInvoice> issued;
     bool done = false;
     trap.step([&] {
         done = refusedOrDone([&] {
-            issued = issueTerm(*m_conn, m_run->term.id, today, &*m_run,
-                               officeCurrency().unitCents());
+            issued =
+                issueTerm(*m_conn, m_run->term.id, today, &*m_run, officeCurrency().unitCents());
         });
     });
     if (!done)
@@ -191,11 +188,10 @@ void frmInvoices::IssueButton_Click()
     trap.step([&] { showRun(); });
     trap.step([&] { fillIssued(); });
     if (!issued.isEmpty())
-        showNotice(issued.size() == 1
-                       ? tr("1 invoice was issued: %1.").arg(issued.first().number)
-                       : tr("%1 invoices were issued, numbered %2 to %3.")
-                             .arg(issued.size())
-                             .arg(issued.first().number, issued.last().number));
+        showNotice(issued.size() == 1 ? tr("1 invoice was issued: %1.").arg(issued.first().number)
+                                      : tr("%1 invoices were issued, numbered %2 to %3.")
+                                            .arg(issued.size())
+                                            .arg(issued.first().number, issued.last().number));
 }
 
 void frmInvoices::IssuedList_CurrentRowChanged()
@@ -224,8 +220,8 @@ void frmInvoices::CancelInvoiceButton_Click()
     CreditNote note;
     bool done = false;
     trap.step([&] {
-        done = refusedOrDone(
-            [&] { note = cancelInvoice(*m_conn, chosen.id, env::today(), reason); });
+        done =
+            refusedOrDone([&] { note = cancelInvoice(*m_conn, chosen.id, env::today(), reason); });
     });
     if (!done)
         return;
