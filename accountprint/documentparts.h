@@ -1,0 +1,19 @@
+#pragma once
+
+// What every account document prints alike: its words, its amounts in the
+// office's currency and its dates as the reports print them.
+
+#include "money.h"
+
+#include <QDate>
+#include <QString>
+
+namespace corvane::accountprint {
+
+QString tr(const char* text);
+// The office's currency, read from the settings when a document is made.
+accounts::CurrencyFormat currency();
+// A date as the reports print it; nothing for none.
+QString day(const QDate& date);
+
+} // namespace corvane::accountprint
