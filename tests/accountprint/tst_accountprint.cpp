@@ -11,11 +11,13 @@
 #include "remindersettings.h"
 #include "settingsstore.h"
 #include "shortdate.h"
+#include "testserver.h"
 
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <memory>
 
 using namespace corvane;
 using namespace corvane::accounts;
@@ -129,6 +131,7 @@ private slots:
     void init();
     void documentsReadBack_data();
     void documentsReadBack();
+    void statementRunsItsBalance_data() { engines(); }
     void statementRunsItsBalance();
     void statementStopsAtTheDay();
     void reminderLettersOnePageSetEach();
@@ -139,13 +142,42 @@ private slots:
     void missingRecordsRefused();
 
 private:
+    void engines();
+    std::unique_ptr<TestDb> freshRegister(bool server);
     QTemporaryDir m_settings;
+    std::unique_ptr<TestServer> m_server;
+    std::unique_ptr<TestDb> m_empty;
 };
 
 void TstAccountPrint::initTestCase()
 {
+    // The amounts and dates below are written as an American office sees them.
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     QVERIFY(m_settings.isValid());
     qputenv("CORVANE_SETTINGS_FILE", m_settings.filePath(QStringLiteral("settings.ini")).toUtf8());
+}
+
+void TstAccountPrint::engines()
+{
+    QTest::addColumn<bool>("server");
+    QTest::newRow("file") << false;
+    QTest::newRow("server") << true;
+}
+
+// The register on the file, or on the test's server, started when first
+// needed.
+std::unique_ptr<TestDb> TstAccountPrint::freshRegister(bool server)
+{
+    if (!server)
+        return std::make_unique<TestDb>();
+    if (!m_server)
+        m_server = std::make_unique<TestServer>();
+    if (!m_server->error().isEmpty())
+        qFatal("%s", qPrintable(m_server->error()));
+    const QString uri = m_server->createDatabase();
+    if (uri.isEmpty())
+        qFatal("%s", qPrintable(m_server->error()));
+    return std::make_unique<TestDb>(uri);
 }
 
 void TstAccountPrint::init()
@@ -158,79 +190,73 @@ void TstAccountPrint::init()
 
 void TstAccountPrint::documentsReadBack_data()
 {
+    QTest::addColumn<bool>("server");
     QTest::addColumn<QString>("document");
     // Lines of the document in the order printed, each with its parts in
     // order, separated by '|'.
     QTest::addColumn<QStringList>("lines");
     QTest::addColumn<QStringList>("absent");
 
-    // Anna 450.00; Ben 450.00 less 10 % = 405.00; 855.00 in all.
-    QTest::newRow("invoice of two siblings")
-        << "invoice"
-        << QStringList{"Invoice number:|2026-0001",
-                       "Status:|Issued",
-                       "Family:|Hartley",
-                       "Term:|Autumn 2026",
-                       "Due date:|" + day(kAutumnDue),
-                       "Anna Pupil",
-                       "Tuition|1|$450.00|$450.00",
-                       "Ben Pupil",
-                       "Sibling discount (2nd child, 10 %)|-$45.00",
-                       "Subtotal for Ben Pupil|$405.00",
-                       "Total|$855.00",
-                       "Paid|$0.00",
-                       "Open|$855.00"}
-        << QStringList{"DRAFT", "CANCELLED"};
-    QTest::newRow("draft") << "draft"
-                           << QStringList{"DRAFT", "Family:|Hartley", "Term:|Autumn 2026",
-                                          "Sibling discount (2nd child, 10 %)|-$45.00",
-                                          "Total|$855.00"}
-                           << QStringList{"2026-", "Invoice number"};
-    QTest::newRow("cancelled invoice") << "cancelled"
-                                       << QStringList{"Invoice number:|2026-0001",
-                                                      "Status:|Cancelled",
-                                                      "CANCELLED",
-                                                      "Cancelled by:|Credit note CN-2026-0001|" +
-                                                          day(QDate(2026, 10, 1)) + "|$855.00",
-                                                      "Reason:|Billed twice",
-                                                      "Total|$855.00",
-                                                      "Credited|$855.00",
-                                                      "Open|$0.00"}
-                                       << QStringList{"DRAFT"};
-    QTest::newRow("receipt of a part-payment") << "receipt"
-                                               << QStringList{"Receipt",
-                                                              "Family:|Hartley",
-                                                              "Date:|" + day(QDate(2026, 9, 10)),
-                                                              "Amount:|$300.00",
-                                                              "Method:|Bank transfer",
-                                                              "Reference:|BT-778",
-                                                              "Invoice 2026-0001|$300.00",
-                                                              "Balance after this payment:|$555.00"}
-                                               << QStringList{"Left as credit", "reversed"};
-    // 1,000.00 on 855.00: 145.00 stays as credit.
-    QTest::newRow("receipt of an overpayment")
-        << "overpayment"
-        << QStringList{"Amount:|$1,000.00", "Invoice 2026-0001|$855.00", "Left as credit:|$145.00",
-                       "Balance after this payment:|$145.00 (in credit)"}
-        << QStringList{};
-    QTest::newRow("receipt of a reversal")
-        << "reversal" << QStringList{"Reversal of a payment",
-                                     "Reverses:|Payment no.|" + day(QDate(2026, 9, 10)),
-                                     "Amount:|$300.00",
-                                     "Invoices opened again",
-                                     "Invoice 2026-0001|$300.00",
-                                     "Balance after this reversal:|$855.00"}
-        << QStringList{"Left as credit"};
+    struct Case {
+        const char* name;
+        QString document;
+        QStringList lines;
+        QStringList absent;
+    };
+    const Case cases[] = {
+        // Anna 450.00; Ben 450.00 less 10 % = 405.00; 855.00 in all.
+        {"invoice of two siblings",
+         "invoice",
+         {"Invoice number:|2026-0001", "Status:|Issued", "Family:|Hartley", "Term:|Autumn 2026",
+          "Due date:|" + day(kAutumnDue), "Anna Pupil", "Tuition|1|$450.00|$450.00", "Ben Pupil",
+          "Sibling discount (2nd child, 10 %)|-$45.00", "Subtotal for Ben Pupil|$405.00",
+          "Total|$855.00", "Paid|$0.00", "Open|$855.00"},
+         {"DRAFT", "CANCELLED"}},
+        {"draft",
+         "draft",
+         {"DRAFT", "Family:|Hartley", "Term:|Autumn 2026",
+          "Sibling discount (2nd child, 10 %)|-$45.00", "Total|$855.00"},
+         {"2026-", "Invoice number"}},
+        {"cancelled invoice",
+         "cancelled",
+         {"Invoice number:|2026-0001", "Status:|Cancelled", "CANCELLED",
+          "Cancelled by:|Credit note CN-2026-0001|" + day(QDate(2026, 10, 1)) + "|$855.00",
+          "Reason:|Billed twice", "Total|$855.00", "Credited|$855.00", "Open|$0.00"},
+         {"DRAFT"}},
+        {"receipt of a part-payment",
+         "receipt",
+         {"Receipt", "Family:|Hartley", "Date:|" + day(QDate(2026, 9, 10)), "Amount:|$300.00",
+          "Method:|Bank transfer", "Reference:|BT-778", "Invoice 2026-0001|$300.00",
+          "Balance after this payment:|$555.00"},
+         {"Left as credit", "reversed"}},
+        // 1,000.00 on 855.00: 145.00 stays as credit.
+        {"receipt of an overpayment",
+         "overpayment",
+         {"Amount:|$1,000.00", "Invoice 2026-0001|$855.00", "Left as credit:|$145.00",
+          "Balance after this payment:|$145.00 (in credit)"},
+         {}},
+        {"receipt of a reversal",
+         "reversal",
+         {"Reversal of a payment", "Reverses:|Payment no.|" + day(QDate(2026, 9, 10)),
+          "Amount:|$300.00", "Invoices opened again", "Invoice 2026-0001|$300.00",
+          "Balance after this reversal:|$855.00"},
+         {"Left as credit"}},
+    };
+    for (const bool server : {false, true})
+        for (const Case& c : cases)
+            QTest::addRow("%s (%s)", c.name, server ? "server" : "file")
+                << server << c.document << c.lines << c.absent;
 }
 
 void TstAccountPrint::documentsReadBack()
 {
+    QFETCH(bool, server);
     QFETCH(QString, document);
     QFETCH(QStringList, lines);
     QFETCH(QStringList, absent);
 
-    TestDb db;
-    School s(db);
+    const auto db = freshRegister(server);
+    School s(*db);
     const qint64 hartley = s.family("Hartley", {"Anna", "Ben"});
     Document doc;
     if (document == QLatin1String("draft")) {
@@ -279,8 +305,9 @@ void TstAccountPrint::documentsReadBack()
 
 void TstAccountPrint::statementRunsItsBalance()
 {
-    TestDb db;
-    School s(db);
+    QFETCH(bool, server);
+    const auto db = freshRegister(server);
+    School s(*db);
     const qint64 hartley = s.family("Hartley", {"Anna", "Ben"});
     s.issue(s.autumn, kAutumnStarts);
     const Invoice autumn = s.l.invoiceOf(hartley, s.autumn);
@@ -451,10 +478,12 @@ void TstAccountPrint::reminderSettingsChecked()
     QVERIFY2(settings.problem().contains(problem), qPrintable(settings.problem()));
 
     // What the settings pass, a reminder run takes; what they refuse, it refuses.
-    TestDb db;
+    // One empty register serves every row: it is only read.
+    if (!m_empty)
+        m_empty = std::make_unique<TestDb>();
     bool refused = false;
     try {
-        reminderRun(*db.conn(), QDate(2026, 12, 15), settings.days());
+        reminderRun(*m_empty->conn(), QDate(2026, 12, 15), settings.days());
     } catch (const AppError&) {
         refused = true;
     }
