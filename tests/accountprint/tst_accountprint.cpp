@@ -134,6 +134,7 @@ private slots:
     void statementRunsItsBalance_data() { engines(); }
     void statementRunsItsBalance();
     void statementStopsAtTheDay();
+    void longStatementContinuesOnPages();
     void reminderLettersOnePageSetEach();
     void arrearsLongestOverdueFirst();
     void reminderSettingsChecked_data();
@@ -368,6 +369,38 @@ void TstAccountPrint::statementStopsAtTheDay()
     QVERIFY(Pdf::lineWith(text, {day(QDate(2026, 9, 10)), "$100.00", "$350.00"}) >= 0);
     QVERIFY2(!pdf.all().contains(day(QDate(2026, 9, 21))), qPrintable(pdf.all()));
     QVERIFY2(Pdf::lineWith(text, {"Closing balance", "$350.00"}) >= 0, qPrintable(pdf.all()));
+}
+
+void TstAccountPrint::longStatementContinuesOnPages()
+{
+    TestDb db;
+    School s(db);
+    const qint64 hartley = s.family("Hartley", {"Anna", "Ben"});
+    s.issue(s.autumn, kAutumnStarts);
+    const int payments = 60;
+    for (int i = 0; i < payments; ++i)
+        s.l.pay(hartley, "10", QDate(2026, 9, 2).addDays(i));
+
+    const Pdf pdf = readBack(statementDocument(s.l.conn, hartley, QDate(2026, 12, 1)));
+    QVERIFY2(pdf.error.isEmpty(), qPrintable(pdf.error));
+    QCOMPARE(pdf.pages.size(), 2);
+    int rows = 0;
+    for (int p = 0; p < pdf.pages.size(); ++p) {
+        const QStringList text = linesOf(pdf.pages[p]);
+        // The columns' titles head every page the table runs on.
+        QVERIFY2(Pdf::lineWith(text, {"Date", "Description", "Charges", "Credits", "Balance"}) >= 0,
+                 qPrintable(pdf.pages[p]));
+        QVERIFY(Pdf::lineWith(text, {QStringLiteral("Page %1 of 2").arg(p + 1)}) >= 0);
+        for (const QString& line : text)
+            rows += line.contains("Payment no.") ? 1 : 0;
+    }
+    // Not a row lost or printed twice at the page break; 855.00 less 60 x 10.00.
+    QCOMPARE(rows, payments);
+    const QStringList last = linesOf(pdf.pages[1]);
+    const int final =
+        Pdf::lineWith(last, {day(QDate(2026, 9, 2).addDays(payments - 1)), "$10.00", "$255.00"});
+    QVERIFY2(final >= 0, qPrintable(pdf.pages[1]));
+    QVERIFY(Pdf::lineWith(last, {"Closing balance", "$255.00"}, final + 1) >= 0);
 }
 
 void TstAccountPrint::reminderLettersOnePageSetEach()
