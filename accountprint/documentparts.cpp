@@ -22,4 +22,12 @@ QString day(const QDate& date)
     return date.isValid() ? formatShortDate(date) : QString();
 }
 
+QVector<QPair<QString, QString>> addressFields(const QStringList& lines)
+{
+    QVector<QPair<QString, QString>> fields;
+    for (qsizetype i = 0; i < lines.size(); ++i)
+        fields.append({i == 0 ? tr("Address:") : QString(), lines.at(i)});
+    return fields;
+}
+
 } // namespace corvane::accountprint

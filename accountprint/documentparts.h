@@ -6,7 +6,10 @@
 #include "money.h"
 
 #include <QDate>
+#include <QPair>
 #include <QString>
+#include <QStringList>
+#include <QVector>
 
 namespace corvane::accountprint {
 
@@ -15,5 +18,8 @@ QString tr(const char* text);
 accounts::CurrencyFormat currency();
 // A date as the reports print it; nothing for none.
 QString day(const QDate& date);
+
+// A postal address as fields: "Address:" beside its first line.
+QVector<QPair<QString, QString>> addressFields(const QStringList& lines);
 
 } // namespace corvane::accountprint

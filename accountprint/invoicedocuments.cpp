@@ -3,6 +3,7 @@
 
 #include "accountdocuments.h"
 
+#include "apperror.h"
 #include "documentparts.h"
 #include "ledgerreads.h"
 #include "pageflow.h"
@@ -92,6 +93,7 @@ Document invoiceDocument(Connection& conn, qint64 invoiceId)
     QVector<QPair<QString, QString>> fields{{tr("Invoice number:"), inv.number},
                                             {tr("Status:"), accounts::statusName(inv.status)},
                                             {tr("Family:"), payer.name}};
+    fields += addressFields(postalAddress(conn, payer));
     if (inv.term > 0)
         fields.append({tr("Term:"), termText(accounts::term(conn, inv.term))});
     fields.append({tr("Date issued:"), day(inv.issued)});
@@ -125,7 +127,7 @@ Document invoiceDocument(Connection& conn, qint64 invoiceId)
     return doc;
 }
 
-Document draftInvoiceDocument(Connection&, const accounts::DraftInvoice& draft,
+Document draftInvoiceDocument(Connection& conn, const accounts::DraftInvoice& draft,
                               const accounts::Term& term)
 {
     const accounts::CurrencyFormat money = currency();
@@ -137,9 +139,15 @@ Document draftInvoiceDocument(Connection&, const accounts::DraftInvoice& draft,
     flow.title(tr("Invoice"));
     flow.banner(tr("DRAFT"));
     flow.space(300);
-    flow.fields({{tr("Family:"), draft.payerName},
-                 {tr("Term:"), termText(term)},
-                 {tr("Due date:"), day(term.due)}});
+    QVector<QPair<QString, QString>> fields{{tr("Family:"), draft.payerName}};
+    try {
+        fields += addressFields(postalAddress(conn, accounts::payer(conn, draft.payer)));
+    } catch (const AppError&) {
+        // A family removed since the dry run still has its draft shown.
+    }
+    fields.append({tr("Term:"), termText(term)});
+    fields.append({tr("Due date:"), day(term.due)});
+    flow.fields(fields);
     flow.space(200);
     flow.paragraph(tr("A draft is not owed: the invoice is given its number when it is issued."));
     flow.space(300);

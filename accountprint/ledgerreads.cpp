@@ -3,6 +3,8 @@
 #include "ledgerdb.h"
 #include "moneycolumns.h"
 
+#include <QRegularExpression>
+
 namespace corvane::accountprint {
 
 namespace {
@@ -85,6 +87,52 @@ QVector<Settlement> settledBy(Connection& conn, qint64 payment)
         list << Settlement{st.column(0).toLongLong(), st.column(1).toString(),
                            accounts::readMoney(st.column(2))};
     return list;
+}
+
+namespace {
+
+// One person's address from Students or Guardians (a fixed name, never input).
+QStringList addressIn(Connection& conn, const QString& table, qint64 id)
+{
+    Statement st(conn, QStringLiteral("SELECT \"First Name\", \"Last Name\", \"Address\", "
+                                      "\"City\", \"State/Province\", \"ZIP/Postal Code\", "
+                                      "\"Country/Region\" FROM \"%1\" WHERE \"ID\" = ?")
+                           .arg(table));
+    st.bindAll({id});
+    if (!st.step())
+        return {};
+    auto field = [&](int i) { return st.column(i).toString().trimmed(); };
+    if (field(2).isEmpty())
+        return {};
+    QStringList lines{(field(0) + QLatin1Char(' ') + field(1)).trimmed()};
+    static const QRegularExpression breaks(QStringLiteral("\r\n|\r|\n"));
+    for (const QString& l : field(2).split(breaks, Qt::SkipEmptyParts))
+        lines << l.trimmed();
+    // "Springfield, IL 62701", as an envelope has it.
+    QString town = field(3);
+    const QString region = (field(4) + QLatin1Char(' ') + field(5)).trimmed();
+    if (!region.isEmpty())
+        town = town.isEmpty() ? region : town + QStringLiteral(", ") + region;
+    if (!town.isEmpty())
+        lines << town;
+    if (!field(6).isEmpty())
+        lines << field(6);
+    lines.removeAll(QString());
+    return lines;
+}
+
+} // namespace
+
+QStringList postalAddress(Connection& conn, const accounts::Payer& payer)
+{
+    if (payer.student > 0)
+        return addressIn(conn, QStringLiteral("Students"), payer.student);
+    for (qint64 g : payer.guardians) {
+        const QStringList lines = addressIn(conn, QStringLiteral("Guardians"), g);
+        if (!lines.isEmpty())
+            return lines;
+    }
+    return {};
 }
 
 } // namespace corvane::accountprint

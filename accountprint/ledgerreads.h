@@ -5,9 +5,11 @@
 
 #include "connection.h"
 #include "money.h"
+#include "payers.h"
 #include "payments.h"
 
 #include <QDate>
+#include <QStringList>
 #include <QVector>
 #include <optional>
 
@@ -37,5 +39,11 @@ struct Settlement {
 // The invoices the payment settled (or a reversal opened again), by invoice,
 // in the order it reached them, with the amount (a reversal's negative).
 QVector<Settlement> settledBy(Connection& conn, qint64 payment);
+
+// Where the payer's post goes: the first of its guardians with an address
+// (a student who pays for itself: the student's), the addressee's name
+// first, then the street, the town and the country; empty when none of
+// them has an address.
+QStringList postalAddress(Connection& conn, const accounts::Payer& payer);
 
 } // namespace corvane::accountprint

@@ -4,6 +4,7 @@
 #include "accountdocuments.h"
 
 #include "documentparts.h"
+#include "ledgerreads.h"
 #include "pageflow.h"
 #include "remindersettings.h"
 #include "settingsstore.h"
@@ -36,7 +37,7 @@ void invoicesTable(PageFlow& flow, const accounts::ReminderLetter& letter,
 
 } // namespace
 
-Document reminderLetters(Connection&, const QVector<accounts::ReminderLetter>& run,
+Document reminderLetters(Connection& conn, const QVector<accounts::ReminderLetter>& run,
                          const QDate& today)
 {
     const ReminderSettings settings = ReminderSettings::load(*settingsStore());
@@ -50,7 +51,10 @@ Document reminderLetters(Connection&, const QVector<accounts::ReminderLetter>& r
         const int level = qBound(1, letter.level, 3);
         flow.startSet(tr("Reminder to %1 of %2").arg(letter.name, day(today)));
         flow.title(levelTitle(level));
-        flow.fields({{tr("Family:"), letter.name}, {tr("Date:"), day(today)}});
+        QVector<QPair<QString, QString>> fields{{tr("Family:"), letter.name}};
+        fields += addressFields(postalAddress(conn, accounts::payer(conn, letter.payer)));
+        fields.append({tr("Date:"), day(today)});
+        flow.fields(fields);
         flow.space(400);
 
         QString text = settings.levels[size_t(level - 1)].letter;

@@ -5,6 +5,7 @@
 
 #include "documentparts.h"
 #include "ledgerentries.h"
+#include "ledgerreads.h"
 #include "pageflow.h"
 #include "payers.h"
 
@@ -27,7 +28,10 @@ Document statementDocument(Connection& conn, qint64 payerId, const QDate& today)
     PageFlow flow(measurer);
     flow.startSet(tr("Statement for %1 of %2").arg(payer.name, day(today)));
     flow.title(tr("Statement of account"));
-    flow.fields({{tr("Family:"), payer.name}, {tr("Date:"), day(today)}});
+    QVector<QPair<QString, QString>> fields{{tr("Family:"), payer.name}};
+    fields += addressFields(postalAddress(conn, payer));
+    fields.append({tr("Date:"), day(today)});
+    flow.fields(fields);
     flow.space(300);
     QVector<TableRow> rows;
     for (const LedgerEntry& e : entries)

@@ -56,6 +56,16 @@ struct School {
 
     void issue(qint64 term, const QDate& on) { issueTerm(l.conn, term, on); }
 
+    // The family's guardian lives at this address, street lines separated by '\n'.
+    void address(qint64 payer, const QString& first, const QString& street, const QString& city,
+                 const QString& state, const QString& zip)
+    {
+        l.conn.exec(
+            "UPDATE \"Guardians\" SET \"First Name\" = ?, \"Address\" = ?, \"City\" = "
+            "?, \"State/Province\" = ?, \"ZIP/Postal Code\" = ? WHERE \"ID\" = ?",
+            {first, street, city, state, zip, accounts::payer(l.conn, payer).guardians.first()});
+    }
+
     Ledger l;
     qint64 autumn = 0;
     qint64 late = 0;
@@ -208,7 +218,8 @@ void TstAccountPrint::documentsReadBack_data()
         // Anna 450.00; Ben 450.00 less 10 % = 405.00; 855.00 in all.
         {"invoice of two siblings",
          "invoice",
-         {"Invoice number:|2026-0001", "Status:|Issued", "Family:|Hartley", "Term:|Autumn 2026",
+         {"Invoice number:|2026-0001", "Status:|Issued", "Family:|Hartley", "Address:|Mary Hartley",
+          "12 Elm Street", "Flat 3", "Springfield, IL 62701", "Term:|Autumn 2026",
           "Due date:|" + day(kAutumnDue), "Anna Pupil", "Tuition|1|$450.00|$450.00", "Ben Pupil",
           "Sibling discount (2nd child, 10 %)|-$45.00", "Subtotal for Ben Pupil|$405.00",
           "Total|$855.00", "Paid|$0.00", "Open|$855.00"},
@@ -259,6 +270,7 @@ void TstAccountPrint::documentsReadBack()
     const auto db = freshRegister(server);
     School s(*db);
     const qint64 hartley = s.family("Hartley", {"Anna", "Ben"});
+    s.address(hartley, "Mary", "12 Elm Street\nFlat 3", "Springfield", "IL", "62701");
     Document doc;
     if (document == QLatin1String("draft")) {
         const InvoiceRun run = dryRun(s.l.conn, s.autumn);
@@ -413,6 +425,7 @@ void TstAccountPrint::reminderLettersOnePageSetEach()
     School s(db);
     s.family("Young", {"Yara", "Yann"});
     const qint64 ilves = s.family("Ilves", {"Ida"});
+    s.address(ilves, "Ivo", "4 Mill Lane", "Shelbyville", "IL", "62565");
     s.issue(s.autumn, kAutumnStarts);
     s.issue(s.late, QDate(2026, 10, 15));
     s.l.pay(ilves, "450", QDate(2026, 9, 15), s.l.invoiceOf(ilves, s.autumn).id);
@@ -431,6 +444,10 @@ void TstAccountPrint::reminderLettersOnePageSetEach()
     const QStringList y = linesOf(youngLetter);
 
     QVERIFY2(Pdf::lineWith(i, {"Second reminder"}) >= 0, qPrintable(ilvesLetter));
+    const int to = Pdf::lineWith(i, {"Address:", "Ivo Ilves"});
+    QVERIFY2(to >= 0 && Pdf::lineWith(i, {"4 Mill Lane"}) == to + 1 &&
+                 Pdf::lineWith(i, {"Shelbyville, IL 62565"}) == to + 2,
+             qPrintable(ilvesLetter));
     QVERIFY(Pdf::lineWith(i, {"Dear Ilves,"}) >= 0);
     QVERIFY(ilvesLetter.contains("We wrote to you recently"));
     QVERIFY2(ilvesLetter.simplified().contains("Please pay the $450.00 owed"),
@@ -451,6 +468,7 @@ void TstAccountPrint::reminderLettersOnePageSetEach()
     QVERIFY2(final >= 0 && first > final && second > first, qPrintable(youngLetter));
     QVERIFY(Pdf::lineWith(y, {"Total overdue", "$1,710.00"}) > second);
     QVERIFY(!youngLetter.contains("Ilves"));
+    QVERIFY(!youngLetter.contains("Address:"));
     QVERIFY(Pdf::lineWith(y, {"Page 1 of 1"}) >= 0);
 }
 
