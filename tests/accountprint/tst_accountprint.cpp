@@ -4,6 +4,7 @@
 // balance, reminder letters and the arrears report; and the reminder
 // levels' settings.
 #include "accountdocuments.h"
+#include "accountsheets.h"
 #include "apperror.h"
 #include "ledgerfixture.h"
 #include "pdffile.h"
@@ -477,6 +478,7 @@ void TstAccountPrint::arrearsLongestOverdueFirst()
     TestDb db;
     School s(db);
     const qint64 abbot = s.family("Abbot", {"Ada"});
+    s.family("Abel", {"Abe"});
     const qint64 ilves = s.family("Ilves", {"Ida"});
     s.family("Young", {"Yara", "Yann"});
     s.issue(s.autumn, kAutumnStarts);
@@ -488,14 +490,24 @@ void TstAccountPrint::arrearsLongestOverdueFirst()
     const Pdf pdf = readBack(arrearsReport(s.l.conn, today));
     QVERIFY2(pdf.error.isEmpty(), qPrintable(pdf.error));
     const QStringList text = linesOf(pdf.pages.first());
+    // Young and Abel are as long overdue: the one owing more comes first.
     const int header =
         Pdf::lineWith(text, {"Family", "Balance", "Oldest Due", "Days Overdue", "Last Payment"});
     const int young = Pdf::lineWith(text, {"Young", "$1,710.00", day(kAutumnDue), "76"});
+    const int abel = Pdf::lineWith(text, {"Abel", "$900.00", day(kAutumnDue), "76"});
     const int ilvesRow = Pdf::lineWith(
         text, {"Ilves", "$450.00", day(QDate(2026, 11, 10)), "35", day(QDate(2026, 9, 15))});
-    QVERIFY2(header >= 0 && young > header && ilvesRow > young, qPrintable(pdf.all()));
-    QVERIFY(Pdf::lineWith(text, {"Total owed", "$2,160.00"}) > ilvesRow);
+    QVERIFY2(header >= 0 && young > header && abel > young && ilvesRow > abel,
+             qPrintable(pdf.all()));
+    QVERIFY(Pdf::lineWith(text, {"Total owed", "$3,060.00"}) > ilvesRow);
     QVERIFY2(!pdf.all().contains("Abbot"), qPrintable(pdf.all()));
+
+    // In the order of the arrears export.
+    const Sheet sheet = arrearsSheet(s.l.conn, today);
+    QCOMPARE(sheet.rows.size(), 3);
+    const int rows[] = {young, abel, ilvesRow};
+    for (int r = 0; r < 3; ++r)
+        QVERIFY(text[rows[r]].startsWith(sheet.rows[r][0].toString()));
 }
 
 void TstAccountPrint::reminderSettingsChecked_data()
