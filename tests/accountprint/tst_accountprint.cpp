@@ -151,6 +151,7 @@ private slots:
     void reminderSettingsChecked_data();
     void reminderSettingsChecked();
     void reminderSettingsReadAndWritten();
+    void amountsFollowTheCurrencySetting();
     void missingRecordsRefused();
 
 private:
@@ -455,7 +456,11 @@ void TstAccountPrint::reminderLettersOnePageSetEach()
              qPrintable(ilvesLetter));
     QVERIFY(Pdf::lineWith(i, {"Invoice 2026-0003", day(QDate(2026, 11, 10)), "35", "$450.00"}) >=
             0);
-    QVERIFY(Pdf::lineWith(i, {"Total overdue", "$450.00"}) >= 0);
+    // The list stands where the text names it: the closing words follow it.
+    const int total = Pdf::lineWith(i, {"Total overdue", "$450.00"});
+    QVERIFY(total > Pdf::lineWith(i, {"Dear Ilves,"}));
+    QVERIFY2(Pdf::lineWith(i, {"Yours sincerely,"}) > total, qPrintable(ilvesLetter));
+    QVERIFY(!ilvesLetter.contains("{invoices}"));
     QVERIFY(!ilvesLetter.contains("Young"));
     for (const char* other : {"2026-0001", "2026-0002", "2026-0004"})
         QVERIFY2(!ilvesLetter.contains(other), other);
@@ -583,6 +588,28 @@ void TstAccountPrint::reminderSettingsReadAndWritten()
     QCOMPARE(back.days(), (ReminderDays{14, 21, 45}));
     QCOMPARE(back.levels[1].letter, QStringLiteral("Second, for {family}"));
     QCOMPARE(back.levels[0].letter, defaults.levels[0].letter);
+}
+
+void TstAccountPrint::amountsFollowTheCurrencySetting()
+{
+    // An office that bills in whole euros.
+    const auto store = settingsStore();
+    store->setValue(QStringLiteral("Accounts/Currency Symbol"), QStringLiteral("€"));
+    store->setValue(QStringLiteral("Accounts/Decimals"), 0);
+    store->sync();
+    TestDb db;
+    School s(db);
+    const qint64 hartley = s.family("Hartley", {"Anna", "Ben"});
+    s.issue(s.autumn, kAutumnStarts);
+
+    const Pdf pdf = readBack(invoiceDocument(s.l.conn, s.l.invoiceOf(hartley, s.autumn).id));
+    QVERIFY2(pdf.error.isEmpty(), qPrintable(pdf.error));
+    const QStringList text = linesOf(pdf.pages.first());
+    QVERIFY2(Pdf::lineWith(text, {"Tuition", "€450", "€450"}) >= 0, qPrintable(pdf.all()));
+    QVERIFY(Pdf::lineWith(text, {"Sibling discount", "-€45"}) >= 0);
+    QVERIFY(Pdf::lineWith(text, {"Total", "€855"}) >= 0);
+    QVERIFY(!pdf.all().contains("$"));
+    QVERIFY(!pdf.all().contains("855.00"));
 }
 
 void TstAccountPrint::missingRecordsRefused()
