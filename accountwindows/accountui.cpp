@@ -4,7 +4,7 @@
 #include "connection.h"
 #include "interaction.h"
 #include "readingorder.h"
-#include "renamablelabels.h"
+#include "settingsstore.h"
 #include "shortdate.h"
 
 #include <QCollator>

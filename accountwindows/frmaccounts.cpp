@@ -8,6 +8,7 @@
 #include "historyorigin.h"
 #include "interaction.h"
 #include "pushbutton.h"
+#include "showdocument.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -62,6 +63,8 @@ frmAccounts::frmAccounts(std::shared_ptr<Connection> conn, QWidget* parent)
     setUpList(PaymentList, {tr("Date"), tr("Amount"), tr("Method"), tr("Reference"), tr("Note")});
     RecordPaymentButton = new PushButton(tr("Record Payment…"), this);
     ReversePaymentButton = new PushButton(tr("Reverse Payment"), this);
+    ReceiptButton = new PushButton(tr("Receipt"), this);
+    StatementButton = new PushButton(tr("Statement"), this);
     CloseButton = new PushButton(tr("Close"), this);
 
     auto* family = new QWidget(this);
@@ -80,6 +83,8 @@ frmAccounts::frmAccounts(std::shared_ptr<Connection> conn, QWidget* parent)
     auto* buttons = new QHBoxLayout();
     buttons->addWidget(RecordPaymentButton);
     buttons->addWidget(ReversePaymentButton);
+    buttons->addWidget(ReceiptButton);
+    buttons->addWidget(StatementButton);
     buttons->addStretch();
     buttons->addWidget(CloseButton);
     auto* layout = new QVBoxLayout(this);
@@ -102,6 +107,8 @@ frmAccounts::frmAccounts(std::shared_ptr<Connection> conn, QWidget* parent)
             &frmAccounts::RecordPaymentButton_Click);
     connect(ReversePaymentButton, &QPushButton::clicked, this,
             &frmAccounts::ReversePaymentButton_Click);
+    connect(ReceiptButton, &QPushButton::clicked, this, &frmAccounts::ReceiptButton_Click);
+    connect(StatementButton, &QPushButton::clicked, this, &frmAccounts::StatementButton_Click);
     connect(CloseButton, &QPushButton::clicked, this, &QDialog::accept);
     showFamily(0);
 }
@@ -141,7 +148,9 @@ void frmAccounts::showFamily(qint64 payer)
     PaymentList->setRowCount(0);
     m_payments.clear();
     RecordPaymentButton->setEnabled(payer > 0);
+    StatementButton->setEnabled(payer > 0);
     ReversePaymentButton->setEnabled(false);
+    ReceiptButton->setEnabled(false);
     if (payer <= 0) {
         FamilyLabel->setText(tr("Choose a family to see its invoices and payments."));
         return;
@@ -193,16 +202,44 @@ void frmAccounts::RecordPaymentButton_Click()
         interaction().showModal(&window, this);
         recorded = window.recorded();
     });
-    if (recorded > 0)
-        trap.step([&] { refreshFamily(payer); });
+    if (recorded <= 0)
+        return;
+    trap.step([&] { refreshFamily(payer); });
+    trap.step([&] { showReceipt(recorded); });
+}
+
+void frmAccounts::showReceipt(qint64 payment)
+{
+    showDocument(accountprint::receiptDocument(*m_conn, payment), this);
 }
 
 void frmAccounts::PaymentList_CurrentRowChanged()
 {
     const int row = PaymentList->currentRow();
-    ReversePaymentButton->setEnabled(row >= 0 && row < m_payments.size() &&
-                                     m_payments[row].reverses == 0 &&
+    const bool chosen = row >= 0 && row < m_payments.size();
+    ReversePaymentButton->setEnabled(chosen && m_payments[row].reverses == 0 &&
                                      m_payments[row].reversedBy == 0);
+    ReceiptButton->setEnabled(chosen);
+}
+
+void frmAccounts::ReceiptButton_Click()
+{
+    const int row = PaymentList->currentRow();
+    if (row < 0 || row >= m_payments.size())
+        return;
+    ErrorTrap trap(objectName(), QStringLiteral("ReceiptButton_Click"));
+    const qint64 payment = m_payments[row].id;
+    trap.step([&] { showReceipt(payment); });
+}
+
+void frmAccounts::StatementButton_Click()
+{
+    if (m_shownFamily <= 0)
+        return;
+    ErrorTrap trap(objectName(), QStringLiteral("StatementButton_Click"));
+    trap.step([&] {
+        showDocument(accountprint::statementDocument(*m_conn, m_shownFamily, env::today()), this);
+    });
 }
 
 void frmAccounts::ReversePaymentButton_Click()

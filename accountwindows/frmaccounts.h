@@ -20,7 +20,8 @@ class BalancesModel;
 // Tools > Accounts: every family with its balance, oldest unpaid due date,
 // days overdue and last payment, sortable by each column and narrowed as
 // one types; below, the chosen family's invoices and payments, where a
-// payment is recorded or reversed and the statement is made.
+// payment is recorded (and its receipt shown) or reversed, a payment's
+// receipt printed again, and the family's statement shown.
 class frmAccounts : public QDialog {
     Q_OBJECT
 public:
@@ -35,6 +36,8 @@ public:
     QTableWidget* PaymentList;
     QPushButton* RecordPaymentButton;
     QPushButton* ReversePaymentButton;
+    QPushButton* ReceiptButton;
+    QPushButton* StatementButton;
     QPushButton* CloseButton;
 
     // The family chosen in the list, 0 when none is.
@@ -45,11 +48,14 @@ public:
     void RecordPaymentButton_Click();
     void PaymentList_CurrentRowChanged();
     void ReversePaymentButton_Click();
+    void ReceiptButton_Click();
+    void StatementButton_Click();
 
 private:
     void showFamily(qint64 payer);
     // The family's row and lists, read again after a change.
     void refreshFamily(qint64 payer);
+    void showReceipt(qint64 payment);
 
     std::shared_ptr<Connection> m_conn;
     QTimer* m_searchTimer;

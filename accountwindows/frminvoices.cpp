@@ -6,6 +6,7 @@
 #include "historyorigin.h"
 #include "interaction.h"
 #include "pushbutton.h"
+#include "showdocument.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -38,6 +39,7 @@ frmInvoices::frmInvoices(std::shared_ptr<Connection> conn, QWidget* parent)
     IssuedList = new QTableWidget(this);
     setUpList(IssuedList, {tr("Number"), tr("Family"), tr("Total"), tr("Status")});
     CancelInvoiceButton = new PushButton(tr("Cancel Invoice…"), this);
+    PreviewButton = new PushButton(tr("Preview Invoice"), this);
     CloseButton = new PushButton(tr("Close"), this);
 
     auto* top = new QHBoxLayout();
@@ -46,6 +48,7 @@ frmInvoices::frmInvoices(std::shared_ptr<Connection> conn, QWidget* parent)
     top->addWidget(DryRunButton);
     top->addWidget(IssueButton);
     auto* issuedButtons = new QHBoxLayout();
+    issuedButtons->addWidget(PreviewButton);
     issuedButtons->addWidget(CancelInvoiceButton);
     issuedButtons->addStretch();
     issuedButtons->addWidget(CloseButton);
@@ -64,6 +67,9 @@ frmInvoices::frmInvoices(std::shared_ptr<Connection> conn, QWidget* parent)
             &frmInvoices::IssuedList_CurrentRowChanged);
     connect(CancelInvoiceButton, &QPushButton::clicked, this,
             &frmInvoices::CancelInvoiceButton_Click);
+    connect(RunList, &QTreeWidget::currentItemChanged, this,
+            &frmInvoices::RunList_CurrentItemChanged);
+    connect(PreviewButton, &QPushButton::clicked, this, &frmInvoices::PreviewButton_Click);
     connect(CloseButton, &QPushButton::clicked, this, &QDialog::accept);
     fillTerms();
 }
@@ -110,6 +116,7 @@ void frmInvoices::showRun()
 {
     RunList->clear();
     IssueButton->setEnabled(m_run.has_value());
+    updatePreviewButton();
     if (!m_run) {
         RunTotalLabel->setText(tr("\"Dry Run\" lists the term's invoices before they are issued."));
         return;
@@ -157,6 +164,7 @@ void frmInvoices::fillIssued()
     }
     IssuedList->resizeColumnsToContents();
     CancelInvoiceButton->setEnabled(false);
+    updatePreviewButton();
 }
 
 void frmInvoices::IssueButton_Click()
@@ -197,8 +205,57 @@ void frmInvoices::IssueButton_Click()
 void frmInvoices::IssuedList_CurrentRowChanged()
 {
     const int row = IssuedList->currentRow();
-    CancelInvoiceButton->setEnabled(row >= 0 && row < m_issued.size() &&
-                                    m_issued[row].status != InvoiceStatus::Cancelled);
+    const bool chosen = row >= 0 && row < m_issued.size() && IssuedList->item(row, 0)->isSelected();
+    CancelInvoiceButton->setEnabled(chosen && m_issued[row].status != InvoiceStatus::Cancelled);
+    // One invoice is previewed: the one chosen last.
+    if (chosen)
+        RunList->setCurrentItem(nullptr);
+    updatePreviewButton();
+}
+
+void frmInvoices::RunList_CurrentItemChanged()
+{
+    if (chosenDraft())
+        IssuedList->clearSelection();
+    updatePreviewButton();
+}
+
+const DraftInvoice* frmInvoices::chosenDraft() const
+{
+    const QTreeWidgetItem* item = RunList->currentItem();
+    while (item && item->parent())
+        item = item->parent();
+    if (!item || !m_run)
+        return nullptr;
+    const qint64 payer = item->data(0, Qt::UserRole).toLongLong();
+    for (const DraftInvoice& d : m_run->invoices)
+        if (d.payer == payer)
+            return &d;
+    return nullptr;
+}
+
+void frmInvoices::updatePreviewButton()
+{
+    const int row = IssuedList->currentRow();
+    const bool issued = row >= 0 && row < m_issued.size() && IssuedList->item(row, 0) &&
+                        IssuedList->item(row, 0)->isSelected();
+    PreviewButton->setEnabled(issued || chosenDraft());
+}
+
+void frmInvoices::PreviewButton_Click()
+{
+    ErrorTrap trap(objectName(), QStringLiteral("PreviewButton_Click"));
+    if (const DraftInvoice* draft = chosenDraft()) {
+        trap.step([&] {
+            showDocument(accountprint::draftInvoiceDocument(*m_conn, *draft, m_run->term), this);
+        });
+        return;
+    }
+    const int row = IssuedList->currentRow();
+    if (row < 0 || row >= m_issued.size())
+        return;
+    const qint64 id = m_issued[row].id;
+    trap.step([&] { showDocument(accountprint::invoiceDocument(*m_conn, id), this); });
 }
 
 void frmInvoices::CancelInvoiceButton_Click()

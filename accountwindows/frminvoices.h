@@ -19,7 +19,8 @@ namespace corvane::accountwindows {
 // invoice (lines, discounts, total) and the students left out with the
 // reason, writing nothing; "Issue" gives those invoices their numbers. The
 // term's issued invoices are listed below, where one is cancelled by a
-// credit note.
+// credit note. "Preview Invoice" shows the family chosen in the dry run as
+// a draft, or the issued invoice chosen below.
 class frmInvoices : public QDialog {
     Q_OBJECT
 public:
@@ -32,6 +33,7 @@ public:
     QLabel* RunTotalLabel;
     QTableWidget* IssuedList;
     QPushButton* CancelInvoiceButton;
+    QPushButton* PreviewButton;
     QPushButton* CloseButton;
 
     // The dry run shown, if any.
@@ -43,11 +45,16 @@ public:
     void IssueButton_Click();
     void IssuedList_CurrentRowChanged();
     void CancelInvoiceButton_Click();
+    void RunList_CurrentItemChanged();
+    void PreviewButton_Click();
 
 private:
     void fillTerms();
     void showRun();
     void fillIssued();
+    // The dry run's invoice chosen in its list, if one is.
+    const accounts::DraftInvoice* chosenDraft() const;
+    void updatePreviewButton();
 
     std::shared_ptr<Connection> m_conn;
     std::optional<accounts::InvoiceRun> m_run;

@@ -6,8 +6,10 @@
 #include "historyorigin.h"
 #include "interaction.h"
 #include "pushbutton.h"
-#include "renamablelabels.h"
+#include "remindersettings.h"
+#include "settingsstore.h"
 #include "shortdate.h"
+#include "showdocument.h"
 
 #include <QDateEdit>
 #include <QFormLayout>
@@ -24,33 +26,6 @@ namespace corvane::accountwindows {
 
 using namespace accounts;
 
-namespace {
-
-QString daysKey(int level)
-{
-    return QStringLiteral("Accounts/Reminder %1 Days").arg(level);
-}
-
-constexpr ReminderDays kDefaultDays{14, 30, 60};
-
-} // namespace
-
-ReminderDays storedReminderDays()
-{
-    const auto store = settingsStore();
-    ReminderDays days = kDefaultDays;
-    for (int l = 0; l < 3; ++l)
-        days[size_t(l)] = store->value(daysKey(l + 1), kDefaultDays[size_t(l)]).toInt();
-    return days;
-}
-
-void storeReminderDays(const ReminderDays& days)
-{
-    const auto store = settingsStore();
-    for (int l = 0; l < 3; ++l)
-        store->setValue(daysKey(l + 1), days[size_t(l)]);
-}
-
 frmReminders::frmReminders(std::shared_ptr<Connection> conn, QWidget* parent)
     : QDialog(parent), m_conn(std::move(conn))
 {
@@ -61,7 +36,7 @@ frmReminders::frmReminders(std::shared_ptr<Connection> conn, QWidget* parent)
     DateEdit = new QDateEdit(env::today(), this);
     DateEdit->setDisplayFormat(shortDateFormat());
     DateEdit->setCalendarPopup(true);
-    const ReminderDays days = storedReminderDays();
+    const ReminderDays days = accountprint::ReminderSettings::load(*settingsStore()).days();
     for (int l = 0; l < 3; ++l) {
         LevelDays[l] = new QSpinBox(this);
         LevelDays[l]->setRange(0, 3650);
@@ -73,6 +48,7 @@ frmReminders::frmReminders(std::shared_ptr<Connection> conn, QWidget* parent)
     List->setHeaderLabels({tr("Family / Invoice"), tr("Level"), tr("Due"), tr("Days Overdue"),
                            tr("Open"), tr("Reminders Before")});
     SummaryLabel = new QLabel(this);
+    PrintButton = new PushButton(tr("Print Letters"), this);
     RecordButton = new PushButton(tr("Record as Sent"), this);
     CloseButton = new PushButton(tr("Close"), this);
 
@@ -89,6 +65,7 @@ frmReminders::frmReminders(std::shared_ptr<Connection> conn, QWidget* parent)
     top->addLayout(settings, 1);
     top->addWidget(DryRunButton, 0, Qt::AlignBottom);
     auto* buttons = new QHBoxLayout();
+    buttons->addWidget(PrintButton);
     buttons->addWidget(RecordButton);
     buttons->addStretch();
     buttons->addWidget(CloseButton);
@@ -99,6 +76,7 @@ frmReminders::frmReminders(std::shared_ptr<Connection> conn, QWidget* parent)
     layout->addLayout(buttons);
 
     connect(DryRunButton, &QPushButton::clicked, this, &frmReminders::DryRunButton_Click);
+    connect(PrintButton, &QPushButton::clicked, this, &frmReminders::PrintButton_Click);
     connect(RecordButton, &QPushButton::clicked, this, &frmReminders::RecordButton_Click);
     connect(CloseButton, &QPushButton::clicked, this, &QDialog::accept);
     connect(DateEdit, &QDateEdit::dateChanged, this, &frmReminders::DateEdit_Changed);
@@ -122,8 +100,13 @@ void frmReminders::DryRunButton_Click()
     trap.step([&] {
         m_run.clear();
         m_ran = refusedOrDone([&] { m_run = reminderRun(*m_conn, DateEdit->date(), days); });
-        if (m_ran)
-            storeReminderDays(days);
+        if (m_ran) {
+            const auto store = settingsStore();
+            auto settings = accountprint::ReminderSettings::load(*store);
+            for (int l = 0; l < 3; ++l)
+                settings.levels[size_t(l)].days = days[size_t(l)];
+            settings.save(*store);
+        }
     });
     trap.step([&] { showRun(); });
 }
@@ -132,6 +115,7 @@ void frmReminders::showRun()
 {
     List->clear();
     RecordButton->setEnabled(!m_run.isEmpty());
+    PrintButton->setEnabled(!m_run.isEmpty());
     if (!m_ran) {
         SummaryLabel->setText(tr("\"Dry Run\" lists the reminders due on the date, writing "
                                  "nothing."));
@@ -146,10 +130,10 @@ void frmReminders::showRun()
                                             QString(), currency.format(letter.open), QString()});
         family->setData(0, Qt::UserRole, letter.payer);
         for (const ReminderInvoice& i : letter.invoices) {
-            family->addChild(new QTreeWidgetItem(
-                {i.number, locale.toString(i.level), dateText(i.due),
-                 locale.toString(i.daysOverdue), currency.format(i.open),
-                 locale.toString(i.sentBefore)}));
+            family->addChild(
+                new QTreeWidgetItem({i.number, locale.toString(i.level), dateText(i.due),
+                                     locale.toString(i.daysOverdue), currency.format(i.open),
+                                     locale.toString(i.sentBefore)}));
             ++invoices;
         }
         top << family;
@@ -157,31 +141,68 @@ void frmReminders::showRun()
     List->addTopLevelItems(top);
     List->expandAll();
     List->header()->resizeSections(QHeaderView::ResizeToContents);
-    SummaryLabel->setText(m_run.isEmpty()
-                              ? tr("No family is due for a reminder on %1.")
-                                    .arg(dateText(DateEdit->date()))
-                              : tr("%1 families are due for a reminder on %2, for %3 invoices.")
-                                    .arg(m_run.size())
-                                    .arg(dateText(DateEdit->date()))
-                                    .arg(invoices));
+    SummaryLabel->setText(
+        m_run.isEmpty()
+            ? tr("No family is due for a reminder on %1.").arg(dateText(DateEdit->date()))
+            : tr("%1 families are due for a reminder on %2, for %3 invoices.")
+                  .arg(m_run.size())
+                  .arg(dateText(DateEdit->date()))
+                  .arg(invoices));
+}
+
+QVector<ReminderLetter> frmReminders::chosenLetters() const
+{
+    const QTreeWidgetItem* current = List->currentItem();
+    while (current && current->parent())
+        current = current->parent();
+    const qint64 payer = current ? current->data(0, Qt::UserRole).toLongLong() : 0;
+    for (const ReminderLetter& letter : m_run)
+        if (letter.payer == payer)
+            return {letter};
+    return m_run;
+}
+
+void frmReminders::PrintButton_Click()
+{
+    if (m_run.isEmpty())
+        return;
+    ErrorTrap trap(objectName(), QStringLiteral("PrintButton_Click"));
+    const QVector<ReminderLetter> letters = chosenLetters();
+    const bool shown = trap.step([&] {
+        showDocument(accountprint::reminderLetters(*m_conn, letters, DateEdit->date()), this);
+    });
+    if (shown)
+        recordSent(letters);
 }
 
 void frmReminders::RecordButton_Click()
 {
-    if (m_run.isEmpty())
+    recordSent(chosenLetters());
+}
+
+void frmReminders::recordSent(const QVector<ReminderLetter>& letters)
+{
+    if (letters.isEmpty())
         return;
-    ErrorTrap trap(objectName(), QStringLiteral("RecordButton_Click"));
-    if (!askYesNo(tr("Record the reminders to these %1 families as sent on %2? Each invoice "
-                     "then counts its reminder, and the next run gives it the next level only.")
-                      .arg(m_run.size())
-                      .arg(dateText(DateEdit->date()))))
+    ErrorTrap trap(objectName(), QStringLiteral("recordSent"));
+    const QString who =
+        letters.size() == 1 ? letters.first().name : tr("these %1 families").arg(letters.size());
+    if (!askYesNo(tr("Record the reminders to %1 as sent on %2? Each invoice then counts its "
+                     "reminder, and the next run gives it the next level only.")
+                      .arg(who, dateText(DateEdit->date()))))
         return;
     bool done = false;
     trap.step([&] {
-        done = refusedOrDone([&] { recordReminders(*m_conn, m_run, DateEdit->date()); });
+        done = refusedOrDone([&] { recordReminders(*m_conn, letters, DateEdit->date()); });
     });
-    if (done)
-        trap.step([&] { DateEdit_Changed(); });
+    if (!done)
+        return;
+    // What is left of the run is listed again, without those just sent.
+    trap.step([&] {
+        m_run = reminderRun(*m_conn, DateEdit->date(),
+                            {LevelDays[0]->value(), LevelDays[1]->value(), LevelDays[2]->value()});
+    });
+    trap.step([&] { showRun(); });
 }
 
 } // namespace corvane::accountwindows

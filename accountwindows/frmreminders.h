@@ -13,14 +13,11 @@ class QTreeWidget;
 
 namespace corvane::accountwindows {
 
-// The days after the due date of the three reminder levels, as the office
-// set them ("Accounts/Reminder 1 Days", ...), 14, 30 and 60 where it did not.
-accounts::ReminderDays storedReminderDays();
-void storeReminderDays(const accounts::ReminderDays& days);
-
 // Tools > Reminders: on a date, "Dry Run" lists which family gets which
-// level for which invoices, writing nothing; then the reminders are
-// recorded as sent, so that each level goes once.
+// level for which invoices, writing nothing; "Print Letters" shows the
+// letters of every family listed, or of the one chosen, and the reminders
+// are then recorded as sent, so that each level goes once. The levels'
+// days are the office's reminder settings, kept when a run is made.
 class frmReminders : public QDialog {
     Q_OBJECT
 public:
@@ -31,17 +28,23 @@ public:
     QPushButton* DryRunButton;
     QTreeWidget* List;
     QLabel* SummaryLabel;
+    QPushButton* PrintButton;
     QPushButton* RecordButton;
     QPushButton* CloseButton;
 
     const QVector<accounts::ReminderLetter>& shownRun() const { return m_run; }
 
     void DryRunButton_Click();
+    void PrintButton_Click();
     void RecordButton_Click();
     void DateEdit_Changed();
 
 private:
     void showRun();
+    // The letters of the family chosen in the list, else of every family.
+    QVector<accounts::ReminderLetter> chosenLetters() const;
+    // Asks, then records these reminders as sent.
+    void recordSent(const QVector<accounts::ReminderLetter>& letters);
 
     std::shared_ptr<Connection> m_conn;
     QVector<accounts::ReminderLetter> m_run;

@@ -55,8 +55,7 @@ frmStudentAccount::frmStudentAccount(std::shared_ptr<Connection> conn, qint64 st
 
     connect(UseFamilyButton, &QPushButton::clicked, this,
             &frmStudentAccount::UseFamilyButton_Click);
-    connect(OwnPayerButton, &QPushButton::clicked, this,
-            &frmStudentAccount::OwnPayerButton_Click);
+    connect(OwnPayerButton, &QPushButton::clicked, this, &frmStudentAccount::OwnPayerButton_Click);
     connect(GuardiansFamilyButton, &QPushButton::clicked, this,
             &frmStudentAccount::GuardiansFamilyButton_Click);
     connect(CloseButton, &QPushButton::clicked, this, &QDialog::accept);

@@ -2,6 +2,7 @@
 // schedule refusing bad input, a term's dry run and issue, payments from
 // the Accounts window, its sorting and searching, the reminders, and the
 // student window's Account… button.
+#include "accountdocuments.h"
 #include "accountui.h"
 #include "apperror.h"
 #include "balancesmodel.h"
@@ -17,8 +18,10 @@
 #include "frmstudentinformation.h"
 #include "ledgerfixture.h"
 #include "reminders.h"
-#include "renamablelabels.h"
+#include "remindersettings.h"
+#include "reportpreview.h"
 #include "scriptedinteraction.h"
+#include "settingsstore.h"
 #include "termspage.h"
 #include "twips.h"
 
@@ -109,6 +112,22 @@ QStringList modelColumn(const QAbstractItemModel* model, int column)
     for (int r = 0; r < model->rowCount(); ++r)
         texts << model->index(r, column).data().toString();
     return texts;
+}
+
+// Answers the next modal window, which must be the report preview, with
+// what it shows: its caption and how many pages.
+struct PreviewSeen {
+    QString title;
+    int pages = 0;
+};
+void expectPreview(ScriptedInteraction& ui, PreviewSeen& seen)
+{
+    ui.modalHandlers.push_back([&seen](QWidget* shown) {
+        auto* preview = qobject_cast<reports::ReportPreview*>(shown);
+        QVERIFY(preview);
+        seen.title = preview->windowTitle();
+        seen.pages = preview->pageCount();
+    });
 }
 
 void selectFamily(frmAccounts& w, qint64 payer)
@@ -303,6 +322,19 @@ void TestAccountWindows::dryRunThenIssueGivesGaplessNumbers()
     QCOMPARE(left->child(0)->text(1), expected.leftOut[0].reason);
     QCOMPARE(o.db.count("Account Invoices"), 0);
 
+    // A family of the dry run previewed: its draft, without a number.
+    QVERIFY(!w.PreviewButton->isEnabled());
+    w.RunList->setCurrentItem(w.RunList->topLevelItem(1)->child(0));
+    QVERIFY(w.PreviewButton->isEnabled());
+    PreviewSeen draft;
+    expectPreview(o.ui, draft);
+    w.PreviewButton->click();
+    QCOMPARE(
+        draft.title,
+        accountprint::draftInvoiceDocument(o.conn(), expected.invoices[1], expected.term).title);
+    QVERIFY(draft.pages >= 1);
+    QCOMPARE(o.db.count("Account Invoices"), 0);
+
     o.ui.messageAnswers.push_back(MsgResult::Yes);
     QVERIFY(w.IssueButton->isEnabled());
     w.IssueButton->click();
@@ -312,11 +344,24 @@ void TestAccountWindows::dryRunThenIssueGivesGaplessNumbers()
     QCOMPARE(o.issuedNumbers(), gapless);
     QCOMPARE(columnTexts(w.IssuedList, 0), gapless);
     QCOMPARE(columnTexts(w.IssuedList, 1), QStringList({"Adams", "Brown", "Clark"}));
-    QCOMPARE(o.ui.prompts[0].buttons, MsgButtons::YesNo);
+    const auto question =
+        std::find_if(o.ui.prompts.cbegin(), o.ui.prompts.cend(),
+                     [](const Prompt& p) { return p.kind == Prompt::Kind::Message; });
+    QVERIFY(question != o.ui.prompts.cend());
+    QCOMPARE(question->buttons, MsgButtons::YesNo);
     QVERIFY(o.ui.messages().last().contains(gapless.first()));
     QVERIFY(o.ui.messages().last().contains(gapless.last()));
     QCOMPARE(w.RunList->topLevelItemCount(), 0);
     QVERIFY(!w.IssueButton->isEnabled());
+
+    // The issued invoice previewed with its number.
+    w.IssuedList->selectRow(2);
+    PreviewSeen issued;
+    expectPreview(o.ui, issued);
+    w.PreviewButton->click();
+    QCOMPARE(issued.title, accountprint::invoiceDocument(o.conn(), currentId(w.IssuedList)).title);
+    QVERIFY(issued.title.contains(gapless[2]));
+    QVERIFY(issued.pages >= 1);
 
     // Brown's invoice cancelled by a credit note keeps its number; Brown is
     // invoiced again with the next one.
@@ -395,9 +440,15 @@ void TestAccountWindows::paymentFromTheAccountsWindowUpdatesTheBalanceRow()
         pay->ReferenceBox->setText("Bank 42");
         pay->RecordButton->click();
     });
+    // The payment's receipt follows it.
+    PreviewSeen receipt;
+    expectPreview(o.ui, receipt);
     w.RecordPaymentButton->click();
     QVERIFY2(o.ui.messages().isEmpty(), qPrintable(o.ui.messages().join('\n')));
     QCOMPARE(o.db.count("Account Payments"), 1);
+    const qint64 payment = paymentsOf(o.conn(), brown).first().id;
+    QCOMPARE(receipt.title, accountprint::receiptDocument(o.conn(), payment).title);
+    QVERIFY(receipt.pages >= 1);
     const Money owed = total - Money{10000};
     QCOMPARE(balanceOf(o.conn(), brown, kToday).balance, owed);
     QCOMPARE(w.Balances->index(row, BalancesModel::Balance).data().toString(),
@@ -417,6 +468,12 @@ void TestAccountWindows::paymentFromTheAccountsWindowUpdatesTheBalanceRow()
     QCOMPARE(w.Balances->index(row, BalancesModel::Balance).data().toString(),
              o.currency().format(total));
     QCOMPARE(w.PaymentList->rowCount(), 2);
+
+    PreviewSeen statement;
+    expectPreview(o.ui, statement);
+    w.StatementButton->click();
+    QCOMPARE(statement.title, accountprint::statementDocument(o.conn(), brown, kToday).title);
+    QVERIFY(statement.pages >= 1);
     QVERIFY(o.ui.errors().isEmpty());
 }
 
@@ -542,8 +599,22 @@ void TestAccountWindows::reminderRunIsRecordedOnce()
     QCOMPARE(w.List->topLevelItem(0)->child(0)->text(0), expected[0].invoices[0].number);
     QCOMPARE(o.db.count("Account Reminders"), 0);
     // The levels' days are kept for the next run.
-    QCOMPARE(storedReminderDays(), days);
+    auto storedDays = [] { return accountprint::ReminderSettings::load(*settingsStore()).days(); };
+    QCOMPARE(storedDays(), days);
 
+    // The chosen family's letter printed, then recorded as sent after the question.
+    w.List->setCurrentItem(w.List->topLevelItem(1));
+    PreviewSeen letter;
+    expectPreview(o.ui, letter);
+    o.ui.messageAnswers.push_back(MsgResult::Yes);
+    w.PrintButton->click();
+    QCOMPARE(letter.title, accountprint::reminderLetters(o.conn(), {expected[1]}, kToday).title);
+    QVERIFY(letter.pages >= 1);
+    QCOMPARE(o.db.count("Account Reminders"), 1);
+    QCOMPARE(w.List->topLevelItemCount(), 1);
+    QCOMPARE(w.List->topLevelItem(0)->text(0), expected[0].name);
+
+    // The rest recorded without printing.
     o.ui.messageAnswers.push_back(MsgResult::Yes);
     w.RecordButton->click();
     QCOMPARE(o.db.count("Account Reminders"), 2);
@@ -559,7 +630,7 @@ void TestAccountWindows::reminderRunIsRecordedOnce()
         w.LevelDays[i]->setValue(falling[size_t(i)]);
     w.DryRunButton->click();
     QCOMPARE(o.ui.messages().last(), refused);
-    QCOMPARE(storedReminderDays(), days);
+    QCOMPARE(storedDays(), days);
     QVERIFY(o.ui.errors().isEmpty());
 }
 

@@ -1,0 +1,14 @@
+#include "showdocument.h"
+
+#include "interaction.h"
+#include "reportpreview.h"
+
+namespace corvane::accountwindows {
+
+void showDocument(accountprint::Document document, QWidget* owner)
+{
+    auto* preview = new reports::ReportPreview(document.title, std::move(document.pages), owner);
+    interaction().showModal(preview, owner);
+}
+
+} // namespace corvane::accountwindows
