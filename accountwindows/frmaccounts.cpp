@@ -52,7 +52,7 @@ frmAccounts::frmAccounts(std::shared_ptr<Connection> conn, QWidget* parent)
     const int digit = fontMetrics().horizontalAdvance(QLatin1Char('0'));
     List->setColumnWidth(BalancesModel::Family, 30 * digit);
     for (int c = BalancesModel::Balance; c < BalancesModel::ColumnCount; ++c)
-        List->setColumnWidth(c, 15 * digit);
+        List->setColumnWidth(c, 19 * digit);
     List->horizontalHeader()->setStretchLastSection(true);
 
     FamilyLabel = new QLabel(this);

@@ -10,7 +10,6 @@
 
 #include <QComboBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLocale>
 #include <QTableWidget>
@@ -20,6 +19,20 @@
 namespace corvane::accountwindows {
 
 using namespace accounts;
+
+namespace {
+
+// Quantities and amounts line up on their right, a family's and its lines'.
+void alignNumbers(QTreeWidgetItem* family)
+{
+    for (int c = 2; c <= 4; ++c) {
+        family->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
+        for (int i = 0; i < family->childCount(); ++i)
+            family->child(i)->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
+    }
+}
+
+} // namespace
 
 frmInvoices::frmInvoices(std::shared_ptr<Connection> conn, QWidget* parent)
     : QDialog(parent), m_conn(std::move(conn))
@@ -35,6 +48,11 @@ frmInvoices::frmInvoices(std::shared_ptr<Connection> conn, QWidget* parent)
     RunList->setHeaderLabels(
         {tr("Family / Student"), tr("Description"), tr("Quantity"), tr("Unit"), tr("Amount")});
     RunList->setUniformRowHeights(true);
+    // Set widths: a family's lines are folded away when the list is filled,
+    // so measuring the rows would cut them off when unfolded.
+    const int digit = fontMetrics().horizontalAdvance(QLatin1Char('0'));
+    for (const auto& [column, digits] : {std::pair{0, 28}, {1, 28}, {2, 8}, {3, 12}, {4, 12}})
+        RunList->setColumnWidth(column, digits * digit);
     RunTotalLabel = new QLabel(this);
     IssuedList = new QTableWidget(this);
     setUpList(IssuedList, {tr("Number"), tr("Family"), tr("Total"), tr("Status")});
@@ -134,16 +152,16 @@ void frmInvoices::showRun()
                 {l.studentName, l.description, locale.toString(l.quantity),
                  l.kind == InvoiceLine::Kind::Fee ? currency.format(l.unit) : QString(),
                  currency.format(l.amount)}));
+        alignNumbers(family);
         top << family;
     }
     if (!m_run->leftOut.isEmpty()) {
-        auto* left = new QTreeWidgetItem({tr("Left out: %1 students").arg(m_run->leftOut.size())});
+        auto* left = new QTreeWidgetItem({tr("Left out (%1)").arg(m_run->leftOut.size())});
         for (const LeftOut& s : std::as_const(m_run->leftOut))
             left->addChild(new QTreeWidgetItem({s.name, s.reason}));
         top << left;
     }
     RunList->addTopLevelItems(top);
-    RunList->header()->resizeSections(QHeaderView::ResizeToContents);
     RunTotalLabel->setText(tr("Dry run: %1 invoices, total %2; %3 students left out. Nothing is "
                               "written until \"Issue\".")
                                .arg(m_run->invoices.size())

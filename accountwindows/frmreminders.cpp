@@ -3,6 +3,7 @@
 #include "accountui.h"
 #include "apperror.h"
 #include "environment.h"
+#include "frmreminderletters.h"
 #include "historyorigin.h"
 #include "interaction.h"
 #include "pushbutton.h"
@@ -44,6 +45,7 @@ frmReminders::frmReminders(std::shared_ptr<Connection> conn, QWidget* parent)
         LevelDays[l]->setSuffix(tr(" days"));
     }
     DryRunButton = new PushButton(tr("Dry Run"), this);
+    LettersButton = new PushButton(tr("Letters…"), this);
     List = new QTreeWidget(this);
     List->setHeaderLabels({tr("Family / Invoice"), tr("Level"), tr("Due"), tr("Days Overdue"),
                            tr("Open"), tr("Reminders Before")});
@@ -67,6 +69,7 @@ frmReminders::frmReminders(std::shared_ptr<Connection> conn, QWidget* parent)
     auto* buttons = new QHBoxLayout();
     buttons->addWidget(PrintButton);
     buttons->addWidget(RecordButton);
+    buttons->addWidget(LettersButton);
     buttons->addStretch();
     buttons->addWidget(CloseButton);
     auto* layout = new QVBoxLayout(this);
@@ -78,6 +81,7 @@ frmReminders::frmReminders(std::shared_ptr<Connection> conn, QWidget* parent)
     connect(DryRunButton, &QPushButton::clicked, this, &frmReminders::DryRunButton_Click);
     connect(PrintButton, &QPushButton::clicked, this, &frmReminders::PrintButton_Click);
     connect(RecordButton, &QPushButton::clicked, this, &frmReminders::RecordButton_Click);
+    connect(LettersButton, &QPushButton::clicked, this, &frmReminders::LettersButton_Click);
     connect(CloseButton, &QPushButton::clicked, this, &QDialog::accept);
     connect(DateEdit, &QDateEdit::dateChanged, this, &frmReminders::DateEdit_Changed);
     for (QSpinBox* box : LevelDays)
@@ -109,6 +113,15 @@ void frmReminders::DryRunButton_Click()
         }
     });
     trap.step([&] { showRun(); });
+}
+
+void frmReminders::LettersButton_Click()
+{
+    ErrorTrap trap(objectName(), QStringLiteral("LettersButton_Click"));
+    trap.step([&] {
+        frmReminderLetters window(this);
+        interaction().showModal(&window, this);
+    });
 }
 
 void frmReminders::showRun()

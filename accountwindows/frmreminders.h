@@ -17,7 +17,8 @@ namespace corvane::accountwindows {
 // level for which invoices, writing nothing; "Print Letters" shows the
 // letters of every family listed, or of the one chosen, and the reminders
 // are then recorded as sent, so that each level goes once. The levels'
-// days are the office's reminder settings, kept when a run is made.
+// days are the office's reminder settings, kept when a run is made;
+// "Letters…" sets the letters' texts.
 class frmReminders : public QDialog {
     Q_OBJECT
 public:
@@ -26,6 +27,7 @@ public:
     QDateEdit* DateEdit;
     QSpinBox* LevelDays[3];
     QPushButton* DryRunButton;
+    QPushButton* LettersButton;
     QTreeWidget* List;
     QLabel* SummaryLabel;
     QPushButton* PrintButton;
@@ -35,6 +37,7 @@ public:
     const QVector<accounts::ReminderLetter>& shownRun() const { return m_run; }
 
     void DryRunButton_Click();
+    void LettersButton_Click();
     void PrintButton_Click();
     void RecordButton_Click();
     void DateEdit_Changed();

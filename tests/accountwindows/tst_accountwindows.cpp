@@ -13,6 +13,7 @@
 #include "frmfees.h"
 #include "frminvoices.h"
 #include "frmrecordpayment.h"
+#include "frmreminderletters.h"
 #include "frmreminders.h"
 #include "frmstudentaccount.h"
 #include "frmstudentinformation.h"
@@ -30,6 +31,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSettings>
@@ -156,6 +158,7 @@ private slots:
     void badPaymentWritesNothing();
     void accountsListSortsAndSearches();
     void reminderRunIsRecordedOnce();
+    void reminderLetterTextIsStored();
     void accountButtonSitsOnHistorysRow();
     void payerChangedFromTheStudentWindowIsStored_data();
     void payerChangedFromTheStudentWindowIsStored();
@@ -631,6 +634,37 @@ void TestAccountWindows::reminderRunIsRecordedOnce()
     w.DryRunButton->click();
     QCOMPARE(o.ui.messages().last(), refused);
     QCOMPARE(storedDays(), days);
+    QVERIFY(o.ui.errors().isEmpty());
+}
+
+void TestAccountWindows::reminderLetterTextIsStored()
+{
+    Office o;
+    const auto before = accountprint::ReminderSettings::load(*settingsStore());
+    const QString text = "Dear {family},\n\n{total} is overdue.\n\n{invoices}";
+    frmReminders w(o.db.conn());
+    o.ui.modalHandlers.push_back([&](QWidget* shown) {
+        auto* letters = qobject_cast<frmReminderLetters*>(shown);
+        QVERIFY(letters);
+        QCOMPARE(letters->LetterBox[1]->toPlainText(), before.levels[1].letter);
+        letters->LetterBox[1]->setPlainText(text);
+        letters->SaveButton->click();
+    });
+    w.LettersButton->click();
+    const auto after = accountprint::ReminderSettings::load(*settingsStore());
+    QCOMPARE(after.levels[1].letter, text);
+    QCOMPARE(after.levels[0].letter, before.levels[0].letter);
+    QCOMPARE(after.days(), before.days());
+
+    // Cancelled: nothing changes.
+    o.ui.modalHandlers.push_back([&](QWidget* shown) {
+        auto* letters = qobject_cast<frmReminderLetters*>(shown);
+        letters->LetterBox[0]->setPlainText("Not this");
+        letters->CancelButton->click();
+    });
+    w.LettersButton->click();
+    QCOMPARE(accountprint::ReminderSettings::load(*settingsStore()).levels[0].letter,
+             before.levels[0].letter);
     QVERIFY(o.ui.errors().isEmpty());
 }
 
