@@ -7,6 +7,7 @@
 #include "settingsstore.h"
 #include "shortdate.h"
 
+#include <QApplication>
 #include <QCollator>
 #include <QHeaderView>
 #include <QSettings>
@@ -31,6 +32,16 @@ bool refusedOrDone(const std::function<void()>& write)
         interaction().messageBox(e.description(), QString(), MsgButtons::Ok, MsgIcon::Warning);
         return false;
     }
+}
+
+BusyCursor::BusyCursor()
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+}
+
+BusyCursor::~BusyCursor()
+{
+    QApplication::restoreOverrideCursor();
 }
 
 QString dateText(const QDate& date)

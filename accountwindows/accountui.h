@@ -28,6 +28,15 @@ accounts::CurrencyFormat officeCurrency();
 // caller's error trap.
 bool refusedOrDone(const std::function<void()>& write);
 
+// The wait cursor while a term of a large school is run or issued.
+class BusyCursor {
+public:
+    BusyCursor();
+    ~BusyCursor();
+    BusyCursor(const BusyCursor&) = delete;
+    BusyCursor& operator=(const BusyCursor&) = delete;
+};
+
 // A date on screen: the user's short format, empty for none.
 QString dateText(const QDate& date);
 

@@ -124,10 +124,15 @@ void frmInvoices::DryRunButton_Click()
     ErrorTrap trap(objectName(), QStringLiteral("DryRunButton_Click"));
     trap.step([&] {
         m_run.reset();
-        refusedOrDone(
-            [&] { m_run = dryRun(*m_conn, selectedTerm(), officeCurrency().unitCents()); });
+        refusedOrDone([&] {
+            BusyCursor busy;
+            m_run = dryRun(*m_conn, selectedTerm(), officeCurrency().unitCents());
+        });
     });
-    trap.step([&] { showRun(); });
+    trap.step([&] {
+        BusyCursor busy;
+        showRun();
+    });
 }
 
 void frmInvoices::showRun()
@@ -204,6 +209,7 @@ void frmInvoices::IssueButton_Click()
     bool done = false;
     trap.step([&] {
         done = refusedOrDone([&] {
+            BusyCursor busy;
             issued =
                 issueTerm(*m_conn, m_run->term.id, today, &*m_run, officeCurrency().unitCents());
         });
