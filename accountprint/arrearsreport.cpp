@@ -41,6 +41,11 @@ Document arrearsReport(Connection& conn, const QDate& today)
     flow.title(tr("Arrears"));
     flow.fields({{tr("Date:"), day(today)}});
     flow.space(300);
+    if (owing.isEmpty()) {
+        flow.paragraph(tr("No family owes anything."));
+        doc.pages = flow.finish();
+        return doc;
+    }
     QVector<TableRow> rows;
     accounts::Money total;
     for (const accounts::FamilyBalance& b : owing) {

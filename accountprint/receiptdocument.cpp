@@ -58,8 +58,10 @@ Document receiptDocument(Connection& conn, qint64 paymentId)
     fields.append({tr("Family:"), payer.name});
     fields.append({tr("Date:"), day(p.date)});
     fields.append({tr("Amount:"), money.format(reversal ? -p.amount : p.amount)});
-    fields.append({tr("Method:"), p.method});
-    fields.append({tr("Reference:"), p.reference});
+    if (!p.method.isEmpty())
+        fields.append({tr("Method:"), p.method});
+    if (!p.reference.isEmpty())
+        fields.append({tr("Reference:"), p.reference});
     flow.fields(fields);
     if (p.reversedBy > 0) {
         flow.space(200);

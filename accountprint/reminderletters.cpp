@@ -74,6 +74,11 @@ Document reminderLetters(Connection& conn, const QVector<accounts::ReminderLette
             flow.paragraph(after);
         }
     }
+    if (run.isEmpty()) {
+        flow.startSet(doc.title);
+        flow.title(doc.title);
+        flow.paragraph(tr("No family is due a reminder on %1.").arg(day(today)));
+    }
     doc.pages = flow.finish();
     return doc;
 }

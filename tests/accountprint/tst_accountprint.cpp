@@ -153,6 +153,7 @@ private slots:
     void reminderSettingsReadAndWritten();
     void amountsFollowTheCurrencySetting();
     void missingRecordsRefused();
+    void nothingToListSaysSo();
 
 private:
     void engines();
@@ -619,6 +620,25 @@ void TstAccountPrint::missingRecordsRefused()
     QVERIFY_THROWS_EXCEPTION(AppError, invoiceDocument(s.l.conn, 999));
     QVERIFY_THROWS_EXCEPTION(AppError, receiptDocument(s.l.conn, 999));
     QVERIFY_THROWS_EXCEPTION(AppError, statementDocument(s.l.conn, 999, QDate(2026, 12, 1)));
+}
+
+void TstAccountPrint::nothingToListSaysSo()
+{
+    TestDb db;
+    School s(db);
+    const qint64 abbot = s.family("Abbot", {"Ada"});
+    s.issue(s.autumn, kAutumnStarts);
+    s.l.pay(abbot, "450", QDate(2026, 9, 5));
+    const QDate today(2026, 12, 15);
+
+    const Pdf letters = readBack(reminderLetters(s.l.conn, {}, today));
+    QCOMPARE(letters.pages.size(), 1);
+    QVERIFY2(letters.all().contains("No family is due a reminder on " + day(today) + "."),
+             qPrintable(letters.all()));
+    const Pdf arrears = readBack(arrearsReport(s.l.conn, today));
+    QCOMPARE(arrears.pages.size(), 1);
+    QVERIFY2(arrears.all().contains("No family owes anything."), qPrintable(arrears.all()));
+    QVERIFY(!arrears.all().contains("Abbot"));
 }
 
 QTEST_MAIN(TstAccountPrint)
