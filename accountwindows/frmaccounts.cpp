@@ -1,5 +1,6 @@
 #include "frmaccounts.h"
 
+#include "accountsheets.h"
 #include "accountui.h"
 #include "apperror.h"
 #include "balancesmodel.h"
@@ -65,6 +66,7 @@ frmAccounts::frmAccounts(std::shared_ptr<Connection> conn, QWidget* parent)
     ReversePaymentButton = new PushButton(tr("Reverse Payment"), this);
     ReceiptButton = new PushButton(tr("Receipt"), this);
     StatementButton = new PushButton(tr("Statement"), this);
+    ArrearsButton = new PushButton(tr("Arrears"), this);
     CloseButton = new PushButton(tr("Close"), this);
 
     auto* family = new QWidget(this);
@@ -86,6 +88,7 @@ frmAccounts::frmAccounts(std::shared_ptr<Connection> conn, QWidget* parent)
     buttons->addWidget(ReceiptButton);
     buttons->addWidget(StatementButton);
     buttons->addStretch();
+    buttons->addWidget(ArrearsButton);
     buttons->addWidget(CloseButton);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(SearchBox);
@@ -109,6 +112,7 @@ frmAccounts::frmAccounts(std::shared_ptr<Connection> conn, QWidget* parent)
             &frmAccounts::ReversePaymentButton_Click);
     connect(ReceiptButton, &QPushButton::clicked, this, &frmAccounts::ReceiptButton_Click);
     connect(StatementButton, &QPushButton::clicked, this, &frmAccounts::StatementButton_Click);
+    connect(ArrearsButton, &QPushButton::clicked, this, &frmAccounts::ArrearsButton_Click);
     connect(CloseButton, &QPushButton::clicked, this, &QDialog::accept);
     showFamily(0);
 }
@@ -230,6 +234,16 @@ void frmAccounts::ReceiptButton_Click()
     ErrorTrap trap(objectName(), QStringLiteral("ReceiptButton_Click"));
     const qint64 payment = m_payments[row].id;
     trap.step([&] { showReceipt(payment); });
+}
+
+void frmAccounts::ArrearsButton_Click()
+{
+    ErrorTrap trap(objectName(), QStringLiteral("ArrearsButton_Click"));
+    trap.step([&] {
+        const QDate today = env::today();
+        const Sheet rows = arrearsSheet(*m_conn, today);
+        showDocument(accountprint::arrearsReport(*m_conn, today), this, &rows);
+    });
 }
 
 void frmAccounts::StatementButton_Click()

@@ -21,7 +21,8 @@ class BalancesModel;
 // days overdue and last payment, sortable by each column and narrowed as
 // one types; below, the chosen family's invoices and payments, where a
 // payment is recorded (and its receipt shown) or reversed, a payment's
-// receipt printed again, and the family's statement shown.
+// receipt printed again, and the family's statement shown; "Arrears"
+// shows every family that owes as a report, its rows for a spreadsheet.
 class frmAccounts : public QDialog {
     Q_OBJECT
 public:
@@ -38,6 +39,7 @@ public:
     QPushButton* ReversePaymentButton;
     QPushButton* ReceiptButton;
     QPushButton* StatementButton;
+    QPushButton* ArrearsButton;
     QPushButton* CloseButton;
 
     // The family chosen in the list, 0 when none is.
@@ -50,6 +52,7 @@ public:
     void ReversePaymentButton_Click();
     void ReceiptButton_Click();
     void StatementButton_Click();
+    void ArrearsButton_Click();
 
 private:
     void showFamily(qint64 payer);

@@ -5,9 +5,11 @@
 
 namespace corvane::accountwindows {
 
-void showDocument(accountprint::Document document, QWidget* owner)
+void showDocument(accountprint::Document document, QWidget* owner, const Sheet* rows)
 {
     auto* preview = new reports::ReportPreview(document.title, std::move(document.pages), owner);
+    if (rows)
+        preview->setRows(*rows);
     interaction().showModal(preview, owner);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "accountdocuments.h"
+#include "sheet.h"
 
 class QWidget;
 
@@ -8,6 +9,7 @@ namespace corvane::accountwindows {
 
 // Shows an invoice, receipt, statement or letters in the report preview,
 // over the window it was asked from, to be printed or saved as a PDF.
-void showDocument(accountprint::Document document, QWidget* owner);
+// `rows`, when given, are offered by its "Export Rows…".
+void showDocument(accountprint::Document document, QWidget* owner, const Sheet* rows = nullptr);
 
 } // namespace corvane::accountwindows

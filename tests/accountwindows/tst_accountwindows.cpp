@@ -477,6 +477,17 @@ void TestAccountWindows::paymentFromTheAccountsWindowUpdatesTheBalanceRow()
     w.StatementButton->click();
     QCOMPARE(statement.title, accountprint::statementDocument(o.conn(), brown, kToday).title);
     QVERIFY(statement.pages >= 1);
+
+    // The arrears as a report, its rows offered for a spreadsheet.
+    bool rowsOffered = false;
+    o.ui.modalHandlers.push_back([&](QWidget* shown) {
+        auto* preview = qobject_cast<reports::ReportPreview*>(shown);
+        QVERIFY(preview);
+        QCOMPARE(preview->windowTitle(), accountprint::arrearsReport(o.conn(), kToday).title);
+        rowsOffered = preview->exportRowsAction()->isVisible();
+    });
+    w.ArrearsButton->click();
+    QVERIFY(rowsOffered);
     QVERIFY(o.ui.errors().isEmpty());
 }
 
