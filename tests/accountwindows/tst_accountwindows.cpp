@@ -160,6 +160,7 @@ private slots:
     void reminderRunIsRecordedOnce();
     void reminderLetterTextIsStored();
     void accountButtonSitsOnHistorysRow();
+    void unsavedStudentHasNoAccountYet();
     void payerChangedFromTheStudentWindowIsStored_data();
     void payerChangedFromTheStudentWindowIsStored();
 };
@@ -693,6 +694,20 @@ void TestAccountWindows::accountButtonSitsOnHistorysRow()
     // The tabs keep their place and size.
     QCOMPARE(window.TabControl1->geometry(), twips::rect(120, 630, 11640, 6855));
     QCOMPARE(window.TabControl1->count(), 5);
+}
+
+void TestAccountWindows::unsavedStudentHasNoAccountYet()
+{
+    Office o;
+    frmStudentInformation window;
+    window.SelectedID = "";
+    o.ui.modalHandlers.push_back([&](QWidget*) { window.AccountButton->click(); });
+    interaction().showModal(&window, nullptr);
+    QCOMPARE(o.ui.messages().size(), 1);
+    QVERIFY(o.ui.errors().isEmpty());
+    for (const Prompt& p : std::as_const(o.ui.prompts))
+        QVERIFY(p.text != QLatin1String(frmStudentAccount::staticMetaObject.className()));
+    QCOMPARE(o.db.count("Account Payers"), 0);
 }
 
 void TestAccountWindows::payerChangedFromTheStudentWindowIsStored_data()
