@@ -110,4 +110,35 @@ QVector<StudentName> studentNames(Connection& conn)
     return names;
 }
 
+void storeRow(QWidget* page, QTableWidget* list, qint64 id,
+              const std::function<qint64(qint64)>& save, const std::function<void()>& fill)
+{
+    ErrorTrap trap(page->objectName(),
+                   id > 0 ? QStringLiteral("SaveButton_Click") : QStringLiteral("AddButton_Click"));
+    bool stored = false;
+    trap.step([&] { stored = refusedOrDone([&] { id = save(id); }); });
+    if (!stored)
+        return;
+    trap.step([&] {
+        fill();
+        for (int r = 0; r < list->rowCount(); ++r)
+            if (list->item(r, 0)->data(Qt::UserRole).toLongLong() == id)
+                list->selectRow(r);
+    });
+}
+
+void removeCurrentRow(QWidget* page, QTableWidget* list,
+                      const std::function<QString(const QString&)>& question,
+                      const std::function<void(qint64)>& remove, const std::function<void()>& fill)
+{
+    const qint64 id = currentId(list);
+    if (id <= 0)
+        return;
+    ErrorTrap trap(page->objectName(), QStringLiteral("RemoveButton_Click"));
+    if (!askYesNo(question(list->item(list->currentRow(), 0)->text())))
+        return;
+    trap.step([&] { refusedOrDone([&] { remove(id); }); });
+    trap.step([&] { fill(); });
+}
+
 } // namespace corvane::accountwindows

@@ -12,6 +12,7 @@
 #include <functional>
 
 class QTableWidget;
+class QWidget;
 
 namespace corvane {
 class Connection;
@@ -46,6 +47,18 @@ void setUpList(QTableWidget* list, const QStringList& headings);
 void setListRow(QTableWidget* list, int row, const QStringList& cells, qint64 id);
 // The ID kept in the current row's first cell, 0 when none is current.
 qint64 currentId(const QTableWidget* list);
+
+// The Add and Save buttons of a list with its form: saves the form through
+// `save` (given the row's ID, 0 for a new row; giving the stored row's ID)
+// under `page`'s error trap, and when the accounts took it fills the list
+// again with that row selected.
+void storeRow(QWidget* page, QTableWidget* list, qint64 id,
+              const std::function<qint64(qint64)>& save, const std::function<void()>& fill);
+// The Remove button: asks `question` (made from the current row's first
+// cell), removes the row through `remove` and fills the list again.
+void removeCurrentRow(QWidget* page, QTableWidget* list,
+                      const std::function<QString(const QString&)>& question,
+                      const std::function<void(qint64)>& remove, const std::function<void()>& fill);
 
 // The register's levels by their titles, in the register's order.
 QStringList registerLevels(Connection& conn);

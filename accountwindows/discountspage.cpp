@@ -177,18 +177,9 @@ Discount DiscountsPage::fromForm(qint64 id) const
 
 void DiscountsPage::store(qint64 id)
 {
-    ErrorTrap trap(objectName(),
-                   id > 0 ? QStringLiteral("SaveButton_Click") : QStringLiteral("AddButton_Click"));
-    bool stored = false;
-    trap.step([&] { stored = refusedOrDone([&] { id = saveDiscount(m_conn, fromForm(id)); }); });
-    if (!stored)
-        return;
-    trap.step([&] {
-        fill();
-        for (int r = 0; r < List->rowCount(); ++r)
-            if (List->item(r, 0)->data(Qt::UserRole).toLongLong() == id)
-                List->selectRow(r);
-    });
+    storeRow(
+        this, List, id, [this](qint64 row) { return saveDiscount(m_conn, fromForm(row)); },
+        [this] { fill(); });
 }
 
 void DiscountsPage::AddButton_Click()
@@ -204,14 +195,12 @@ void DiscountsPage::SaveButton_Click()
 
 void DiscountsPage::RemoveButton_Click()
 {
-    const qint64 id = currentId(List);
-    if (id <= 0)
-        return;
-    ErrorTrap trap(objectName(), QStringLiteral("RemoveButton_Click"));
-    if (!askYesNo(tr("Remove this discount? Invoices issued already keep their lines.")))
-        return;
-    trap.step([&] { refusedOrDone([&] { removeDiscount(m_conn, id); }); });
-    trap.step([&] { fill(); });
+    removeCurrentRow(
+        this, List,
+        [](const QString&) {
+            return tr("Remove this discount? Invoices issued already keep their lines.");
+        },
+        [this](qint64 row) { removeDiscount(m_conn, row); }, [this] { fill(); });
 }
 
 } // namespace corvane::accountwindows

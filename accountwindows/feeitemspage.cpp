@@ -145,18 +145,9 @@ FeeItem FeeItemsPage::fromForm(qint64 id) const
 
 void FeeItemsPage::store(qint64 id)
 {
-    ErrorTrap trap(objectName(),
-                   id > 0 ? QStringLiteral("SaveButton_Click") : QStringLiteral("AddButton_Click"));
-    bool stored = false;
-    trap.step([&] { stored = refusedOrDone([&] { id = saveFeeItem(m_conn, fromForm(id)); }); });
-    if (!stored)
-        return;
-    trap.step([&] {
-        fill();
-        for (int r = 0; r < List->rowCount(); ++r)
-            if (List->item(r, 0)->data(Qt::UserRole).toLongLong() == id)
-                List->selectRow(r);
-    });
+    storeRow(
+        this, List, id, [this](qint64 row) { return saveFeeItem(m_conn, fromForm(row)); },
+        [this] { fill(); });
 }
 
 void FeeItemsPage::AddButton_Click()
@@ -172,15 +163,12 @@ void FeeItemsPage::SaveButton_Click()
 
 void FeeItemsPage::RemoveButton_Click()
 {
-    const qint64 id = currentId(List);
-    if (id <= 0)
-        return;
-    ErrorTrap trap(objectName(), QStringLiteral("RemoveButton_Click"));
-    const QString name = List->item(List->currentRow(), 0)->text();
-    if (!askYesNo(tr("Remove the fee \"%1\"? Invoices issued already keep their lines.").arg(name)))
-        return;
-    trap.step([&] { refusedOrDone([&] { removeFeeItem(m_conn, id); }); });
-    trap.step([&] { fill(); });
+    removeCurrentRow(
+        this, List,
+        [](const QString& name) {
+            return tr("Remove the fee \"%1\"? Invoices issued already keep their lines.").arg(name);
+        },
+        [this](qint64 row) { removeFeeItem(m_conn, row); }, [this] { fill(); });
 }
 
 } // namespace corvane::accountwindows

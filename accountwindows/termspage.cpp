@@ -107,18 +107,9 @@ Term TermsPage::fromForm(qint64 id) const
 
 void TermsPage::store(qint64 id)
 {
-    ErrorTrap trap(objectName(),
-                   id > 0 ? QStringLiteral("SaveButton_Click") : QStringLiteral("AddButton_Click"));
-    bool stored = false;
-    trap.step([&] { stored = refusedOrDone([&] { id = saveTerm(m_conn, fromForm(id)); }); });
-    if (!stored)
-        return;
-    trap.step([&] {
-        fill();
-        for (int r = 0; r < List->rowCount(); ++r)
-            if (List->item(r, 0)->data(Qt::UserRole).toLongLong() == id)
-                List->selectRow(r);
-    });
+    storeRow(
+        this, List, id, [this](qint64 row) { return saveTerm(m_conn, fromForm(row)); },
+        [this] { fill(); });
 }
 
 void TermsPage::AddButton_Click()
@@ -134,15 +125,9 @@ void TermsPage::SaveButton_Click()
 
 void TermsPage::RemoveButton_Click()
 {
-    const qint64 id = currentId(List);
-    if (id <= 0)
-        return;
-    ErrorTrap trap(objectName(), QStringLiteral("RemoveButton_Click"));
-    const QString name = List->item(List->currentRow(), 0)->text();
-    if (!askYesNo(tr("Remove the term \"%1\"?").arg(name)))
-        return;
-    trap.step([&] { refusedOrDone([&] { removeTerm(m_conn, id); }); });
-    trap.step([&] { fill(); });
+    removeCurrentRow(
+        this, List, [](const QString& name) { return tr("Remove the term \"%1\"?").arg(name); },
+        [this](qint64 row) { removeTerm(m_conn, row); }, [this] { fill(); });
 }
 
 } // namespace corvane::accountwindows
