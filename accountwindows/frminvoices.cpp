@@ -5,6 +5,7 @@
 #include "environment.h"
 #include "historyorigin.h"
 #include "interaction.h"
+#include "payers.h"
 #include "pushbutton.h"
 #include "showdocument.h"
 
@@ -44,6 +45,7 @@ frmInvoices::frmInvoices(std::shared_ptr<Connection> conn, QWidget* parent)
     TermBox = new QComboBox(this);
     DryRunButton = new PushButton(tr("Dry Run"), this);
     IssueButton = new PushButton(tr("Issue"), this);
+    ProposePayersButton = new PushButton(tr("Propose Payers…"), this);
     RunList = new QTreeWidget(this);
     RunList->setHeaderLabels(
         {tr("Family / Student"), tr("Description"), tr("Quantity"), tr("Unit"), tr("Amount")});
@@ -65,6 +67,7 @@ frmInvoices::frmInvoices(std::shared_ptr<Connection> conn, QWidget* parent)
     top->addWidget(TermBox, 1);
     top->addWidget(DryRunButton);
     top->addWidget(IssueButton);
+    top->addWidget(ProposePayersButton);
     auto* issuedButtons = new QHBoxLayout();
     issuedButtons->addWidget(PreviewButton);
     issuedButtons->addWidget(CancelInvoiceButton);
@@ -81,6 +84,8 @@ frmInvoices::frmInvoices(std::shared_ptr<Connection> conn, QWidget* parent)
     connect(TermBox, &QComboBox::currentIndexChanged, this, &frmInvoices::TermBox_Changed);
     connect(DryRunButton, &QPushButton::clicked, this, &frmInvoices::DryRunButton_Click);
     connect(IssueButton, &QPushButton::clicked, this, &frmInvoices::IssueButton_Click);
+    connect(ProposePayersButton, &QPushButton::clicked, this,
+            &frmInvoices::ProposePayersButton_Click);
     connect(IssuedList, &QTableWidget::itemSelectionChanged, this,
             &frmInvoices::IssuedList_CurrentRowChanged);
     connect(CancelInvoiceButton, &QPushButton::clicked, this,
@@ -133,6 +138,30 @@ void frmInvoices::DryRunButton_Click()
         BusyCursor busy;
         showRun();
     });
+}
+
+// Students left out for want of a payer are billed with their guardians:
+// those who share a guardian share a family, a family billed already for one
+// of those guardians is used again. A dry run shown is made again.
+void frmInvoices::ProposePayersButton_Click()
+{
+    ErrorTrap trap(objectName(), QStringLiteral("ProposePayersButton_Click"));
+    if (!askYesNo(tr("Give every student without a payer the family of their guardians? Students "
+                     "who share a guardian are billed together.")))
+        return;
+    int given = 0;
+    trap.step([&] {
+        BusyCursor busy;
+        given = proposePayers(*m_conn);
+    });
+    if (given == 0)
+        showNotice(tr("Every student with guardians has a payer already."));
+    else if (given == 1)
+        showNotice(tr("1 student was given the family of their guardians."));
+    else
+        showNotice(tr("%1 students were given the family of their guardians.").arg(given));
+    if (m_run)
+        DryRunButton_Click();
 }
 
 void frmInvoices::showRun()

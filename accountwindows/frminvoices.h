@@ -20,7 +20,8 @@ namespace corvane::accountwindows {
 // reason, writing nothing; "Issue" gives those invoices their numbers. The
 // term's issued invoices are listed below, where one is cancelled by a
 // credit note. "Preview Invoice" shows the family chosen in the dry run as
-// a draft, or the issued invoice chosen below.
+// a draft, or the issued invoice chosen below. "Propose Payers…" gives every
+// student without a payer the family of its guardians.
 class frmInvoices : public QDialog {
     Q_OBJECT
 public:
@@ -29,6 +30,7 @@ public:
     QComboBox* TermBox;
     QPushButton* DryRunButton;
     QPushButton* IssueButton;
+    QPushButton* ProposePayersButton;
     QTreeWidget* RunList;
     QLabel* RunTotalLabel;
     QTableWidget* IssuedList;
@@ -43,6 +45,7 @@ public:
     void TermBox_Changed();
     void DryRunButton_Click();
     void IssueButton_Click();
+    void ProposePayersButton_Click();
     void IssuedList_CurrentRowChanged();
     void CancelInvoiceButton_Click();
     void RunList_CurrentItemChanged();

@@ -152,6 +152,7 @@ private slots:
     void feeIsStoredToTheCentAndEdited();
     void dryRunThenIssueGivesGaplessNumbers();
     void issueAnsweredNoWritesNothing();
+    void proposedPayersJoinTheDryRun();
     void termWithoutFeesWritesNothing();
     void paymentFromTheAccountsWindowUpdatesTheBalanceRow();
     void badPaymentWritesNothing_data();
@@ -401,6 +402,42 @@ void TestAccountWindows::issueAnsweredNoWritesNothing()
     QCOMPARE(w.IssuedList->rowCount(), 0);
     // The run stays shown, to be issued after all.
     QCOMPARE(w.RunList->topLevelItemCount(), 1);
+}
+
+// Two sisters with one mother and a boy with none are left out for want of a
+// payer; proposing payers bills the sisters on one invoice and leaves the boy
+// out, and the dry run shown is made again.
+void TestAccountWindows::proposedPayersJoinTheDryRun()
+{
+    Office o;
+    const qint64 ann = o.ledger.student("Ann", "Grade 1");
+    const qint64 bea = o.ledger.student("Bea", "Grade 1");
+    o.ledger.student("Cy", "Grade 1");
+    const qint64 mother = o.db.addGuardian({{"Last Name", "Pupil"}, {"First Name", "Eve"}});
+    for (qint64 child : {ann, bea})
+        o.db.insert("Students and Guardians", {{"StudentID", child}, {"GuardianID", mother}});
+    o.ledger.fee("Tuition", "100");
+    o.autumn();
+    frmInvoices w(o.db.conn());
+    w.DryRunButton->click();
+    QCOMPARE(w.shownRun()->invoices.size(), 0);
+    QCOMPARE(w.shownRun()->leftOut.size(), 3);
+
+    // Answered No: nothing is written.
+    o.ui.messageAnswers.push_back(MsgResult::No);
+    w.ProposePayersButton->click();
+    QCOMPARE(o.db.count("Account Payers"), 0);
+
+    o.ui.messageAnswers.push_back(MsgResult::Yes);
+    w.ProposePayersButton->click();
+    QCOMPARE(o.ui.messages().last(),
+             QStringLiteral("2 students were given the family of their guardians."));
+    QCOMPARE(payerOf(o.conn(), ann), payerOf(o.conn(), bea));
+    QVERIFY(payerOf(o.conn(), ann) > 0);
+    QCOMPARE(w.shownRun()->invoices.size(), 1);
+    QCOMPARE(w.shownRun()->invoices[0].total, Money{20000});
+    QCOMPARE(w.shownRun()->leftOut.size(), 1);
+    QCOMPARE(w.shownRun()->leftOut[0].name.contains(QStringLiteral("Cy")), true);
 }
 
 void TestAccountWindows::termWithoutFeesWritesNothing()
