@@ -23,8 +23,7 @@ QString tr(const char* text)
 
 QString keyOf(const MailSettings& account)
 {
-    return account.user + QLatin1Char('@') + account.server.trimmed() + QLatin1Char(':') +
-           QString::number(account.port);
+    return account.user + QLatin1Char('@') + account.server.trimmed();
 }
 
 // The run's own store, for a desktop without a keyring.

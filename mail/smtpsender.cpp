@@ -1,9 +1,9 @@
 #include "smtpsender.h"
 
 #include <QCoreApplication>
-#include <QRegularExpression>
 #include <QStringList>
 #include <curl/curl.h>
+#include <functional>
 #include <mutex>
 
 namespace corvane::mail {
@@ -149,26 +149,44 @@ SmtpResult SmtpSender::send(const QString& recipient, const QByteArray& message)
     const CURLcode done = curl_easy_perform(curl);
     curl_slist_free_all(recipients);
 
-    long code = 0;
-    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &code);
-    result.code = int(code);
-    // The server's last reply, all its lines ("250-..." "250 ...") in one.
-    const QStringList lines =
-        QString::fromUtf8(m_curl->replies).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
-    QStringList last;
-    for (auto it = lines.crbegin(); it != lines.crend(); ++it) {
-        if (!last.isEmpty() && it->size() > 3 && it->at(3) == QLatin1Char(' '))
-            break;
-        last.prepend(*it);
+    // The server's replies, each whole ("250-..." lines and the "250 ..."
+    // that ends them joined). What counts is its last refusal when the
+    // message did not go, and its acceptance of the message when it did
+    // (not the goodbye to QUIT that follows).
+    struct Reply {
+        int code;
+        QString text;
+    };
+    QList<Reply> replies;
+    QStringList pending;
+    for (const QString& line :
+         QString::fromUtf8(m_curl->replies).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts)) {
+        pending << line;
+        if (line.size() < 4 || line.at(3) != QLatin1Char('-')) {
+            replies.append({line.left(3).toInt(), pending.join(QLatin1Char(' ')).trimmed()});
+            pending.clear();
+        }
     }
-    result.answer = last.join(QLatin1Char(' ')).trimmed();
+    const auto lastWhere = [&](const std::function<bool(int)>& wanted) -> const Reply* {
+        for (auto it = replies.crbegin(); it != replies.crend(); ++it)
+            if (wanted(it->code))
+                return &*it;
+        return nullptr;
+    };
+    const Reply* told = done == CURLE_OK ? lastWhere([](int c) { return c == 250; })
+                                         : lastWhere([](int c) { return c >= 400; });
+    if (told) {
+        result.code = told->code;
+        result.answer = told->text;
+    }
     if (done == CURLE_OK) {
         result.outcome = SmtpResult::Outcome::Accepted;
         return result;
     }
-    if (result.answer.isEmpty() || code == 0)
+    if (!told)
         result.answer =
             QString::fromUtf8(m_curl->error[0] ? m_curl->error : curl_easy_strerror(done));
+    const int code = result.code;
     // A refusal of this message for good lets the others go on; a refused
     // login, a busy server or a lost connection stops the run, leaving the
     // message queued.

@@ -85,7 +85,7 @@ def main():
     def authenticator(server, session, envelope, mechanism, data):
         ok = (isinstance(data, LoginPassword) and data.login.decode() == a.user
               and data.password.decode() == a.password)
-        return AuthResult(success=ok)
+        return AuthResult(success=ok, handled=False)
 
     context = ssl.create_default_context(ssl.Purpose.CLIENT_AUTH)
     context.load_cert_chain(a.cert, a.key)

@@ -8,9 +8,13 @@
 #include "mailsecret.h"
 #include "mailsettings.h"
 #include "mimemessage.h"
+#include "moddatabase.h"
 #include "outbox.h"
+#include "registertransfer.h"
+#include "serverschema.h"
 #include "smtpsender.h"
 #include "testdb.h"
+#include "testserver.h"
 
 #include <QDir>
 #include <QFile>
@@ -28,6 +32,7 @@
 using namespace corvane;
 using namespace corvane::mail;
 using corvane::test::TestDb;
+using corvane::test::TestServer;
 
 namespace {
 
@@ -175,6 +180,11 @@ private slots:
     void droppedConnectionResumesWithoutRepeats();
     void messageLeftBeingHandedOverGoesOnceOnResume();
     void queueingIsAllOrNothing();
+    void outboxOnEitherEngine_data();
+    void outboxOnEitherEngine();
+    void olderRegisterGetsTheOutbox_data();
+    void olderRegisterGetsTheOutbox();
+    void outboxCopiedToAServer();
     void plainTextOnlyToThisMachine_data();
     void plainTextOnlyToThisMachine();
     void secretStaysOutOfSettingsAndErrors();
@@ -185,11 +195,14 @@ private slots:
 private:
     MailSettings account() const;
     SendReport sendAll(Connection& conn, const MailSettings& settings);
+    std::unique_ptr<TestDb> freshRegister(QString* uri = nullptr);
+    void engines();
 
     QTemporaryDir m_dir;
     QString m_certificate, m_key;
     std::unique_ptr<QTemporaryDir> m_run;
     std::unique_ptr<SmtpServer> m_server;
+    std::unique_ptr<TestServer> m_database;
 };
 
 void TestMail::initTestCase()
@@ -213,6 +226,32 @@ void TestMail::initTestCase()
     SmtpSender::setCertificateAuthority(m_certificate);
     // A desktop's keyring is not the test's to fill.
     qputenv("CORVANE_NO_KEYRING", "1");
+    MailSettings office;
+    office.server = "localhost";
+    office.user = kUser;
+    MailSecret::store(office, kPassword);
+    m_database = std::make_unique<TestServer>();
+    QVERIFY2(m_database->error().isEmpty(), qPrintable(m_database->error()));
+}
+
+void TestMail::engines()
+{
+    QTest::addColumn<bool>("server");
+    QTest::newRow("file") << false;
+    QTest::newRow("server") << true;
+}
+
+std::unique_ptr<TestDb> TestMail::freshRegister(QString* uri)
+{
+    QFETCH(bool, server);
+    if (!server)
+        return std::make_unique<TestDb>();
+    const QString made = m_database->createDatabase();
+    if (made.isEmpty())
+        qFatal("%s", qPrintable(m_database->error()));
+    if (uri)
+        *uri = made;
+    return std::make_unique<TestDb>(made);
 }
 
 void TestMail::init()
@@ -336,8 +375,8 @@ void TestMail::headersStayWithinTheirLines()
     mail.subject = QStringLiteral("Ειδοποίηση απουσίας: ") + QStringLiteral("ωραία ").repeated(20);
     mail.messageId = newMessageId(mail.fromAddress);
     const QByteArray text = buildMessage(mail);
-    const QByteArray head = text.left(text.indexOf("\r\n\r\n"));
-    for (const QByteArray& line : head.split('\n')) {
+    const QByteArray head = text.left(text.indexOf("\r\n\r\n") + 2);
+    for (const QByteArray& line : head.chopped(1).split('\n')) {
         QVERIFY2(line.endsWith('\r'), line.constData());
         QVERIFY2(line.size() <= 79, line.constData());
         for (char c : line)
@@ -376,7 +415,6 @@ void TestMail::refusedRecipientFailsAloneWithTheServersAnswer()
     QVERIFY(m_server->start({"--refuse", "family2@homes.test"}));
     TestDb db;
     const QList<qint64> keys = queueMessages(*db.conn(), {letter(1), letter(2), letter(3)});
-    MailSecret::store(account(), kPassword);
     const SendReport report = sendAll(*db.conn(), account());
     QCOMPARE(report.sent, 2);
     QCOMPARE(report.refused, 1);
@@ -405,7 +443,6 @@ void TestMail::droppedConnectionResumesWithoutRepeats()
     for (int i = 1; i <= 7; ++i)
         mails << letter(i);
     queueMessages(*db.conn(), mails);
-    MailSecret::store(account(), kPassword);
     const MailSettings settings = account();
 
     const SendReport first = sendAll(*db.conn(), settings);
@@ -445,7 +482,6 @@ void TestMail::messageLeftBeingHandedOverGoesOnceOnResume()
     TestDb db;
     const QList<qint64> keys = queueMessages(*db.conn(), {letter(1), letter(2)});
     db.conn()->exec("UPDATE \"Mail Outbox\" SET \"State\" = 'sending' WHERE \"ID\" = ?", {keys[0]});
-    MailSecret::store(account(), kPassword);
     const SendReport report = sendAll(*db.conn(), account());
     QCOMPARE(report.sent, 2);
     QCOMPARE(stateOf(*db.conn(), keys[0]), QString("sent"));
@@ -465,6 +501,97 @@ void TestMail::queueingIsAllOrNothing()
     second.messageId = first.messageId;
     QVERIFY_THROWS_EXCEPTION(AppError, queueMessages(*db.conn(), {first, second}));
     QCOMPARE(db.count("Mail Outbox"), 0);
+}
+
+void TestMail::outboxOnEitherEngine_data()
+{
+    engines();
+}
+
+// Queued, sent and logged the same on a server's register: the message's
+// bytes kept whole, each change of state in the history.
+void TestMail::outboxOnEitherEngine()
+{
+    QVERIFY(m_server->start());
+    const auto db = freshRegister();
+    OutgoingMail mail = letter(1, QStringLiteral("Zoë"));
+    const QByteArray pdf = makePdf(QStringLiteral("Zoë"));
+    mail.attachments << Attachment{QStringLiteral("Zoë.pdf"), "application/pdf", pdf};
+    const QList<qint64> keys = queueMessages(*db->conn(), {mail, letter(2)}, {11, 12});
+    QCOMPARE(keys.size(), 2);
+    const SendReport report = sendAll(*db->conn(), account());
+    QCOMPARE(report.sent, 2);
+    QCOMPARE(db->count("Mail Outbox", "\"State\" = 'sent'"), 2);
+    const QJsonObject got = parsed(m_server->received()[0]);
+    QCOMPARE(QByteArray::fromBase64(got["attachments"][0]["content"].toString().toLatin1()), pdf);
+    QCOMPARE(db->scalar("SELECT \"Guardian\" FROM \"Mail Outbox\" WHERE \"ID\" = ?", {keys[1]})
+                 .toLongLong(),
+             12);
+    // Queued, then handed over, then sent: each state in the history.
+    QCOMPARE(db->count("History", "\"Table\" = 'Mail Outbox' AND \"Field\" = 'State' AND "
+                                  "\"Row\" = " +
+                                      QString::number(keys[0])),
+             2);
+}
+
+void TestMail::olderRegisterGetsTheOutbox_data()
+{
+    engines();
+}
+
+void TestMail::olderRegisterGetsTheOutbox()
+{
+    QString uri;
+    const auto db = freshRegister(&uri);
+    db->conn()->exec("DROP TABLE \"Mail Outbox\"");
+    if (db->conn()->isServer()) {
+        db->conn()->exec("UPDATE \"Corvane Schema\" SET \"Version\" = 5");
+        // The next desk to connect adds it.
+        auto next = Connection::openServer(uri);
+        QCOMPARE(serverSchemaVersion(*next), 6);
+    } else {
+        qputenv("CORVANE_APPDATA", QFile::encodeName(m_run->path()));
+        UpgradeDatabase(db->path());
+    }
+    auto after =
+        db->conn()->isServer() ? Connection::openServer(uri) : Connection::open(db->path());
+    QVERIFY(after->hasTable("Mail Outbox"));
+    const QList<qint64> keys = queueMessages(*after, {letter(1)});
+    QCOMPARE(after
+                 ->scalar("SELECT count(*) FROM \"History\" WHERE \"Table\" = 'Mail Outbox' "
+                          "AND \"Row\" = ?",
+                          {keys[0]})
+                 .toInt(),
+             1);
+}
+
+// --copy-to carries the outbox, its messages' bytes unchanged.
+void TestMail::outboxCopiedToAServer()
+{
+    TestDb file;
+    OutgoingMail mail = letter(1, QStringLiteral("Łucja"));
+    mail.attachments << Attachment{"all bytes.bin", "application/octet-stream", [] {
+                                       QByteArray b;
+                                       for (int i = 0; i < 256; ++i)
+                                           b += char(i);
+                                       return b.repeated(3);
+                                   }()};
+    queueMessages(*file.conn(), {mail, letter(2)});
+    const QString uri = m_database->createDatabase();
+    QVERIFY2(!uri.isEmpty(), qPrintable(m_database->error()));
+    auto server = Connection::openServer(uri);
+    copyRegister(*file.conn(), *server);
+    const char* sql = "SELECT \"Message\" FROM \"Mail Outbox\" ORDER BY \"ID\"";
+    Statement a(*file.conn(), sql);
+    Statement b(*server, sql);
+    int rows = 0;
+    while (a.step()) {
+        QVERIFY(b.step());
+        QCOMPARE(b.column(0).toByteArray(), a.column(0).toByteArray());
+        ++rows;
+    }
+    QCOMPARE(rows, 2);
+    QCOMPARE(outboxEntries(*server)[0].attachments, QStringList{"all bytes.bin"});
 }
 
 void TestMail::plainTextOnlyToThisMachine_data()
@@ -542,9 +669,9 @@ void TestMail::secretStaysOutOfSettingsAndErrors()
         QVERIFY(!e.description().contains(kPassword));
     }
     MailSecret::forget(settings);
-    MailSettings unknown = account();
-    unknown.user = "nobody@school.test";
-    QVERIFY_THROWS_EXCEPTION(AppError, MailSecret::credentialsFor(unknown));
+    QVERIFY(!MailSecret::isKnown(settings));
+    QVERIFY_THROWS_EXCEPTION(AppError, MailSecret::credentialsFor(settings));
+    MailSecret::store(settings, kPassword);
 }
 
 void TestMail::passwordCommandLogsInWithItsToken()
