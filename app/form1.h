@@ -59,6 +59,10 @@ public:
     QMenu* mnuReport;
     std::array<QAction*, 10> submnuReport{}; // entries 1 to 9
     QAction* mnuTakeAttendance;              // "Take Attendance…", Ctrl+T
+    QAction* mnuToolsFees;                   // "Fees…"
+    QAction* mnuToolsInvoices;               // "Invoices…"
+    QAction* mnuToolsAccounts;               // "Accounts…"
+    QAction* mnuToolsReminders;              // "Reminders…"
 
     QMenuBar* MenuBar;
     QWidget* ClientArea; // below the menu bar: the buttons and the list
@@ -99,6 +103,10 @@ public:
     void PushButton7_Click();
     void submnuReport_Click(int index);
     void mnuTakeAttendance_Click();
+    void mnuToolsFees_Click();
+    void mnuToolsInvoices_Click();
+    void mnuToolsAccounts_Click();
+    void mnuToolsReminders_Click();
 
     void mnuFileBackUp_Click();
     void mnuFileRestore_Click();

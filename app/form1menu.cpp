@@ -78,6 +78,13 @@ void Form1::createMenuBar()
     mnuTools = MenuBar->addMenu(QStringLiteral("&Tools"));
     mnuTakeAttendance = entry(mnuTools, QStringLiteral("&Take Attendance…"),
                               QKeySequence(Qt::CTRL | Qt::Key_T), &Form1::mnuTakeAttendance_Click);
+    mnuToolsFees = entry(mnuTools, tr("&Fees…"), QKeySequence(), &Form1::mnuToolsFees_Click);
+    mnuToolsInvoices =
+        entry(mnuTools, tr("&Invoices…"), QKeySequence(), &Form1::mnuToolsInvoices_Click);
+    mnuToolsAccounts =
+        entry(mnuTools, tr("&Accounts…"), QKeySequence(), &Form1::mnuToolsAccounts_Click);
+    mnuToolsReminders =
+        entry(mnuTools, tr("&Reminders…"), QKeySequence(), &Form1::mnuToolsReminders_Click);
     mnuHelp = MenuBar->addMenu(QStringLiteral("&Help"));
     mnuHelpAbout = entry(mnuHelp, QStringLiteral("&About Corvane"), QKeySequence(),
                          &Form1::mnuHelpAbout_Click);

@@ -7,7 +7,7 @@
 #include "mailsettings.h"
 #include "outbox.h"
 #include "registerinuse.h"
-#include "renamablelabels.h"
+#include "settingsstore.h"
 #include "smtpsender.h"
 #include "terminalpassword.h"
 #include "writerlock.h"

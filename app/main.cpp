@@ -4,6 +4,7 @@
 #include "commandline.h"
 #include "form1.h"
 #include "instancelock.h"
+#include "largepages.h"
 #include "moddatabase.h"
 #include "modutils.h"
 #include "qtinteraction.h"
@@ -13,6 +14,7 @@
 
 int main(int argc, char** argv)
 {
+    corvane::preferLargePages(); // before the register is read, by a window or a command
     if (argc > 1)
         return corvane::runCommandLine(argc, argv);
     QApplication app(argc, argv);

@@ -10,6 +10,7 @@
 #include "form1.h"
 #include "instancelock.h"
 #include "interaction.h"
+#include "largepages.h"
 #include "moddatabase.h"
 #include "modutils.h"
 #include "safekeeping.h"
@@ -59,6 +60,7 @@ int probe(const QString& search, bool safeguards, int argc, char** argv)
 {
     QElapsedTimer clock;
     clock.start();
+    preferLargePages(); // as the program's main() does
     QApplication app(argc, argv);
     startup::setSafeguardsForMeasurement(safeguards);
     BenchInteraction ui;

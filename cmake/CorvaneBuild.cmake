@@ -19,9 +19,10 @@ if(CORVANE_HAVE_GOLD)
 endif()
 
 # Precompiled headers. Parsing the Qt headers is most of the work of compiling
-# a source file here, so they are compiled twice only: once for the widget-free
-# libraries and tools (core) and once for everything with windows and for the
-# tests (widgets). Every other target reuses one of the two. A header becomes
+# a source file here, so they are compiled three times only: once for the
+# widget-free libraries and tools (core), once for everything with windows
+# (widgets) and once for the test programs (tests: widgets and Qt Test). Every
+# other target reuses one of them. A header becomes
 # usable only when the macros it tests are defined alike, which the Qt module
 # macros (QT_SQL_LIB, QT_TESTLIB_LIB, ...) are not tested by these headers;
 # -Winvalid-pch turns a header that cannot be used into a warning.
@@ -39,6 +40,18 @@ set(CORVANE_PCH_WIDGETS ${CORVANE_PCH_CORE}
   <QHBoxLayout> <QHeaderView> <QLabel> <QLineEdit> <QMenu> <QMenuBar> <QMessageBox>
   <QPushButton> <QRadioButton> <QTabWidget> <QTableView> <QTableWidget> <QVBoxLayout>
   <QWidget>)
+set(CORVANE_PCH_TESTS ${CORVANE_PCH_WIDGETS} <QtTest>)
+
+# The test programs' own code compiles without optimisation: most of a test's
+# compile time is the optimiser going over the expanded QCOMPARE and QVERIFY
+# of long test functions, and what a test checks, the libraries, is built
+# as the program has it. (Benchmarks are not tests: they keep the optimiser.)
+set(CORVANE_TEST_OPTIMISATION -O0)
+
+# No test locates its data through QFINDTESTDATA, and the two paths Qt Test
+# defines for it differ from folder to folder, which would keep every test
+# folder from sharing one precompiled header.
+set_property(TARGET Qt6::Test PROPERTY INTERFACE_COMPILE_DEFINITIONS QT_TESTLIB_LIB)
 
 if(CORVANE_PCH)
   # ccache caches a compilation that uses a precompiled header only when told
@@ -48,7 +61,7 @@ if(CORVANE_PCH)
       env CCACHE_SLOPPINESS=pch_defines,time_macros
       ${CMAKE_CXX_COMPILER_LAUNCHER})
   endif()
-  foreach(kind core widgets)
+  foreach(kind core widgets tests)
     add_library(corvane_pch_${kind} OBJECT ${CMAKE_CURRENT_LIST_DIR}/pch.cpp)
     set_target_properties(corvane_pch_${kind} PROPERTIES AUTOMOC OFF)
     string(TOUPPER ${kind} upper)
@@ -57,6 +70,8 @@ if(CORVANE_PCH)
   endforeach()
   target_link_libraries(corvane_pch_core PRIVATE Qt6::Core)
   target_link_libraries(corvane_pch_widgets PRIVATE Qt6::Widgets)
+  target_link_libraries(corvane_pch_tests PRIVATE Qt6::Widgets Qt6::Test)
+  target_compile_options(corvane_pch_tests PRIVATE ${CORVANE_TEST_OPTIMISATION})
 
 endif()
 
@@ -77,6 +92,8 @@ function(_corvane_qt_modules target out)
   foreach(link ${links})
     if(link MATCHES "^Qt6::(Widgets|PrintSupport)$")
       list(APPEND seen Widgets)
+    elseif(link STREQUAL "Qt6::Test")
+      list(APPEND seen Test Core)
     elseif(link MATCHES "^Qt6::")
       list(APPEND seen Core)
     elseif(link MATCHES "^corvane_" AND TARGET ${link} AND NOT link IN_LIST seen)
@@ -98,14 +115,46 @@ function(_corvane_targets dir out)
   set(${out} ${targets} PARENT_SCOPE)
 endfunction()
 
-# corvane_precompile_all(): called once at the end of the top folder, so every
-# library, program and test compiles with the precompiled header that fits it,
-# those added later included: widgets for a target that compiles against Qt
-# Widgets (itself or through a library it links), core for any other Qt one.
-function(corvane_precompile_all)
-  if(NOT CORVANE_PCH)
-    return()
-  endif()
+# Whether AUTOMOC has anything to put into the target's mocs_compilation.cpp:
+# a header of the target (listed, or beside one of its sources, where AUTOMOC
+# looks too) that declares a Qt meta-object. Sources that hold one include
+# their own .moc.
+function(_corvane_has_header_moc target out)
+  get_target_property(sources ${target} SOURCES)
+  get_target_property(dir ${target} SOURCE_DIR)
+  set(headers)
+  foreach(source ${sources})
+    if(IS_ABSOLUTE ${source})
+      set(path ${source})
+    else()
+      set(path ${dir}/${source})
+    endif()
+    if(path MATCHES "\\.h$")
+      list(APPEND headers ${path})
+    elseif(path MATCHES "\\.cpp$")
+      string(REGEX REPLACE "\\.cpp$" ".h" beside ${path})
+      list(APPEND headers ${beside})
+    endif()
+  endforeach()
+  foreach(header ${headers})
+    if(EXISTS ${header})
+      file(STRINGS ${header} found REGEX "Q_(OBJECT|GADGET|NAMESPACE)" LIMIT_COUNT 1)
+      if(found)
+        set(${out} TRUE PARENT_SCOPE)
+        return()
+      endif()
+    endif()
+  endforeach()
+  set(${out} FALSE PARENT_SCOPE)
+endfunction()
+
+# corvane_finish_targets(): called once at the end of the top folder, so every
+# library, program and test, those added later included, compiles with the
+# precompiled header that fits it: tests for a test program (a target of the
+# tests folder that compiles against Qt Test), widgets for a target that
+# compiles against Qt Widgets (itself or through a library it links), core for
+# any other Qt one. Test programs compile without optimisation.
+function(corvane_finish_targets)
   _corvane_targets(${CMAKE_SOURCE_DIR} targets)
   foreach(target ${targets})
     get_target_property(type ${target} TYPE)
@@ -115,14 +164,32 @@ function(corvane_precompile_all)
     endif()
     set(modules)
     _corvane_qt_modules(${target} modules)
-    if(Widgets IN_LIST modules)
+    get_target_property(dir ${target} SOURCE_DIR)
+    if(Test IN_LIST modules AND Widgets IN_LIST modules
+       AND dir MATCHES "^${CMAKE_SOURCE_DIR}/tests(/|$)")
+      set(kind tests)
+      target_compile_options(${target} PRIVATE ${CORVANE_TEST_OPTIMISATION})
+    elseif(Widgets IN_LIST modules)
       set(kind widgets)
     elseif(Core IN_LIST modules)
       set(kind core)
     else()
       continue()
     endif()
+    if(NOT CORVANE_PCH)
+      continue()
+    endif()
     target_precompile_headers(${target} REUSE_FROM corvane_pch_${kind})
     target_compile_options(${target} PRIVATE -Winvalid-pch)
+    # An empty mocs_compilation.cpp (most are: sources include their own
+    # .moc) compiles in a moment without the header, which takes a second to
+    # load.
+    get_target_property(automoc ${target} AUTOMOC)
+    _corvane_has_header_moc(${target} header_moc)
+    if(automoc AND NOT header_moc)
+      get_target_property(bin ${target} BINARY_DIR)
+      set_source_files_properties(${bin}/${target}_autogen/mocs_compilation.cpp
+        TARGET_DIRECTORY ${target} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+    endif()
   endforeach()
 endfunction()

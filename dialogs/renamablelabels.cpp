@@ -11,14 +11,6 @@ namespace corvane {
 const QString RenamableLabels::indexSeparator = QStringLiteral("***---***");
 const QString RenamableLabels::entrySeparator = QStringLiteral("\\\\\\\\\\------/////");
 
-std::unique_ptr<QSettings> settingsStore()
-{
-    const QString file = QString::fromLocal8Bit(qgetenv("CORVANE_SETTINGS_FILE"));
-    if (!file.isEmpty())
-        return std::make_unique<QSettings>(file, QSettings::IniFormat);
-    return std::make_unique<QSettings>(QStringLiteral("Brevant"), QStringLiteral("Corvane"));
-}
-
 RenamableLabels::RenamableLabels(QString windowName, QMap<int, QString> defaults, QWidget* parent)
     : QObject(parent), m_windowName(std::move(windowName)), m_defaults(std::move(defaults))
 {

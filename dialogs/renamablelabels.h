@@ -1,21 +1,18 @@
 #pragma once
 
+#include "settingsstore.h"
+
 #include <QMap>
 #include <QObject>
 #include <QString>
 #include <QStringList>
 #include <memory>
 
-class QSettings;
 class QWidget;
 
 namespace corvane {
 
 class ClickableLabel;
-
-// The per-user settings store: organisation "Brevant", application "Corvane".
-// CORVANE_SETTINGS_FILE points it at an ini file instead (tests).
-std::unique_ptr<QSettings> settingsStore();
 
 // A window's array of field labels that the user renames by clicking them.
 // The captions are stored in one settings entry per window, under the key

@@ -8,6 +8,7 @@
 #include "escapeguard.h"
 #include "financialtab.h"
 #include "flatedit.h"
+#include "frmstudentaccount.h"
 #include "frmstudenthistory.h"
 #include "guardianstab.h"
 #include "handcursor.h"
@@ -100,13 +101,15 @@ QFont headingFont()
 
 frmStudentInformation::frmStudentInformation(QWidget* parent) : QDialog(parent)
 {
+    // Wider than its tabs by one button: "Account…" takes the size of the
+    // row's other buttons, and the tabs keep theirs.
     setUpFixedWindow(this, QStringLiteral("frmStudentInformation"),
-                     QStringLiteral("Student Information"), 11880, 7590);
+                     QStringLiteral("Student Information"), 11880 + 1740, 7590);
     setFixedSize(size());
     ignoreEscape(this);
 
     auto button = [this](const char* caption, int left) {
-        auto* b = new PushButton(QString::fromLatin1(caption), this);
+        auto* b = new PushButton(QString::fromUtf8(caption), this);
         twips::place(b, left, 120, 1800, 405);
         return b;
     };
@@ -116,6 +119,7 @@ frmStudentInformation::frmStudentInformation(QWidget* parent) : QDialog(parent)
     PushButton4 = button("Cancel Change", 5880);
     PushButton9 = button("Close", 7800);
     HistoryButton = button("History", 9720);
+    AccountButton = button("Account…", 11640);
     nameInHistoryWhileShown(this, QStringLiteral("student window"));
 
     TabControl1 = new QTabWidget(this);
@@ -151,6 +155,8 @@ frmStudentInformation::frmStudentInformation(QWidget* parent) : QDialog(parent)
     connect(PushButton9, &QPushButton::clicked, this, &frmStudentInformation::PushButton9_Click);
     connect(HistoryButton, &QPushButton::clicked, this,
             &frmStudentInformation::HistoryButton_Click);
+    connect(AccountButton, &QPushButton::clicked, this,
+            &frmStudentInformation::AccountButton_Click);
     connect(PushButton21, &QPushButton::clicked, this, &frmStudentInformation::PushButton21_Click);
     connect(PushButton22, &QPushButton::clicked, this, &frmStudentInformation::PushButton22_Click);
 }
@@ -456,6 +462,20 @@ void frmStudentInformation::HistoryButton_Click()
         // An undone change shows at once, and so do the tabs it touched.
         if (window.changed())
             ViewRecord(LoadedID);
+    });
+}
+
+void frmStudentInformation::AccountButton_Click()
+{
+    ErrorTrap trap(objectName(), QStringLiteral("AccountButton_Click"));
+    if (!IsEdit) {
+        showNotice(tr("A student is billed once it is saved."));
+        return;
+    }
+    trap.step([&] {
+        accountwindows::frmStudentAccount window(DbConnection, checkedId(LoadedID).toLongLong(),
+                                                 this);
+        interaction().showModal(&window, this);
     });
 }
 

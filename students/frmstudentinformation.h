@@ -57,6 +57,7 @@ public:
     QPushButton* PushButton4;   // "Cancel Change"
     QPushButton* PushButton9;   // "Close"
     QPushButton* HistoryButton; // "History"
+    QPushButton* AccountButton; // "Account…": who pays for the student
     QPushButton* PushButton21;  // "Add Photo"
     QPushButton* PushButton22;  // "-"
     RenamableLabels* Label1;
@@ -79,6 +80,7 @@ public:
     void PushButton4_Click();
     void PushButton9_Click();
     void HistoryButton_Click();
+    void AccountButton_Click();
     void PushButton21_Click();
     void PushButton22_Click();
 

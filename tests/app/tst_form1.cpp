@@ -545,7 +545,9 @@ void TestForm1::menuBarHoldsTheEntriesWithTheirKeys()
              QStringList({"Back Up Now…", "Restore from Backup…", "Import Students…",
                           "Import Guardians…", "Export List…", "Connect to Server…",
                           "Use Local File", "Open Data Folder", "Exit [Ctrl+Q]"}));
-    QCOMPARE(captionsOf(form.mnuTools->actions()), QStringList({"Take Attendance… [Ctrl+T]"}));
+    QCOMPARE(captionsOf(form.mnuTools->actions()),
+             QStringList({"Take Attendance… [Ctrl+T]", "Fees…", "Invoices…", "Accounts…",
+                          "Reminders…"}));
     QCOMPARE(captionsOf(form.mnuHelp->actions()), QStringList({"About Corvane"}));
     QCOMPARE(form.mnuFile->title(), QString("&File"));
     QCOMPARE(form.mnuHelp->title(), QString("&Help"));

@@ -25,6 +25,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QtTest>
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -183,6 +184,7 @@ private slots:
     void damageMetLaterGoesAside();
     void fullDiskAtStart_data();
     void fullDiskAtStart();
+    void heapGrowsIntoLargePages();
 };
 
 // Another copy of the program holds the data folder: one notice, and this
@@ -841,6 +843,41 @@ void TestStartup::fullDiskAtStart()
     form.StudentRecord.reset();
     DbConnection.reset();
     QCOMPARE(readAll(fx.db()), before);
+}
+
+// The register is read into the program's main heap; a heap of small pages
+// costs a large register a third of its start-up in page faults. The real
+// program's heap is marked for large pages ("hg" among its flags) before it
+// grows.
+void TestStartup::heapGrowsIntoLargePages()
+{
+    if (!QFile::exists(QStringLiteral("/sys/kernel/mm/transparent_hugepage/enabled")))
+        QSKIP("This kernel has no transparent large pages.");
+    StartFixture fx;
+    fx.prepare(3);
+    auto program = startProgram(fx.appData.path(), fx.settingsFile());
+    QVERIFY(program);
+    QFile smaps(QStringLiteral("/proc/%1/smaps").arg(program->processId()));
+    QVERIFY(smaps.open(QIODevice::ReadOnly));
+    const QString maps = QString::fromLatin1(smaps.readAll());
+    program->terminate();
+    program->waitForFinished(30000);
+    // Each mapping's lines run from its address line to its VmFlags line.
+    QStringList heapFlags;
+    bool inHeap = false;
+    for (const QString& line : maps.split(QLatin1Char('\n'))) {
+        if (line.endsWith(QLatin1String("[heap]")))
+            inHeap = true;
+        else if (inHeap && line.startsWith(QLatin1String("VmFlags:"))) {
+            heapFlags << line;
+            inHeap = false;
+        }
+    }
+    QVERIFY2(!heapFlags.isEmpty(), "the program has no [heap] mapping");
+    const bool large = std::any_of(heapFlags.begin(), heapFlags.end(), [](const QString& flags) {
+        return flags.split(QLatin1Char(' ')).contains(QLatin1String("hg"));
+    });
+    QVERIFY2(large, qPrintable(heapFlags.join(QLatin1String(" | "))));
 }
 
 QTEST_MAIN(TestStartup)
