@@ -5,6 +5,7 @@
 #include "commandoutput.h"
 #include "environment.h"
 #include "instancelock.h"
+#include "mailcommand.h"
 #include "moddatabase.h"
 #include "registerbackup.h"
 #include "registerinuse.h"
@@ -47,6 +48,7 @@ const char* const kUsage =
     "       corvane --copy-to <postgresql://user@host:port/database> [--from <file>]\n"
     "       corvane --restore <file>\n"
     "       corvane --check\n"
+    "       corvane --send-queued\n"
     "       corvane --help | --version\n"
     "       corvane                      (no arguments: open the register)\n";
 
@@ -101,6 +103,9 @@ const char* const kHelp =
     "        said when it is not this program's), every table reads, its triggers\n"
     "        (the history's among them) are in place and on, and every key counter\n"
     "        is past the keys in use.\n"
+    "  --send-queued     send the messages waiting in the outbox through the mail\n"
+    "                    account of File > Mail Settings...; the password comes from\n"
+    "                    the keyring or the password command, or is asked here\n"
     "  --help            this text\n"
     "  --version         the version\n"
     "\n"
@@ -352,6 +357,7 @@ int runCommand(const QStringList& args)
     const QCommandLineOption dryRun(QStringLiteral("dry-run"), QString());
     const QCommandLineOption clearEmpty(QStringLiteral("clear-empty"), QString());
     const QCommandLineOption checkOnly(QStringLiteral("check"), QString());
+    const QCommandLineOption sendQueued(QStringLiteral("send-queued"), QString());
     const QCommandLineOption copyToServer(QStringLiteral("copy-to"), QString(),
                                           QStringLiteral("uri"));
     const QCommandLineOption help(QStringList{QStringLiteral("help"), QStringLiteral("h")},
@@ -361,7 +367,7 @@ int runCommand(const QStringList& args)
     const QList<QCommandLineOption> valued{exportPdf, exportSheet, importSheet, search,      from,
                                            to,        backup,      restoreFrom, copyToServer};
     parser.addOptions(valued);
-    parser.addOptions({checkOnly, dryRun, clearEmpty, help, version});
+    parser.addOptions({checkOnly, sendQueued, dryRun, clearEmpty, help, version});
 
     if (!parser.parse(QStringList{QStringLiteral("corvane")} + args))
         return mistake(parser.errorText());
@@ -406,16 +412,17 @@ int runCommand(const QStringList& args)
     const int commands = int(parser.isSet(exportPdf)) + int(parser.isSet(exportSheet)) +
                          int(parser.isSet(importSheet)) + int(parser.isSet(backup)) +
                          int(parser.isSet(restoreFrom)) + int(parser.isSet(checkOnly)) +
-                         int(parser.isSet(copyToServer));
+                         int(parser.isSet(copyToServer)) + int(parser.isSet(sendQueued));
     if (commands > 1)
         return mistake(QStringLiteral("give only one of --export-pdf, --export, --import, "
-                                      "--backup, --restore, --copy-to and --check at a time"));
+                                      "--backup, --restore, --copy-to, --check and --send-queued "
+                                      "at a time"));
     if (commands == 0 && !positional.isEmpty())
         return mistake(QStringLiteral("unexpected argument \"%1\"").arg(positional.first()));
     if (commands == 0)
         return mistake(QStringLiteral("nothing to do: give --export-pdf, --export, --import, "
-                                      "--backup, --restore, --copy-to or --check, or nothing at "
-                                      "all to open the register"));
+                                      "--backup, --restore, --copy-to, --check or --send-queued, "
+                                      "or nothing at all to open the register"));
 
     if (parser.isSet(exportPdf)) {
         if (positional.isEmpty())
@@ -457,6 +464,8 @@ int runCommand(const QStringList& args)
         return restore(parser.value(restoreFrom));
     if (parser.isSet(copyToServer))
         return copyTo(parser.value(copyToServer), parser.value(from));
+    if (parser.isSet(sendQueued))
+        return runSendQueued();
     return check();
 }
 

@@ -17,6 +17,7 @@ namespace corvane {
 //   corvane --copy-to <URI> [--from <file>]  the register, or a file, to a server
 //   corvane --restore <file>    replace the register with a backup
 //   corvane --check             one-line verdict on the register
+//   corvane --send-queued       sends the outbox's queued messages
 //   corvane --help | --version
 //
 // Exit status: 0 done, 1 the work failed, 2 a mistake on the command line

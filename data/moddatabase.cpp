@@ -657,7 +657,9 @@ void UpgradeDatabase(const QString& databasePath)
     // One from before the accounts gets their tables and their history.
     const bool addAccounts =
         !conn->hasTable(QStringLiteral("Account Numbers")) && !conn->isReadOnly();
-    if (rewrite.isEmpty() && !addHistory && !addRollCall && !addNotes && !addAccounts)
+    // One from before the mail gets its outbox.
+    const bool addMail = !conn->hasTable(QStringLiteral("Mail Outbox")) && !conn->isReadOnly();
+    if (rewrite.isEmpty() && !addHistory && !addRollCall && !addNotes && !addAccounts && !addMail)
         return;
     if (!rewrite.isEmpty() && conn->isReadOnly())
         throw AppError(QStringLiteral("The database '%1' is read-only, so its saved queries could "
@@ -681,6 +683,8 @@ void UpgradeDatabase(const QString& databasePath)
             conn->execScript(schemaSection(QStringLiteral("Attendance notes")));
         if (addAccounts)
             conn->execScript(schemaSection(QStringLiteral("Accounts")));
+        if (addMail)
+            conn->execScript(schemaSection(QStringLiteral("Mail")));
         conn->commit();
     } catch (...) {
         conn->rollback();

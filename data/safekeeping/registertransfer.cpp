@@ -345,6 +345,7 @@ const QStringList& companionTableNames()
                                       QStringLiteral("Account Allocations"),
                                       QStringLiteral("Account Reminders"),
                                       QStringLiteral("Account Numbers"),
+                                      QStringLiteral("Mail Outbox"),
                                       kHistory};
     return names;
 }

@@ -86,9 +86,10 @@ void TestCommandLine::mistakes_data()
                                   << "unexpected argument \"Database.mdb\"";
     QTest::newRow("check with a word")
         << QStringList{"--check", "now"} << "unexpected argument \"now\"";
-    QTest::newRow("two commands") << QStringList{"--check", "--backup", "copy.mdb"}
-                                  << "give only one of --export-pdf, --export, --import, "
-                                     "--backup, --restore, --copy-to and --check at a time";
+    QTest::newRow("two commands")
+        << QStringList{"--check", "--backup", "copy.mdb"}
+        << "give only one of --export-pdf, --export, --import, "
+           "--backup, --restore, --copy-to, --check and --send-queued at a time";
     QTest::newRow("backup without a file")
         << QStringList{"--backup"} << "Missing value after '--backup'";
     QTest::newRow("backup to an empty name")

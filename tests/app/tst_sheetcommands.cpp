@@ -149,9 +149,10 @@ void TestSheetCommands::mistakes_data()
         << QStringList{"--backup", "b.mdb", "--from", "2024-03-02"}
         << "corvane: --from goes with --export-pdf 6 or --export 6 (the first day), or with "
            "--copy-to (the file to copy)\n";
-    QTest::newRow("two commands") << QStringList{"--import", "students", "--check", "a.csv"}
-                                  << "corvane: give only one of --export-pdf, --export, --import, "
-                                     "--backup, --restore, --copy-to and --check at a time\n";
+    QTest::newRow("two commands")
+        << QStringList{"--import", "students", "--check", "a.csv"}
+        << "corvane: give only one of --export-pdf, --export, --import, "
+           "--backup, --restore, --copy-to, --check and --send-queued at a time\n";
 }
 
 void TestSheetCommands::mistakes()

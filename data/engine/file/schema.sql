@@ -1539,3 +1539,116 @@ BEGIN
     SELECT 'Account Numbers', OLD."ID", NULL, 'delete', 'Last', OLD."Last" WHERE OLD."Last" IS NOT NULL;
 END;
 -- END Accounts
+
+-- BEGIN Mail
+-- Messages to families, queued before any is sent: each holds its whole
+-- text as it goes out (Message, with the Message-ID fixed when queued), so
+-- a run that stops resumes with the same bytes. State is 'queued',
+-- 'sending' (handed to the server, its answer not yet written), 'sent' or
+-- 'failed'; Answer is the server's last reply.
+CREATE TABLE IF NOT EXISTS "Mail Outbox" (
+    "ID" INTEGER PRIMARY KEY AUTOINCREMENT,
+    "Guardian" INTEGER,
+    "Recipient" TEXT,
+    "Subject" TEXT,
+    "Body" TEXT,
+    "Attachments" TEXT,
+    "Message-ID" TEXT,
+    "Message" BLOB,
+    "State" TEXT,
+    "Answer" TEXT,
+    "Queued" TEXT,
+    "Sent" TEXT
+);
+CREATE UNIQUE INDEX IF NOT EXISTS "Mail Outbox Message-ID" ON "Mail Outbox" ("Message-ID");
+CREATE INDEX IF NOT EXISTS "Mail Outbox State" ON "Mail Outbox" ("State");
+CREATE INDEX IF NOT EXISTS "Mail Outbox Guardian" ON "Mail Outbox" ("Guardian");
+
+-- The message's own bytes stay out of the history: its parts are there.
+CREATE TRIGGER IF NOT EXISTS "Mail Outbox History Insert" AFTER INSERT ON "Mail Outbox"
+BEGIN
+    INSERT INTO "History" ("Table", "Row", "Student", "Action", "Field", "Old", "New")
+    VALUES ('Mail Outbox', NEW."ID", NULL, 'insert', NULL, NULL, NULL);
+END;
+
+CREATE TRIGGER IF NOT EXISTS "Mail Outbox History Update" AFTER UPDATE ON "Mail Outbox"
+BEGIN
+    INSERT INTO "History" ("Table", "Row", "Student", "Action", "Field", "Old", "New")
+    SELECT 'Mail Outbox', OLD."ID", NULL, 'update', 'Guardian',
+           OLD."Guardian", NEW."Guardian"
+    WHERE OLD."Guardian" IS NOT NEW."Guardian"
+    UNION ALL
+    SELECT 'Mail Outbox', OLD."ID", NULL, 'update', 'Recipient',
+           OLD."Recipient", NEW."Recipient"
+    WHERE OLD."Recipient" IS NOT NEW."Recipient"
+      AND NOT (coalesce(OLD."Recipient", '') = '' AND coalesce(NEW."Recipient", '') = '')
+    UNION ALL
+    SELECT 'Mail Outbox', OLD."ID", NULL, 'update', 'Subject',
+           OLD."Subject", NEW."Subject"
+    WHERE OLD."Subject" IS NOT NEW."Subject"
+      AND NOT (coalesce(OLD."Subject", '') = '' AND coalesce(NEW."Subject", '') = '')
+    UNION ALL
+    SELECT 'Mail Outbox', OLD."ID", NULL, 'update', 'Body',
+           OLD."Body", NEW."Body"
+    WHERE OLD."Body" IS NOT NEW."Body"
+      AND NOT (coalesce(OLD."Body", '') = '' AND coalesce(NEW."Body", '') = '')
+    UNION ALL
+    SELECT 'Mail Outbox', OLD."ID", NULL, 'update', 'Attachments',
+           OLD."Attachments", NEW."Attachments"
+    WHERE OLD."Attachments" IS NOT NEW."Attachments"
+      AND NOT (coalesce(OLD."Attachments", '') = '' AND coalesce(NEW."Attachments", '') = '')
+    UNION ALL
+    SELECT 'Mail Outbox', OLD."ID", NULL, 'update', 'Message-ID',
+           OLD."Message-ID", NEW."Message-ID"
+    WHERE OLD."Message-ID" IS NOT NEW."Message-ID"
+      AND NOT (coalesce(OLD."Message-ID", '') = '' AND coalesce(NEW."Message-ID", '') = '')
+    UNION ALL
+    SELECT 'Mail Outbox', OLD."ID", NULL, 'update', 'State',
+           OLD."State", NEW."State"
+    WHERE OLD."State" IS NOT NEW."State"
+      AND NOT (coalesce(OLD."State", '') = '' AND coalesce(NEW."State", '') = '')
+    UNION ALL
+    SELECT 'Mail Outbox', OLD."ID", NULL, 'update', 'Answer',
+           OLD."Answer", NEW."Answer"
+    WHERE OLD."Answer" IS NOT NEW."Answer"
+      AND NOT (coalesce(OLD."Answer", '') = '' AND coalesce(NEW."Answer", '') = '')
+    UNION ALL
+    SELECT 'Mail Outbox', OLD."ID", NULL, 'update', 'Queued',
+           OLD."Queued", NEW."Queued"
+    WHERE OLD."Queued" IS NOT NEW."Queued"
+      AND NOT (coalesce(OLD."Queued", '') = '' AND coalesce(NEW."Queued", '') = '')
+    UNION ALL
+    SELECT 'Mail Outbox', OLD."ID", NULL, 'update', 'Sent',
+           OLD."Sent", NEW."Sent"
+    WHERE OLD."Sent" IS NOT NEW."Sent"
+      AND NOT (coalesce(OLD."Sent", '') = '' AND coalesce(NEW."Sent", '') = '');
+END;
+
+CREATE TRIGGER IF NOT EXISTS "Mail Outbox History Delete" AFTER DELETE ON "Mail Outbox"
+BEGIN
+    INSERT INTO "History" ("Table", "Row", "Student", "Action", "Field", "Old")
+    SELECT 'Mail Outbox', OLD."ID", NULL, 'delete', NULL, NULL
+    UNION ALL
+    SELECT 'Mail Outbox', OLD."ID", NULL, 'delete', 'ID', OLD."ID" WHERE OLD."ID" IS NOT NULL
+    UNION ALL
+    SELECT 'Mail Outbox', OLD."ID", NULL, 'delete', 'Guardian', OLD."Guardian" WHERE OLD."Guardian" IS NOT NULL
+    UNION ALL
+    SELECT 'Mail Outbox', OLD."ID", NULL, 'delete', 'Recipient', OLD."Recipient" WHERE OLD."Recipient" IS NOT NULL
+    UNION ALL
+    SELECT 'Mail Outbox', OLD."ID", NULL, 'delete', 'Subject', OLD."Subject" WHERE OLD."Subject" IS NOT NULL
+    UNION ALL
+    SELECT 'Mail Outbox', OLD."ID", NULL, 'delete', 'Body', OLD."Body" WHERE OLD."Body" IS NOT NULL
+    UNION ALL
+    SELECT 'Mail Outbox', OLD."ID", NULL, 'delete', 'Attachments', OLD."Attachments" WHERE OLD."Attachments" IS NOT NULL
+    UNION ALL
+    SELECT 'Mail Outbox', OLD."ID", NULL, 'delete', 'Message-ID', OLD."Message-ID" WHERE OLD."Message-ID" IS NOT NULL
+    UNION ALL
+    SELECT 'Mail Outbox', OLD."ID", NULL, 'delete', 'State', OLD."State" WHERE OLD."State" IS NOT NULL
+    UNION ALL
+    SELECT 'Mail Outbox', OLD."ID", NULL, 'delete', 'Answer', OLD."Answer" WHERE OLD."Answer" IS NOT NULL
+    UNION ALL
+    SELECT 'Mail Outbox', OLD."ID", NULL, 'delete', 'Queued', OLD."Queued" WHERE OLD."Queued" IS NOT NULL
+    UNION ALL
+    SELECT 'Mail Outbox', OLD."ID", NULL, 'delete', 'Sent', OLD."Sent" WHERE OLD."Sent" IS NOT NULL;
+END;
+-- END Mail

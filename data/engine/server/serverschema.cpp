@@ -32,6 +32,7 @@ constexpr Step kSteps[] = {
     {3, "Roll call"},
     {4, "Attendance notes"},
     {5, "Accounts"},
+    {6, "Mail"},
 };
 
 } // namespace

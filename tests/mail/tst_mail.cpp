@@ -1,0 +1,766 @@
+// Mail to families against a real SMTP server started here: Debian's
+// python3-aiosmtpd with STARTTLS on a certificate made for the run and a
+// checked login, storing each message it accepts as a file.
+#include "apperror.h"
+#include "connection.h"
+#include "environment.h"
+#include "fileschema.h"
+#include "mailsecret.h"
+#include "mailsettings.h"
+#include "mimemessage.h"
+#include "moddatabase.h"
+#include "outbox.h"
+#include "registertransfer.h"
+#include "serverschema.h"
+#include "smtpsender.h"
+#include "testdb.h"
+#include "testserver.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QProcess>
+#include <QSet>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace corvane;
+using namespace corvane::mail;
+using corvane::test::TestDb;
+using corvane::test::TestServer;
+
+namespace {
+
+const QString kPython = QStringLiteral("/usr/bin/python3");
+const QString kUser = QStringLiteral("office@school.test");
+const QString kPassword = QStringLiteral("Tr0ub4dor&3-mail");
+const QString kToken = QStringLiteral("ya29.token-for-the-test");
+
+QString testFile(const char* name)
+{
+    return QStringLiteral(MAIL_TEST_DIR "/") + QLatin1String(name);
+}
+
+// The server: one process of smtpserver.py, stopped with the fixture.
+class SmtpServer {
+public:
+    SmtpServer(const QString& folder, const QString& certificate, const QString& key)
+        : m_folder(folder), m_certificate(certificate), m_key(key)
+    {
+        QDir().mkpath(m_folder + "/received");
+    }
+    ~SmtpServer() { stop(); }
+
+    // Starts it (on the port of the last start, when there was one).
+    bool start(const QStringList& extra = {})
+    {
+        m_process.setProcessChannelMode(QProcess::SeparateChannels);
+        QStringList args{testFile("smtpserver.py"),
+                         "--cert",
+                         m_certificate,
+                         "--key",
+                         m_key,
+                         "--user",
+                         kUser,
+                         "--password",
+                         kPassword,
+                         "--token",
+                         kToken,
+                         "--out",
+                         m_folder + "/received",
+                         "--port",
+                         QString::number(m_port)};
+        m_process.start(kPython, args + extra);
+        if (!m_process.waitForStarted(10000))
+            return false;
+        for (int i = 0; i < 100 && !m_process.canReadLine(); ++i)
+            m_process.waitForReadyRead(200);
+        const QByteArray line = m_process.readLine().trimmed();
+        if (!line.startsWith("ready ")) {
+            qWarning("the SMTP server did not start: %s %s", line.constData(),
+                     m_process.readAllStandardError().constData());
+            return false;
+        }
+        m_port = line.mid(6).toInt();
+        return true;
+    }
+    void stop()
+    {
+        if (m_process.state() == QProcess::NotRunning)
+            return;
+        m_process.terminate();
+        if (!m_process.waitForFinished(10000)) {
+            m_process.kill();
+            m_process.waitForFinished(5000);
+        }
+    }
+    // Whether it ended by itself (a dropped connection).
+    bool ended() { return m_process.waitForFinished(5000); }
+    int port() const { return m_port; }
+
+    QStringList received() const
+    {
+        QStringList files;
+        for (const QString& name :
+             QDir(m_folder + "/received").entryList({"*.eml"}, QDir::Files, QDir::Name))
+            files << m_folder + "/received/" + name;
+        return files;
+    }
+
+private:
+    QString m_folder, m_certificate, m_key;
+    QProcess m_process;
+    int m_port = 0;
+};
+
+// A received message as Python's e-mail parser reads it.
+QJsonObject parsed(const QString& file)
+{
+    QProcess p;
+    p.start(kPython, {testFile("parsemail.py"), file});
+    if (!p.waitForFinished(30000) || p.exitCode() != 0) {
+        qWarning("parsing %s failed: %s", qPrintable(file), p.readAllStandardError().constData());
+        return {};
+    }
+    return QJsonDocument::fromJson(p.readAllStandardOutput()).object();
+}
+
+// A real PDF, with text beyond ASCII in it.
+QByteArray makePdf(const QString& text)
+{
+    QTemporaryDir dir;
+    const QString path = dir.path() + "/letter.pdf";
+    {
+        QPdfWriter writer(path);
+        QPainter painter(&writer);
+        painter.drawText(QPointF(200, 400), text);
+    }
+    QFile f(path);
+    f.open(QIODevice::ReadOnly);
+    return f.readAll();
+}
+
+OutgoingMail letter(int n, const QString& toName = QStringLiteral("Family"))
+{
+    OutgoingMail mail;
+    mail.fromName = QStringLiteral("Saint Clare's School Office");
+    mail.fromAddress = QStringLiteral("office@school.test");
+    mail.toName = toName;
+    mail.toAddress = QStringLiteral("family%1@homes.test").arg(n);
+    mail.subject = QStringLiteral("Letter %1").arg(n);
+    mail.text = QStringLiteral("Dear family,\nthis is letter %1.\n").arg(n);
+    return mail;
+}
+
+QString stateOf(Connection& conn, qint64 id)
+{
+    return conn.scalar("SELECT \"State\" FROM \"Mail Outbox\" WHERE \"ID\" = ?", {id}).toString();
+}
+
+} // namespace
+
+class TestMail : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void messageArrivesAsQueued_data();
+    void messageArrivesAsQueued();
+    void headersStayWithinTheirLines();
+    void wrongPasswordMarksNothingSent();
+    void refusedRecipientFailsAloneWithTheServersAnswer();
+    void droppedConnectionResumesWithoutRepeats();
+    void messageLeftBeingHandedOverGoesOnceOnResume();
+    void queueingIsAllOrNothing();
+    void outboxOnEitherEngine_data();
+    void outboxOnEitherEngine();
+    void olderRegisterGetsTheOutbox_data();
+    void olderRegisterGetsTheOutbox();
+    void outboxCopiedToAServer();
+    void plainTextOnlyToThisMachine_data();
+    void plainTextOnlyToThisMachine();
+    void secretStaysOutOfSettingsAndErrors();
+    void passwordCommandLogsInWithItsToken();
+    void sendQueuedCommand();
+    void sendQueuedCommandMistake();
+
+private:
+    MailSettings account() const;
+    SendReport sendAll(Connection& conn, const MailSettings& settings);
+    std::unique_ptr<TestDb> freshRegister(QString* uri = nullptr);
+    void engines();
+
+    QTemporaryDir m_dir;
+    QString m_certificate, m_key;
+    std::unique_ptr<QTemporaryDir> m_run;
+    std::unique_ptr<SmtpServer> m_server;
+    std::unique_ptr<TestServer> m_database;
+};
+
+void TestMail::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    // No silent skip: a machine without the server fails, saying what it lacks.
+    QProcess probe;
+    probe.start(kPython, {"-c", "import aiosmtpd"});
+    QVERIFY2(probe.waitForFinished(30000) && probe.exitStatus() == QProcess::NormalExit &&
+                 probe.exitCode() == 0,
+             "the mail tests need Debian's python3-aiosmtpd (/usr/bin/python3 -c 'import "
+             "aiosmtpd' failed): install it with scripts/setup.sh");
+    m_certificate = m_dir.path() + "/cert.pem";
+    m_key = m_dir.path() + "/key.pem";
+    QProcess openssl;
+    openssl.start("openssl", {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", m_key,
+                              "-out", m_certificate, "-days", "2", "-subj", "/CN=localhost",
+                              "-addext", "subjectAltName=DNS:localhost,IP:127.0.0.1"});
+    QVERIFY2(openssl.waitForFinished(60000) && openssl.exitCode() == 0,
+             "openssl could not make the test server's certificate");
+    SmtpSender::setCertificateAuthority(m_certificate);
+    // A desktop's keyring is not the test's to fill.
+    qputenv("CORVANE_NO_KEYRING", "1");
+    MailSettings office;
+    office.server = "localhost";
+    office.user = kUser;
+    MailSecret::store(office, kPassword);
+    m_database = std::make_unique<TestServer>();
+    QVERIFY2(m_database->error().isEmpty(), qPrintable(m_database->error()));
+}
+
+void TestMail::engines()
+{
+    QTest::addColumn<bool>("server");
+    QTest::newRow("file") << false;
+    QTest::newRow("server") << true;
+}
+
+std::unique_ptr<TestDb> TestMail::freshRegister(QString* uri)
+{
+    QFETCH(bool, server);
+    if (!server)
+        return std::make_unique<TestDb>();
+    const QString made = m_database->createDatabase();
+    if (made.isEmpty())
+        qFatal("%s", qPrintable(m_database->error()));
+    if (uri)
+        *uri = made;
+    return std::make_unique<TestDb>(made);
+}
+
+void TestMail::init()
+{
+    m_run = std::make_unique<QTemporaryDir>();
+    m_server = std::make_unique<SmtpServer>(m_run->path(), m_certificate, m_key);
+}
+
+void TestMail::cleanup()
+{
+    m_server.reset();
+    m_run.reset();
+}
+
+MailSettings TestMail::account() const
+{
+    MailSettings a;
+    a.server = QStringLiteral("localhost");
+    a.port = m_server->port();
+    a.security = Security::StartTls;
+    a.senderName = QStringLiteral("Saint Clare's School Office");
+    a.senderAddress = QStringLiteral("office@school.test");
+    a.user = kUser;
+    return a;
+}
+
+SendReport TestMail::sendAll(Connection& conn, const MailSettings& settings)
+{
+    SmtpSender sender(settings, MailSecret::credentialsFor(settings));
+    return sendQueued(conn, sender);
+}
+
+void TestMail::messageArrivesAsQueued_data()
+{
+    QTest::addColumn<QString>("toName");
+    QTest::addColumn<QString>("subject");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("fileName");
+
+    QTest::newRow("plain, no attachment") << "Jane Doe"
+                                          << "Term dates"
+                                          << "Dear Jane,\nterm starts on Monday.\n"
+                                          << QString();
+    QTest::newRow("names beyond ASCII, a PDF")
+        << QStringLiteral("Zoë Ångström-Łukasiewicz")
+        << QStringLiteral("Relevé de compte — élève Françoise, trimestre d'automne 2026/2027")
+        << QStringLiteral("Chère famille,\nveuillez trouver le relevé ci-joint. 日本語も。\n")
+        << QStringLiteral("relevé Françoise.pdf");
+    QTest::newRow("a name to quote, a long line")
+        << "O'Brien, Mary (mother)"
+        << "Invoice 2026-0042"
+        << QString("A line much longer than any header, ").repeated(8) + "\r\nends here."
+        << "invoice.pdf";
+}
+
+void TestMail::messageArrivesAsQueued()
+{
+    QFETCH(QString, toName);
+    QFETCH(QString, subject);
+    QFETCH(QString, text);
+    QFETCH(QString, fileName);
+    QVERIFY(m_server->start());
+    TestDb db;
+    OutgoingMail mail = letter(1, toName);
+    mail.subject = subject;
+    mail.text = text;
+    QByteArray pdf;
+    if (!fileName.isEmpty()) {
+        pdf = makePdf(QStringLiteral("Relevé — Françoise"));
+        QVERIFY(pdf.startsWith("%PDF"));
+        mail.attachments << Attachment{fileName, "application/pdf", pdf};
+    }
+    const QList<qint64> keys = queueMessages(*db.conn(), {mail}, {7});
+    QCOMPARE(keys.size(), 1);
+    const QList<OutboxEntry> queued = outboxEntries(*db.conn());
+    QCOMPARE(queued.size(), 1);
+    QCOMPARE(queued[0].state, QString("queued"));
+    QCOMPARE(queued[0].guardian, 7);
+    QVERIFY(queued[0].messageId.startsWith('<') && queued[0].messageId.endsWith("@school.test>"));
+
+    const SendReport report = sendAll(*db.conn(), account());
+    QCOMPARE(report.sent, 1);
+    QVERIFY(!report.stopped);
+    const QList<OutboxEntry> after = outboxEntries(*db.conn());
+    QCOMPARE(after[0].state, QString("sent"));
+    QVERIFY2(after[0].answer.startsWith("250"), qPrintable(after[0].answer));
+    QVERIFY(!after[0].sent.isEmpty());
+
+    const QStringList files = m_server->received();
+    QCOMPARE(files.size(), 1);
+    const QJsonObject got = parsed(files[0]);
+    QCOMPARE(got["defects"].toInt(), 0);
+    QCOMPARE(got["to_name"].toString(), toName);
+    QCOMPARE(got["to_address"].toString(), mail.toAddress);
+    QCOMPARE(got["from_name"].toString(), account().senderName);
+    QCOMPARE(got["from_address"].toString(), account().senderAddress);
+    QCOMPARE(got["subject"].toString(), subject);
+    QCOMPARE(got["message_id"].toString(), QString::fromLatin1(queued[0].messageId));
+    QString expectedText = text;
+    expectedText.replace("\r\n", "\n");
+    QCOMPARE(got["text"].toString().replace("\r\n", "\n"), expectedText);
+    const QJsonArray attachments = got["attachments"].toArray();
+    QCOMPARE(attachments.size(), fileName.isEmpty() ? 0 : 1);
+    if (!fileName.isEmpty()) {
+        QCOMPARE(attachments[0]["name"].toString(), fileName);
+        QCOMPARE(attachments[0]["type"].toString(), QString("application/pdf"));
+        QCOMPARE(QByteArray::fromBase64(attachments[0]["content"].toString().toLatin1()), pdf);
+        QCOMPARE(queued[0].attachments, QStringList{fileName});
+    }
+    QFile rcpt(QString(files[0]).replace(".eml", ".rcpt"));
+    QVERIFY(rcpt.open(QIODevice::ReadOnly));
+    QCOMPARE(QString::fromUtf8(rcpt.readAll()), mail.toAddress);
+}
+
+// Long words beyond ASCII are folded into encoded words the header's
+// line can hold (78 characters), and every line ends CRLF.
+void TestMail::headersStayWithinTheirLines()
+{
+    OutgoingMail mail =
+        letter(1, QStringLiteral("Ἀλέξανδρος Παπαδόπουλος-Κωνσταντινίδης του Γεωργίου"));
+    mail.subject = QStringLiteral("Ειδοποίηση απουσίας: ") + QStringLiteral("ωραία ").repeated(20);
+    mail.messageId = newMessageId(mail.fromAddress);
+    const QByteArray text = buildMessage(mail);
+    const QByteArray head = text.left(text.indexOf("\r\n\r\n") + 2);
+    for (const QByteArray& line : head.chopped(1).split('\n')) {
+        QVERIFY2(line.endsWith('\r'), line.constData());
+        QVERIFY2(line.size() <= 79, line.constData());
+        for (char c : line)
+            QVERIFY2(uchar(c) < 0x80, line.constData());
+    }
+    QVERIFY(!text.contains("\n\n") && !QByteArray(text).replace("\r\n", "").contains('\n'));
+}
+
+void TestMail::wrongPasswordMarksNothingSent()
+{
+    QVERIFY(m_server->start());
+    TestDb db;
+    queueMessages(*db.conn(), {letter(1), letter(2)});
+    MailSettings settings = account();
+    settings.user = QStringLiteral("someone-else@school.test");
+    const QString wrong = QStringLiteral("not-the-password-Qz9");
+    MailSecret::store(settings, wrong);
+    const SendReport report = sendAll(*db.conn(), settings);
+    QCOMPARE(report.sent, 0);
+    QVERIFY(report.stopped);
+    QCOMPARE(report.left, 2);
+    // The server's own answer, and never the secret.
+    QVERIFY2(report.stopAnswer.startsWith("535"), qPrintable(report.stopAnswer));
+    QVERIFY(!report.stopAnswer.contains(wrong));
+    for (const OutboxEntry& e : outboxEntries(*db.conn())) {
+        QCOMPARE(e.state, QString("queued"));
+        QVERIFY(!e.answer.contains(wrong));
+        QVERIFY(e.sent.isEmpty());
+    }
+    QVERIFY(m_server->received().isEmpty());
+    MailSecret::forget(settings);
+}
+
+void TestMail::refusedRecipientFailsAloneWithTheServersAnswer()
+{
+    QVERIFY(m_server->start({"--refuse", "family2@homes.test"}));
+    TestDb db;
+    const QList<qint64> keys = queueMessages(*db.conn(), {letter(1), letter(2), letter(3)});
+    const SendReport report = sendAll(*db.conn(), account());
+    QCOMPARE(report.sent, 2);
+    QCOMPARE(report.refused, 1);
+    QCOMPARE(report.left, 0);
+    QVERIFY(!report.stopped);
+    QCOMPARE(stateOf(*db.conn(), keys[0]), QString("sent"));
+    QCOMPARE(stateOf(*db.conn(), keys[1]), QString("failed"));
+    QCOMPARE(stateOf(*db.conn(), keys[2]), QString("sent"));
+    const QString answer =
+        db.scalar("SELECT \"Answer\" FROM \"Mail Outbox\" WHERE \"ID\" = ?", {keys[1]}).toString();
+    QVERIFY2(answer.startsWith("550") && answer.contains("no such mailbox"), qPrintable(answer));
+    QCOMPARE(report.refusals.size(), 1);
+    QVERIFY(report.refusals[0].startsWith("family2@homes.test: 550"));
+    QCOMPARE(m_server->received().size(), 2);
+    // A second run has nothing left to send, and sends nothing again.
+    const SendReport again = sendAll(*db.conn(), account());
+    QCOMPARE(again.sent + again.refused, 0);
+    QCOMPARE(m_server->received().size(), 2);
+}
+
+void TestMail::droppedConnectionResumesWithoutRepeats()
+{
+    QVERIFY(m_server->start({"--drop-after", "3"}));
+    TestDb db;
+    QList<OutgoingMail> mails;
+    for (int i = 1; i <= 7; ++i)
+        mails << letter(i);
+    queueMessages(*db.conn(), mails);
+    const MailSettings settings = account();
+
+    const SendReport first = sendAll(*db.conn(), settings);
+    QCOMPARE(first.sent, 3);
+    QVERIFY(first.stopped);
+    QVERIFY(!first.stopAnswer.isEmpty());
+    QCOMPARE(first.left, 4);
+    QVERIFY(m_server->ended());
+    QCOMPARE(m_server->received().size(), 3);
+    QCOMPARE(db.count("Mail Outbox", "\"State\" = 'sent'"), 3);
+
+    // The server is back; the run resumes where it stopped.
+    QVERIFY(m_server->start());
+    const SendReport second = sendAll(*db.conn(), settings);
+    QCOMPARE(second.sent, 4);
+    QCOMPARE(second.left, 0);
+    QVERIFY(!second.stopped);
+
+    QSet<QString> arrived;
+    for (const QString& file : m_server->received())
+        arrived << parsed(file)["message_id"].toString();
+    QSet<QString> queued;
+    for (const OutboxEntry& e : outboxEntries(*db.conn())) {
+        QCOMPARE(e.state, QString("sent"));
+        queued << QString::fromLatin1(e.messageId);
+    }
+    QCOMPARE(m_server->received().size(), 7);
+    QCOMPARE(arrived, queued);
+}
+
+// A run killed between handing a message over and hearing the answer
+// leaves it being handed over: the next run sends it, once, with the
+// Message-ID it was queued with.
+void TestMail::messageLeftBeingHandedOverGoesOnceOnResume()
+{
+    QVERIFY(m_server->start());
+    TestDb db;
+    const QList<qint64> keys = queueMessages(*db.conn(), {letter(1), letter(2)});
+    db.conn()->exec("UPDATE \"Mail Outbox\" SET \"State\" = 'sending' WHERE \"ID\" = ?", {keys[0]});
+    const SendReport report = sendAll(*db.conn(), account());
+    QCOMPARE(report.sent, 2);
+    QCOMPARE(stateOf(*db.conn(), keys[0]), QString("sent"));
+    const QStringList files = m_server->received();
+    QCOMPARE(files.size(), 2);
+    QCOMPARE(parsed(files[0])["message_id"].toString(),
+             QString::fromLatin1(outboxEntries(*db.conn())[0].messageId));
+}
+
+// A message that cannot be written leaves none of the others queued.
+void TestMail::queueingIsAllOrNothing()
+{
+    TestDb db;
+    OutgoingMail first = letter(1);
+    first.messageId = "<same@school.test>";
+    OutgoingMail second = letter(2);
+    second.messageId = first.messageId;
+    QVERIFY_THROWS_EXCEPTION(AppError, queueMessages(*db.conn(), {first, second}));
+    QCOMPARE(db.count("Mail Outbox"), 0);
+}
+
+void TestMail::outboxOnEitherEngine_data()
+{
+    engines();
+}
+
+// Queued, sent and logged the same on a server's register: the message's
+// bytes kept whole, each change of state in the history.
+void TestMail::outboxOnEitherEngine()
+{
+    QVERIFY(m_server->start());
+    const auto db = freshRegister();
+    OutgoingMail mail = letter(1, QStringLiteral("Zoë"));
+    const QByteArray pdf = makePdf(QStringLiteral("Zoë"));
+    mail.attachments << Attachment{QStringLiteral("Zoë.pdf"), "application/pdf", pdf};
+    const QList<qint64> keys = queueMessages(*db->conn(), {mail, letter(2)}, {11, 12});
+    QCOMPARE(keys.size(), 2);
+    const SendReport report = sendAll(*db->conn(), account());
+    QCOMPARE(report.sent, 2);
+    QCOMPARE(db->count("Mail Outbox", "\"State\" = 'sent'"), 2);
+    const QJsonObject got = parsed(m_server->received()[0]);
+    QCOMPARE(QByteArray::fromBase64(got["attachments"][0]["content"].toString().toLatin1()), pdf);
+    QCOMPARE(db->scalar("SELECT \"Guardian\" FROM \"Mail Outbox\" WHERE \"ID\" = ?", {keys[1]})
+                 .toLongLong(),
+             12);
+    // Queued, then handed over, then sent: each state in the history.
+    QCOMPARE(db->count("History", "\"Table\" = 'Mail Outbox' AND \"Field\" = 'State' AND "
+                                  "\"Row\" = " +
+                                      QString::number(keys[0])),
+             2);
+}
+
+void TestMail::olderRegisterGetsTheOutbox_data()
+{
+    engines();
+}
+
+void TestMail::olderRegisterGetsTheOutbox()
+{
+    QString uri;
+    const auto db = freshRegister(&uri);
+    db->conn()->exec("DROP TABLE \"Mail Outbox\"");
+    if (db->conn()->isServer()) {
+        db->conn()->exec("UPDATE \"Corvane Schema\" SET \"Version\" = 5");
+        // The next desk to connect adds it.
+        auto next = Connection::openServer(uri);
+        QCOMPARE(serverSchemaVersion(*next), 6);
+    } else {
+        qputenv("CORVANE_APPDATA", QFile::encodeName(m_run->path()));
+        UpgradeDatabase(db->path());
+    }
+    auto after =
+        db->conn()->isServer() ? Connection::openServer(uri) : Connection::open(db->path());
+    QVERIFY(after->hasTable("Mail Outbox"));
+    const QList<qint64> keys = queueMessages(*after, {letter(1)});
+    QCOMPARE(after
+                 ->scalar("SELECT count(*) FROM \"History\" WHERE \"Table\" = 'Mail Outbox' "
+                          "AND \"Row\" = ?",
+                          {keys[0]})
+                 .toInt(),
+             1);
+}
+
+// --copy-to carries the outbox, its messages' bytes unchanged.
+void TestMail::outboxCopiedToAServer()
+{
+    TestDb file;
+    OutgoingMail mail = letter(1, QStringLiteral("Łucja"));
+    mail.attachments << Attachment{"all bytes.bin", "application/octet-stream", [] {
+                                       QByteArray b;
+                                       for (int i = 0; i < 256; ++i)
+                                           b += char(i);
+                                       return b.repeated(3);
+                                   }()};
+    queueMessages(*file.conn(), {mail, letter(2)});
+    const QString uri = m_database->createDatabase();
+    QVERIFY2(!uri.isEmpty(), qPrintable(m_database->error()));
+    auto server = Connection::openServer(uri);
+    copyRegister(*file.conn(), *server);
+    const char* sql = "SELECT \"Message\" FROM \"Mail Outbox\" ORDER BY \"ID\"";
+    Statement a(*file.conn(), sql);
+    Statement b(*server, sql);
+    int rows = 0;
+    while (a.step()) {
+        QVERIFY(b.step());
+        QCOMPARE(b.column(0).toByteArray(), a.column(0).toByteArray());
+        ++rows;
+    }
+    QCOMPARE(rows, 2);
+    QCOMPARE(outboxEntries(*server)[0].attachments, QStringList{"all bytes.bin"});
+}
+
+void TestMail::plainTextOnlyToThisMachine_data()
+{
+    QTest::addColumn<QString>("server");
+    QTest::addColumn<int>("security");
+    QTest::addColumn<bool>("allowed");
+    QTest::newRow("none, localhost") << "localhost" << int(Security::None) << true;
+    QTest::newRow("none, 127.0.0.1") << "127.0.0.1" << int(Security::None) << true;
+    QTest::newRow("none, ::1") << "::1" << int(Security::None) << true;
+    QTest::newRow("none, a server elsewhere") << "smtp.school.test" << int(Security::None) << false;
+    QTest::newRow("none, a name like this machine's")
+        << "localhost.evil.test" << int(Security::None) << false;
+    QTest::newRow("STARTTLS elsewhere") << "smtp.school.test" << int(Security::StartTls) << true;
+    QTest::newRow("TLS elsewhere") << "smtp.school.test" << int(Security::Tls) << true;
+}
+
+void TestMail::plainTextOnlyToThisMachine()
+{
+    QFETCH(QString, server);
+    QFETCH(int, security);
+    QFETCH(bool, allowed);
+    MailSettings settings;
+    settings.server = server;
+    settings.security = Security(security);
+    settings.senderAddress = "office@school.test";
+    QCOMPARE(settings.problem().isEmpty(), allowed);
+}
+
+// The settings file holds the account, never its secret; an error never
+// shows it, nor what a failing password command printed.
+void TestMail::secretStaysOutOfSettingsAndErrors()
+{
+    QVERIFY(m_server->start());
+    const QString file = m_run->path() + "/Corvane.ini";
+    MailSettings settings = account();
+    settings.security = Security::Tls;
+    {
+        QSettings store(file, QSettings::IniFormat);
+        saveMailSettings(store, settings);
+        MailSecret::store(settings, kPassword);
+    }
+    QFile written(file);
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    const QByteArray text = written.readAll();
+    QVERIFY(text.contains("localhost"));
+    QVERIFY(text.contains("TLS"));
+    QVERIFY(!text.contains(kPassword.toUtf8()));
+    QVERIFY(!text.contains(kPassword.toUtf8().toBase64()));
+    {
+        QSettings store(file, QSettings::IniFormat);
+        const MailSettings back = loadMailSettings(store);
+        QCOMPARE(back.server, settings.server);
+        QCOMPARE(back.port, settings.port);
+        QCOMPARE(back.security, Security::Tls);
+        QCOMPARE(back.user, settings.user);
+        QCOMPARE(back.senderName, settings.senderName);
+    }
+    // TLS from the start against a server that wants STARTTLS: the failure
+    // says why, without the password.
+    TestDb db;
+    queueMessages(*db.conn(), {letter(1)});
+    const SendReport report = sendAll(*db.conn(), settings);
+    QVERIFY(report.stopped);
+    QVERIFY(!report.stopAnswer.isEmpty());
+    QVERIFY(!report.stopAnswer.contains(kPassword));
+
+    MailSettings commanded = account();
+    commanded.passwordCommand = "echo " + kPassword + "; echo " + kPassword + " >&2; exit 3";
+    try {
+        MailSecret::credentialsFor(commanded);
+        QFAIL("a failing password command gave a login");
+    } catch (const AppError& e) {
+        QVERIFY(e.description().contains("exit status 3"));
+        QVERIFY(!e.description().contains(kPassword));
+    }
+    MailSecret::forget(settings);
+    QVERIFY(!MailSecret::isKnown(settings));
+    QVERIFY_THROWS_EXCEPTION(AppError, MailSecret::credentialsFor(settings));
+    MailSecret::store(settings, kPassword);
+}
+
+void TestMail::passwordCommandLogsInWithItsToken()
+{
+    QVERIFY(m_server->start());
+    TestDb db;
+    queueMessages(*db.conn(), {letter(1)});
+    MailSettings settings = account();
+    settings.passwordCommand = "printf '%s\\n' '" + kToken + "'";
+    const Credentials login = MailSecret::credentialsFor(settings);
+    QCOMPARE(login.kind, Credentials::Kind::OAuth2Token);
+    QCOMPARE(login.secret, kToken);
+    QCOMPARE(sendAll(*db.conn(), settings).sent, 1);
+
+    settings.passwordCommand = "echo an-expired-token";
+    queueMessages(*db.conn(), {letter(2)});
+    const SendReport refused = sendAll(*db.conn(), settings);
+    QCOMPARE(refused.sent, 0);
+    QVERIFY2(refused.stopAnswer.startsWith("535"), qPrintable(refused.stopAnswer));
+    QCOMPARE(m_server->received().size(), 1);
+}
+
+// The program itself, as a scheduled task runs it: the password from a
+// password command, a dropped connection (exit 1, said on standard error),
+// then a run that finishes the queue (exit 0).
+void TestMail::sendQueuedCommand()
+{
+    QVERIFY(m_server->start({"--drop-after", "1"}));
+    const QString appData = m_run->path() + "/appdata";
+    const QString folder = appData + "/Brevant/Corvane";
+    QVERIFY(QDir().mkpath(folder));
+    {
+        createDatabaseFile(folder + "/Database.mdb");
+        auto conn = Connection::open(folder + "/Database.mdb");
+        queueMessages(*conn, {letter(1), letter(2, QStringLiteral("Åsa Öberg"))});
+    }
+    const QString ini = m_run->path() + "/Corvane.ini";
+    {
+        QSettings store(ini, QSettings::IniFormat);
+        MailSettings settings = account();
+        settings.passwordCommand = "printf '%s\\n' '" + kToken + "'";
+        saveMailSettings(store, settings);
+    }
+    const auto run = [&](const QStringList& args) {
+        QProcess p;
+        QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+        e.insert("CORVANE_APPDATA", appData);
+        e.insert("CORVANE_SETTINGS_FILE", ini);
+        e.insert("CORVANE_MAIL_CA_FILE", m_certificate);
+        p.setProcessEnvironment(e);
+        p.start(env::programFolder() + "/corvane", args);
+        p.waitForFinished(120000);
+        return std::make_tuple(p.exitCode(), QString::fromLocal8Bit(p.readAllStandardOutput()),
+                               QString::fromLocal8Bit(p.readAllStandardError()));
+    };
+    auto [code, out, err] = run({"--send-queued"});
+    QCOMPARE(code, 1);
+    QVERIFY2(out.contains("1 sent, 0 refused, 1 still queued"), qPrintable(out));
+    QVERIFY2(err.startsWith("corvane: sending stopped: "), qPrintable(err));
+    QVERIFY(!err.contains(kToken));
+    QVERIFY(m_server->ended());
+    QCOMPARE(m_server->received().size(), 1);
+
+    QVERIFY(m_server->start());
+    std::tie(code, out, err) = run({"--send-queued"});
+    QCOMPARE(code, 0);
+    QVERIFY2(out.contains("1 sent, 0 refused, 0 still queued"), qPrintable(out + err));
+    QCOMPARE(m_server->received().size(), 2);
+    QCOMPARE(parsed(m_server->received()[1])["to_name"].toString(), QStringLiteral("Åsa Öberg"));
+
+    std::tie(code, out, err) = run({"--send-queued"});
+    QCOMPARE(code, 0);
+    QCOMPARE(out.trimmed(), QString("no message is queued"));
+    QCOMPARE(m_server->received().size(), 2);
+}
+
+void TestMail::sendQueuedCommandMistake()
+{
+    QProcess p;
+    QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+    e.insert("CORVANE_APPDATA", m_run->path());
+    p.setProcessEnvironment(e);
+    p.start(env::programFolder() + "/corvane", {"--send-queued", "now"});
+    QVERIFY(p.waitForFinished(60000));
+    QCOMPARE(p.exitCode(), 2);
+    const QString err = QString::fromLocal8Bit(p.readAllStandardError());
+    QVERIFY2(err.startsWith("corvane: unexpected argument \"now\"\nusage: corvane"),
+             qPrintable(err));
+}
+
+QTEST_MAIN(TestMail)
+#include "tst_mail.moc"
