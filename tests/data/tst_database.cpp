@@ -953,7 +953,7 @@ void TestDatabase::sqliteShellReadsEveryTableAndView()
                              "AND name NOT LIKE 'sqlite_%'");
     while (st.step())
         names << st.column(0).toString();
-    QCOMPARE(names.size(), 26); // 13 of the register, 13 of the accounts
+    QCOMPARE(names.size(), 27); // 13 of the register, 13 of the accounts, the mail outbox
     for (const QString& name : names) {
         QProcess p;
         p.start(shell, {"-batch", "-bail", db.path(), "SELECT * FROM " + quoteIdentifier(name)});
