@@ -28,8 +28,18 @@ inline QProcessEnvironment programEnvironment(const QString& appData, const QStr
     return environment;
 }
 
+// The process id written in a lock file (its first line), or 0.
+inline qint64 lockOwner(const QString& lockPath)
+{
+    QFile file(lockPath);
+    if (!file.open(QIODevice::ReadOnly))
+        return 0;
+    return file.readLine().trimmed().toLongLong();
+}
+
 // Starts the program and waits until it holds its lock (its signal handling
-// is in place by then). Null when it did not get that far.
+// is in place by then): the lock file names the program, as it does a moment
+// after the file appears. Null when it did not get that far.
 inline std::unique_ptr<QProcess> startProgram(const QString& appData, const QString& settings)
 {
     auto process = std::make_unique<QProcess>();
@@ -39,21 +49,12 @@ inline std::unique_ptr<QProcess> startProgram(const QString& appData, const QStr
         return nullptr;
     const QString lock = InstanceLock::pathFor(appData + QStringLiteral("/Brevant/Corvane"));
     QDeadlineTimer deadline(60000);
-    while (!QFile::exists(lock)) {
+    while (lockOwner(lock) != process->processId()) {
         if (deadline.hasExpired() || process->state() != QProcess::Running)
             return nullptr;
         QTest::qWait(20);
     }
     return process;
-}
-
-// The process id written in a lock file (its first line), or 0.
-inline qint64 lockOwner(const QString& lockPath)
-{
-    QFile file(lockPath);
-    if (!file.open(QIODevice::ReadOnly))
-        return 0;
-    return file.readLine().trimmed().toLongLong();
 }
 
 } // namespace corvane::test
