@@ -12,6 +12,7 @@
 // one family's balance, every family's balance (what the Accounts window
 // reads) and the arrears export to .xlsx and .csv. Repeated steps print the
 // median of R runs.
+#include "accountsample.h"
 #include "accountsheets.h"
 #include "benchutil.h"
 #include "connection.h"
@@ -65,16 +66,7 @@ int main(int argc, char** argv)
     fillSampleData(path, students, std::uint32_t(options.number("--seed")));
     auto conn = Connection::open(path);
 
-    // The families, written directly: the figures are of the accounts' work.
-    conn->begin();
-    for (int f = 1; f <= families; ++f)
-        conn->exec(QStringLiteral("INSERT INTO \"Account Payers\" (\"Name\") VALUES (?)"),
-                   {QStringLiteral("Family %1").arg(f)});
-    for (int s = 1; s <= students; ++s)
-        conn->exec(QStringLiteral("INSERT INTO \"Account Students\" (\"Student\", \"Payer\") "
-                                  "VALUES (?, ?)"),
-                   {s, s <= families ? s : 1 + (s - families - 1) % families});
-    conn->commit();
+    addSampleFamilies(*conn, students, families);
     QStringList levels;
     Statement st(*conn, QStringLiteral("SELECT DISTINCT \"Level\" FROM \"Students\" WHERE "
                                        "\"Level\" IS NOT NULL ORDER BY 1 LIMIT 2"));

@@ -10,6 +10,7 @@
 // paint, then a sort by balance, by name and a search typed into its box.
 // Repeated steps print the median of R runs. Run offscreen unless a
 // display is named.
+#include "accountsample.h"
 #include "balancesmodel.h"
 #include "benchutil.h"
 #include "connection.h"
@@ -57,16 +58,7 @@ int main(int argc, char** argv)
     fillSampleData(path, students, std::uint32_t(options.number("--seed")));
     auto conn = Connection::open(path);
 
-    // The families, written directly: the figures are of the window's work.
-    conn->begin();
-    for (int f = 1; f <= families; ++f)
-        conn->exec(QStringLiteral("INSERT INTO \"Account Payers\" (\"Name\") VALUES (?)"),
-                   {QStringLiteral("Family %1").arg(f)});
-    for (int s = 1; s <= students; ++s)
-        conn->exec(QStringLiteral("INSERT INTO \"Account Students\" (\"Student\", \"Payer\") "
-                                  "VALUES (?, ?)"),
-                   {s, s <= families ? s : 1 + (s - families - 1) % families});
-    conn->commit();
+    addSampleFamilies(*conn, students, families);
     saveFeeItem(*conn, FeeItem{0, QStringLiteral("Tuition"), Money{41550}, {}, Frequency::PerTerm});
     Discount sibling;
     sibling.second = 1000;
