@@ -9,9 +9,13 @@
 
 #include <QApplication>
 #include <QCollator>
+#include <QFormLayout>
+#include <QHBoxLayout>
 #include <QHeaderView>
+#include <QPushButton>
 #include <QSettings>
 #include <QTableWidget>
+#include <QVBoxLayout>
 #include <algorithm>
 
 namespace corvane::accountwindows {
@@ -108,6 +112,19 @@ QVector<StudentName> studentNames(Connection& conn)
         return collator.compare(a.name, b.name) < 0;
     });
     return names;
+}
+
+void layOutListPage(QWidget* page, QTableWidget* list, QFormLayout* form,
+                    std::initializer_list<QPushButton*> buttons)
+{
+    auto* row = new QHBoxLayout();
+    for (QPushButton* button : buttons)
+        row->addWidget(button);
+    row->addStretch();
+    auto* layout = new QVBoxLayout(page);
+    layout->addWidget(list, 1);
+    layout->addLayout(form);
+    layout->addLayout(row);
 }
 
 void storeRow(QWidget* page, QTableWidget* list, qint64 id,

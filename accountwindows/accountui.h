@@ -10,7 +10,10 @@
 #include <QStringList>
 #include <QVector>
 #include <functional>
+#include <initializer_list>
 
+class QFormLayout;
+class QPushButton;
 class QTableWidget;
 class QWidget;
 
@@ -47,6 +50,11 @@ void setUpList(QTableWidget* list, const QStringList& headings);
 void setListRow(QTableWidget* list, int row, const QStringList& cells, qint64 id);
 // The ID kept in the current row's first cell, 0 when none is current.
 qint64 currentId(const QTableWidget* list);
+
+// A list with its form below it and a row of buttons under the form, the
+// list taking the height there is.
+void layOutListPage(QWidget* page, QTableWidget* list, QFormLayout* form,
+                    std::initializer_list<QPushButton*> buttons);
 
 // The Add and Save buttons of a list with its form: saves the form through
 // `save` (given the row's ID, 0 for a new row; giving the stored row's ID)

@@ -52,15 +52,7 @@ DiscountsPage::DiscountsPage(Connection& conn, QWidget* parent) : QWidget(parent
     how->addWidget(OffBox, 1);
     form->addRow(tr("Off:"), how);
     form->addRow(tr("On the fees ticked\n(none ticked: all):"), ItemList);
-    auto* buttons = new QHBoxLayout();
-    buttons->addWidget(AddButton);
-    buttons->addWidget(SaveButton);
-    buttons->addWidget(RemoveButton);
-    buttons->addStretch();
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(List, 1);
-    layout->addLayout(form);
-    layout->addLayout(buttons);
+    layOutListPage(this, List, form, {AddButton, SaveButton, RemoveButton});
 
     connect(List, &QTableWidget::itemSelectionChanged, this,
             &DiscountsPage::List_CurrentRowChanged);

@@ -68,15 +68,7 @@ FeeItemsPage::FeeItemsPage(Connection& conn, QWidget* parent) : QWidget(parent),
     levels->addWidget(LevelList);
     form->addRow(tr("Charged to:"), levels);
     form->addRow(tr("Charged:"), FrequencyBox);
-    auto* buttons = new QHBoxLayout();
-    buttons->addWidget(AddButton);
-    buttons->addWidget(SaveButton);
-    buttons->addWidget(RemoveButton);
-    buttons->addStretch();
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(List, 1);
-    layout->addLayout(form);
-    layout->addLayout(buttons);
+    layOutListPage(this, List, form, {AddButton, SaveButton, RemoveButton});
 
     connect(List, &QTableWidget::itemSelectionChanged, this, &FeeItemsPage::List_CurrentRowChanged);
     connect(AddButton, &QPushButton::clicked, this, &FeeItemsPage::AddButton_Click);

@@ -48,15 +48,7 @@ TermsPage::TermsPage(Connection& conn, QWidget* parent) : QWidget(parent), m_con
     form->addRow(tr("Starts:"), StartsEdit);
     form->addRow(tr("Ends:"), EndsEdit);
     form->addRow(tr("Due:"), DueEdit);
-    auto* buttons = new QHBoxLayout();
-    buttons->addWidget(AddButton);
-    buttons->addWidget(SaveButton);
-    buttons->addWidget(RemoveButton);
-    buttons->addStretch();
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(List, 1);
-    layout->addLayout(form);
-    layout->addLayout(buttons);
+    layOutListPage(this, List, form, {AddButton, SaveButton, RemoveButton});
 
     connect(List, &QTableWidget::itemSelectionChanged, this, &TermsPage::List_CurrentRowChanged);
     connect(AddButton, &QPushButton::clicked, this, &TermsPage::AddButton_Click);
