@@ -1,6 +1,6 @@
 # How Corvane is compiled and linked quickly on a small machine: line tables
 # instead of full debug information, the Qt headers precompiled once and shared
-# by every target, and the gold linker. Each is a switch, on by default.
+# by every target, and a fast linker. Each is a switch, on by default.
 
 # Line tables only (-g1): a backtrace still names functions, files and lines,
 # and a build with them takes about a quarter less time and links far less.
@@ -10,11 +10,14 @@ if(NOT CORVANE_FULL_DEBUG_INFO)
   add_compile_options($<$<AND:$<CONFIG:RelWithDebInfo>,$<COMPILE_LANGUAGE:CXX>>:-g1>)
 endif()
 
-# gold links the test programs in about half the time of the default linker;
-# it comes with binutils, so every machine with g++ has it.
+# lld, or else gold (part of binutils, so on every machine with g++), links
+# the test programs in a fraction of the default linker's time.
 include(CheckLinkerFlag)
+check_linker_flag(CXX -fuse-ld=lld CORVANE_HAVE_LLD)
 check_linker_flag(CXX -fuse-ld=gold CORVANE_HAVE_GOLD)
-if(CORVANE_HAVE_GOLD)
+if(CORVANE_HAVE_LLD)
+  add_link_options(-fuse-ld=lld)
+elseif(CORVANE_HAVE_GOLD)
   add_link_options(-fuse-ld=gold)
 endif()
 
