@@ -2,7 +2,18 @@
 
 #include "apperror.h"
 
+// Q_INIT_RESOURCE must be used outside a namespace.
+static void initEngineResource()
+{
+    Q_INIT_RESOURCE(engine);
+}
+
 namespace corvane {
+
+void loadSchemaResource()
+{
+    initEngineResource();
+}
 
 QString sectionOf(const QString& all, const QString& name)
 {

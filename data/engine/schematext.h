@@ -8,4 +8,8 @@ namespace corvane {
 // (each engine has its own file); throws AppError when it is missing.
 QString sectionOf(const QString& schema, const QString& name);
 
+// The schema texts of both engines are a resource of this static library,
+// which the linker keeps only when it is registered by hand before use.
+void loadSchemaResource();
+
 } // namespace corvane

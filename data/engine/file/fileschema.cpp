@@ -7,16 +7,11 @@
 #include <QFileInfo>
 #include <sqlite3.h>
 
-static void initFileSchemaResource()
-{
-    Q_INIT_RESOURCE(engine);
-}
-
 namespace corvane {
 
 QString schemaSql()
 {
-    initFileSchemaResource();
+    loadSchemaResource();
     QFile f(QStringLiteral(":/corvane/schema.sql"));
     if (!f.open(QIODevice::ReadOnly))
         throw AppError(QStringLiteral("The database schema is missing from the program."));

@@ -7,11 +7,6 @@
 #include <QFile>
 #include <QRegularExpression>
 
-static void initServerSchemaResource()
-{
-    Q_INIT_RESOURCE(engine);
-}
-
 namespace corvane {
 
 namespace {
@@ -44,7 +39,7 @@ int currentServerSchemaVersion()
 
 QString serverSchemaSql()
 {
-    initServerSchemaResource();
+    loadSchemaResource();
     QFile f(QStringLiteral(":/corvane/schema-postgresql.sql"));
     if (!f.open(QIODevice::ReadOnly))
         throw AppError(QStringLiteral("The database schema is missing from the program."));

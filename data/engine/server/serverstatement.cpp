@@ -1,6 +1,7 @@
 #include "serverstatement.h"
 
 #include "apperror.h"
+#include "schematext.h"
 #include "changeorigin.h"
 #include "serverdialect.h"
 #include "serverschema.h"
@@ -14,11 +15,6 @@
 #include <libpq-fe.h>
 #include <sys/socket.h>
 #include <vector>
-
-static void initServerSchemaResource()
-{
-    Q_INIT_RESOURCE(engine);
-}
 
 namespace corvane {
 
@@ -630,7 +626,7 @@ void Connection::closeServer()
 
 std::shared_ptr<Connection> Connection::openServer(const QString& uri, ServerSetup setup)
 {
-    initServerSchemaResource(); // the dialect reads the names from it
+    loadSchemaResource(); // the dialect reads the names from it
     std::shared_ptr<Connection> conn(new Connection());
     conn->m_path = withoutPassword(uri);
     conn->m_pg = logIn(uri, [&] { return describedAddress(uri); });
