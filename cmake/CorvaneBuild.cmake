@@ -118,14 +118,26 @@ function(_corvane_targets dir out)
   set(${out} ${targets} PARENT_SCOPE)
 endfunction()
 
-# Whether AUTOMOC has anything to put into the target's mocs_compilation.cpp:
-# a header of the target (listed, or beside one of its sources, where AUTOMOC
-# looks too) that declares a Qt meta-object. Sources that hold one include
-# their own .moc.
-function(_corvane_has_header_moc target out)
+# Qt's meta-object compiler for a target's own files. AUTOMOC gives moc every
+# include folder of the target, and moc then reads Qt's headers again for each
+# file it looks at: most of a minute of a fresh build. A class's meta-object
+# needs none of them, so moc runs here on the file alone: on each source that
+# includes its own .moc, and on each header of the target (listed, or beside
+# one of its sources) that declares a meta-object, whose outputs are compiled
+# together in one file. The commands belong to a target of this folder that the
+# target waits for, since a command's rule lives in the folder that adds it.
+function(_corvane_moc target)
+  get_target_property(automoc ${target} AUTOMOC)
+  if(NOT automoc)
+    return()
+  endif()
+  set_target_properties(${target} PROPERTIES AUTOMOC OFF)
   get_target_property(sources ${target} SOURCES)
   get_target_property(dir ${target} SOURCE_DIR)
+  get_target_property(bin ${target} BINARY_DIR)
+  set(folder ${bin}/${target}_moc)
   set(headers)
+  set(outputs)
   foreach(source ${sources})
     if(IS_ABSOLUTE ${source})
       set(path ${source})
@@ -134,21 +146,52 @@ function(_corvane_has_header_moc target out)
     endif()
     if(path MATCHES "\\.h$")
       list(APPEND headers ${path})
-    elseif(path MATCHES "\\.cpp$")
+    elseif(path MATCHES "\\.cpp$" AND EXISTS ${path})
       string(REGEX REPLACE "\\.cpp$" ".h" beside ${path})
       list(APPEND headers ${beside})
-    endif()
-  endforeach()
-  foreach(header ${headers})
-    if(EXISTS ${header})
-      file(STRINGS ${header} found REGEX "Q_(OBJECT|GADGET|NAMESPACE)" LIMIT_COUNT 1)
-      if(found)
-        set(${out} TRUE PARENT_SCOPE)
-        return()
+      get_filename_component(base ${path} NAME_WE)
+      file(STRINGS ${path} own_moc REGEX "^#include \"${base}\\.moc\"")
+      if(own_moc)
+        add_custom_command(OUTPUT ${folder}/${base}.moc
+          COMMAND Qt6::moc ${path} -o ${folder}/${base}.moc
+          DEPENDS ${path} Qt6::moc
+          COMMENT "moc ${base}.cpp" VERBATIM)
+        list(APPEND outputs ${folder}/${base}.moc)
+        # The source includes it: compiled again when it changes.
+        set_source_files_properties(${path} TARGET_DIRECTORY ${target}
+          PROPERTIES OBJECT_DEPENDS ${folder}/${base}.moc)
       endif()
     endif()
   endforeach()
-  set(${out} FALSE PARENT_SCOPE)
+  list(REMOVE_DUPLICATES headers)
+  set(compiled)
+  foreach(header ${headers})
+    if(NOT EXISTS ${header})
+      continue()
+    endif()
+    file(STRINGS ${header} meta REGEX "Q_(OBJECT|GADGET|NAMESPACE)" LIMIT_COUNT 1)
+    if(meta)
+      get_filename_component(base ${header} NAME_WE)
+      add_custom_command(OUTPUT ${folder}/moc_${base}.cpp
+        COMMAND Qt6::moc ${header} -o ${folder}/moc_${base}.cpp
+        DEPENDS ${header} Qt6::moc
+        COMMENT "moc ${base}.h" VERBATIM)
+      list(APPEND outputs ${folder}/moc_${base}.cpp)
+      string(APPEND compiled "#include \"moc_${base}.cpp\"\n")
+    endif()
+  endforeach()
+  if(NOT outputs)
+    return()
+  endif()
+  add_custom_target(${target}_moc DEPENDS ${outputs})
+  add_dependencies(${target} ${target}_moc)
+  target_include_directories(${target} PRIVATE ${folder})
+  if(compiled)
+    file(CONFIGURE OUTPUT ${folder}/mocs.cpp CONTENT "${compiled}")
+    target_sources(${target} PRIVATE ${folder}/mocs.cpp)
+    set_source_files_properties(${folder}/mocs.cpp TARGET_DIRECTORY ${target}
+      PROPERTIES OBJECT_DEPENDS "${outputs}")
+  endif()
 endfunction()
 
 # corvane_finish_targets(): called once at the end of the top folder, so every
@@ -165,6 +208,7 @@ function(corvane_finish_targets)
        OR target MATCHES "^corvane_pch_")
       continue()
     endif()
+    _corvane_moc(${target})
     set(modules)
     _corvane_qt_modules(${target} modules)
     get_target_property(dir ${target} SOURCE_DIR)
@@ -184,15 +228,5 @@ function(corvane_finish_targets)
     endif()
     target_precompile_headers(${target} REUSE_FROM corvane_pch_${kind})
     target_compile_options(${target} PRIVATE -Winvalid-pch)
-    # An empty mocs_compilation.cpp (most are: sources include their own
-    # .moc) compiles in a moment without the header, which takes a second to
-    # load.
-    get_target_property(automoc ${target} AUTOMOC)
-    _corvane_has_header_moc(${target} header_moc)
-    if(automoc AND NOT header_moc)
-      get_target_property(bin ${target} BINARY_DIR)
-      set_source_files_properties(${bin}/${target}_autogen/mocs_compilation.cpp
-        TARGET_DIRECTORY ${target} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
-    endif()
   endforeach()
 endfunction()
