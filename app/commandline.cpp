@@ -7,6 +7,7 @@
 #include "instancelock.h"
 #include "mailcommand.h"
 #include "moddatabase.h"
+#include "privatefiles.h"
 #include "registerbackup.h"
 #include "registerinuse.h"
 #include "registertransfer.h"
@@ -492,6 +493,7 @@ int runCommandLine(int argc, char** argv)
     // A server that wants a password libpq's own means did not give asks
     // for it here, when someone is at the terminal.
     setServerLogin({askPasswordOnTerminal, {}});
+    tightenDataFolder(env::dataFolder());
     return runCommand(QCoreApplication::arguments().mid(1));
 }
 

@@ -14,6 +14,7 @@
 #include "interaction.h"
 #include "moddatabase.h"
 #include "modutils.h"
+#include "privatefiles.h"
 #include "pushbutton.h"
 #include "readonlyregister.h"
 #include "reportcatalogue.h"
@@ -199,6 +200,9 @@ bool Form1::Form_Load()
     };
     trap.step([&] { makeFolder(company); });
     trap.step([&] { makeFolder(dataFolder); });
+    // A folder or register from before files were kept private, or copied
+    // in by hand, is closed to others before anything is read from it.
+    trap.step([&] { tightenDataFolder(dataFolder); });
     // The start ends here when the user would rather not go on (or cannot).
     auto ended = [] {
         EndApplication();
@@ -246,9 +250,10 @@ bool Form1::openLocalRegister(ErrorTrap& trap, const QString& P)
             throw AppError(QStringLiteral("The template database could not be copied to %1.")
                                .arg(QDir::toNativeSeparators(P)));
         }
-        // The copy keeps the template's read-only flag on some systems.
-        QFile::setPermissions(P, QFile::permissions(P) | QFileDevice::WriteOwner |
-                                     QFileDevice::WriteUser);
+        // The copy keeps the template's permissions: readable by all, and
+        // read-only on some systems. The register is the owner's alone.
+        QFile::setPermissions(P, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                     QFileDevice::ReadUser | QFileDevice::WriteUser);
     });
     if (!going)
         return false;

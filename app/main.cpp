@@ -7,6 +7,7 @@
 #include "largepages.h"
 #include "moddatabase.h"
 #include "modutils.h"
+#include "privatefiles.h"
 #include "qtinteraction.h"
 #include "signalending.h"
 
@@ -15,6 +16,7 @@
 int main(int argc, char** argv)
 {
     corvane::preferLargePages(); // before the register is read, by a window or a command
+    corvane::keepNewFilesPrivate();
     if (argc > 1)
         return corvane::runCommandLine(argc, argv);
     QApplication app(argc, argv);

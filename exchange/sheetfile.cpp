@@ -3,6 +3,7 @@
 #include "apperror.h"
 #include "commandoutput.h"
 #include "csvwriter.h"
+#include "privatefiles.h"
 #include "progress.h"
 #include "unfinishedfile.h"
 #include "xlsxbook.h"
@@ -73,8 +74,10 @@ bool writeSheetFile(const Sheet& sheet, const QString& path, Progress& progress)
     try {
         complete = *format == SheetFormat::Csv ? writeCsv(sheet, part, path, progress)
                                                : writeXlsx(sheet, part, path, progress);
-        if (complete)
+        if (complete) {
+            giveUsersPermissions(part);
             replaceWithFinished(part, path);
+        }
     } catch (...) {
         QFile::remove(part);
         progress.end();

@@ -2,6 +2,7 @@
 
 #include "apperror.h"
 #include "commandoutput.h"
+#include "privatefiles.h"
 #include "reportpainter.h"
 #include "unfinishedfile.h"
 
@@ -96,6 +97,7 @@ bool exportPdf(const std::vector<Page>& pages, Orientation orientation, const QS
             QFile::remove(part);
             return false;
         }
+        giveUsersPermissions(part);
         replaceWithFinished(part, path);
     } catch (...) {
         QFile::remove(part);
