@@ -74,6 +74,12 @@ frmMailSettings::frmMailSettings(QWidget* parent) : QDialog(parent)
     SecurityCombo->addItem(tr("None (a server on this computer only)"), int(Security::None));
     SenderNameEdit = new QLineEdit(this);
     SenderAddressEdit = new QLineEdit(this);
+    SchoolNameEdit = new QLineEdit(this);
+    SchoolNameEdit->setPlaceholderText(tr("the sender's name stands for it"));
+    PaceSpin = new QSpinBox(this);
+    PaceSpin->setRange(0, 6000);
+    PaceSpin->setSuffix(tr(" a minute"));
+    PaceSpin->setSpecialValueText(tr("as fast as the server takes them"));
     UserEdit = new QLineEdit(this);
     PasswordOption = new QRadioButton(tr("Password:"), this);
     CommandOption = new QRadioButton(tr("Password command (OAuth2 token):"), this);
@@ -104,6 +110,8 @@ frmMailSettings::frmMailSettings(QWidget* parent) : QDialog(parent)
     form->addRow(tr("Port:"), portRow);
     form->addRow(tr("Sender name:"), SenderNameEdit);
     form->addRow(tr("Sender address:"), SenderAddressEdit);
+    form->addRow(tr("School name:"), SchoolNameEdit);
+    form->addRow(tr("Messages at most:"), PaceSpin);
     form->addRow(tr("User:"), UserEdit);
     form->addRow(PasswordOption, PasswordEdit);
     form->addRow(QString(), PasswordState);
@@ -126,7 +134,9 @@ frmMailSettings::frmMailSettings(QWidget* parent) : QDialog(parent)
     setTabOrder(PortSpin, SecurityCombo);
     setTabOrder(SecurityCombo, SenderNameEdit);
     setTabOrder(SenderNameEdit, SenderAddressEdit);
-    setTabOrder(SenderAddressEdit, UserEdit);
+    setTabOrder(SenderAddressEdit, SchoolNameEdit);
+    setTabOrder(SchoolNameEdit, PaceSpin);
+    setTabOrder(PaceSpin, UserEdit);
     setTabOrder(UserEdit, PasswordOption);
     setTabOrder(PasswordOption, PasswordEdit);
     setTabOrder(PasswordEdit, CommandOption);
@@ -164,6 +174,8 @@ void frmMailSettings::showSettings(const MailSettings& account)
     SecurityCombo->blockSignals(false);
     SenderNameEdit->setText(account.senderName);
     SenderAddressEdit->setText(account.senderAddress);
+    SchoolNameEdit->setText(account.schoolName);
+    PaceSpin->setValue(account.messagesPerMinute);
     UserEdit->setText(account.user);
     CommandEdit->setText(account.passwordCommand);
     const bool command = !account.passwordCommand.trimmed().isEmpty();
@@ -180,6 +192,8 @@ MailSettings frmMailSettings::shownSettings() const
     account.security = Security(SecurityCombo->currentData().toInt());
     account.senderName = SenderNameEdit->text().trimmed();
     account.senderAddress = SenderAddressEdit->text().trimmed();
+    account.schoolName = SchoolNameEdit->text().trimmed();
+    account.messagesPerMinute = PaceSpin->value();
     account.user = UserEdit->text().trimmed();
     if (CommandOption->isChecked())
         account.passwordCommand = CommandEdit->text().trimmed();

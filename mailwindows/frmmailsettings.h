@@ -33,6 +33,8 @@ public:
     QComboBox* SecurityCombo;
     QLineEdit* SenderNameEdit;
     QLineEdit* SenderAddressEdit;
+    QLineEdit* SchoolNameEdit;
+    QSpinBox* PaceSpin; // messages a minute, 0 for no pause
     QLineEdit* UserEdit;
     QRadioButton* PasswordOption;
     QRadioButton* CommandOption;

@@ -100,6 +100,8 @@ void TestMailSettingsWindow::fill(frmMailSettings& window, const QString& passwo
     window.PortSpin->setValue(m_server->port());
     window.SenderNameEdit->setText(QStringLiteral("Saint Clare's Office — Zoë"));
     window.SenderAddressEdit->setText(kSmtpUser);
+    window.SchoolNameEdit->setText(QStringLiteral("École Sainte-Claire"));
+    window.PaceSpin->setValue(120);
     window.UserEdit->setText(kSmtpUser);
     window.PasswordOption->setChecked(true);
     window.PasswordEdit->setText(password);
@@ -136,6 +138,8 @@ void TestMailSettingsWindow::accountKeptAndSecretNeverShown()
     QCOMPARE(again.SecurityCombo->currentData().toInt(), int(Security::StartTls));
     QCOMPARE(again.SenderNameEdit->text(), QStringLiteral("Saint Clare's Office — Zoë"));
     QCOMPARE(again.UserEdit->text(), kSmtpUser);
+    QCOMPARE(again.SchoolNameEdit->text(), QStringLiteral("École Sainte-Claire"));
+    QCOMPARE(again.PaceSpin->value(), 120);
     QVERIFY(again.PasswordOption->isChecked());
     // Known, but only said to be: the box stays empty.
     QVERIFY(again.PasswordEdit->text().isEmpty());
