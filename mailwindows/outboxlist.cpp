@@ -5,6 +5,7 @@
 #include <QHeaderView>
 #include <QLocale>
 #include <QTableWidget>
+#include <QTimeZone>
 
 namespace corvane::mailwindows {
 
@@ -40,7 +41,7 @@ QString timeText(const QString& isoUtc)
     if (!time.isValid())
         return isoUtc;
     if (time.timeSpec() == Qt::LocalTime)
-        time.setTimeZone(QTimeZone::UTC);
+        time.setTimeSpec(Qt::UTC);
     return QLocale().toString(time.toLocalTime(), QLocale::ShortFormat);
 }
 

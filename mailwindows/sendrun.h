@@ -1,5 +1,6 @@
 #pragma once
 
+#include "mailsecret.h"
 #include "mailsettings.h"
 #include "outbox.h"
 
@@ -9,6 +10,7 @@
 #include <memory>
 
 class QThread;
+class QWidget;
 
 namespace corvane {
 class Connection;

@@ -112,7 +112,8 @@ void TestMailSettingsWindow::accountKeptAndSecretNeverShown()
     {
         frmMailSettings window;
         window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
         QCOMPARE(QApplication::focusWidget(), window.ServerEdit);
         fill(window, kSmtpPassword);
         window.TestButton_Click();
