@@ -45,7 +45,8 @@ QList<qint64> queueMessages(Connection& conn, QList<OutgoingMail> mails,
 
 // The outbox's entries in the order queued; `state` empty for all.
 QList<OutboxEntry> outboxEntries(Connection& conn, const QString& state = QString());
-// What was queued about one student, or for one guardian, newest first.
+// What was queued about one student, or for one guardian (logged for it,
+// or sent to its address, which guardians who share one share), newest first.
 QList<OutboxEntry> outboxForStudent(Connection& conn, qint64 student);
 QList<OutboxEntry> outboxForGuardian(Connection& conn, qint64 guardian);
 
