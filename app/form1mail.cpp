@@ -4,6 +4,7 @@
 #include "form1.h"
 
 #include "apperror.h"
+#include "connection.h"
 #include "environment.h"
 #include "frmmailsettings.h"
 #include "frmrollcall.h"

@@ -78,7 +78,7 @@ frmMailSettings::frmMailSettings(QWidget* parent) : QDialog(parent)
     SchoolNameEdit->setPlaceholderText(tr("the sender's name stands for it"));
     PaceSpin = new QSpinBox(this);
     PaceSpin->setRange(0, 6000);
-    PaceSpin->setSuffix(tr(" a minute"));
+    PaceSpin->setSuffix(tr(" messages a minute"));
     PaceSpin->setSpecialValueText(tr("as fast as the server takes them"));
     UserEdit = new QLineEdit(this);
     PasswordOption = new QRadioButton(tr("Password:"), this);
@@ -111,7 +111,7 @@ frmMailSettings::frmMailSettings(QWidget* parent) : QDialog(parent)
     form->addRow(tr("Sender name:"), SenderNameEdit);
     form->addRow(tr("Sender address:"), SenderAddressEdit);
     form->addRow(tr("School name:"), SchoolNameEdit);
-    form->addRow(tr("Messages at most:"), PaceSpin);
+    form->addRow(tr("Pace:"), PaceSpin);
     form->addRow(tr("User:"), UserEdit);
     form->addRow(PasswordOption, PasswordEdit);
     form->addRow(QString(), PasswordState);

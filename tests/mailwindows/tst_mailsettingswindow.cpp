@@ -185,8 +185,9 @@ void TestMailSettingsWindow::testMessageShowsTheServersAnswer()
         const QJsonObject mail = parsedMail(received.first());
         QCOMPARE(mail["to_address"].toString(), kSmtpUser);
         QCOMPARE(mail["from_name"].toString(), QStringLiteral("Saint Clare's Office — Zoë"));
-        QVERIFY(!QFile(received.first()).open(QIODevice::ReadOnly) ||
-                !QFile(received.first()).readAll().contains(password.toUtf8()));
+        QFile file(received.first());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(!file.readAll().contains(password.toUtf8()));
     }
     // Nothing tried is kept: the test does not store the typed password.
     QVERIFY(!MailSecret::isKnown(window.shownSettings()));
