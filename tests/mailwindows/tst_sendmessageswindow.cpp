@@ -14,6 +14,7 @@
 #include "rollcallmodel.h"
 #include "scriptedinteraction.h"
 #include "settingsstore.h"
+#include "smtpsender.h"
 #include "smtptestserver.h"
 #include "testdb.h"
 
@@ -87,7 +88,7 @@ void TestSendMessagesWindow::initTestCase()
     QVERIFY2(missing.isEmpty(), qPrintable(missing));
     SmtpSender::setCertificateAuthority(m_certificate);
     qputenv("CORVANE_NO_KEYRING", "1");
-    env::setToday(kDay);
+    env::setToday([] { return kDay; });
 }
 
 void TestSendMessagesWindow::init()
@@ -219,7 +220,9 @@ void TestSendMessagesWindow::levelArrivesAsPreviewed()
         const QJsonObject mail = received.value(address);
         const QString preview = previews[address];
         QVERIFY2(preview.contains("Subject: " + mail["subject"].toString()), qPrintable(preview));
-        QVERIFY2(preview.endsWith(mail["text"].toString()), qPrintable(preview));
+        // The text travels with CRLF line ends; the preview shows lines.
+        const QString text = mail["text"].toString().replace("\r\n", "\n");
+        QVERIFY2(preview.endsWith(text), qPrintable(preview + "|" + text));
         QCOMPARE(mail["defects"].toInt(), 0);
         const QJsonArray files = mail["attachments"].toArray();
         QCOMPARE(files.size(), 1);
@@ -359,7 +362,7 @@ void TestSendMessagesWindow::notifyFamiliesAfterRollCall()
     frmRollCall::setNotifyFamilies([&](QWidget*, const QDate& day, const QList<qint64>& students) {
         frmSendMessages window(m_db->conn(), students);
         window.prepareAbsenceNotice(day, students);
-        for (const FamilyRecipient& f : window.recipients().families)
+        for (const mailing::FamilyRecipient& f : window.recipients().families)
             notified << f.address;
         QCOMPARE(window.SubjectEdit->text(), frmSendMessages::noticeSubject());
         m_ui->messageAnswers.push_back(MsgResult::Yes);
