@@ -217,9 +217,13 @@ void frmMailSettings::showPasswordState()
         return;
     }
     // Only whether one is known: the password itself never comes back.
-    PasswordState->setText(MailSecret::isKnown(account)
-                               ? tr("A password is stored; type one only to change it.")
-                               : tr("No password is stored for this user yet."));
+    if (!MailSecret::isKnown(account))
+        PasswordState->setText(tr("No password is stored for this user yet."));
+    else if (m_forThisRunOnly)
+        PasswordState->setText(tr("A password is kept for this run only: no keyring answered. "
+                                  "Type one only to change it."));
+    else
+        PasswordState->setText(tr("A password is stored; type one only to change it."));
 }
 
 bool frmMailSettings::settingsUsable()
@@ -254,8 +258,13 @@ void frmMailSettings::keepTypedPassword(const MailSettings& account)
 {
     if (!PasswordOption->isChecked() || PasswordEdit->text().isEmpty() || account.user.isEmpty())
         return;
-    MailSecret::store(account, PasswordEdit->text());
+    m_forThisRunOnly = !MailSecret::store(account, PasswordEdit->text());
     PasswordEdit->clear();
+    if (m_forThisRunOnly)
+        interaction().messageBox(tr("No keyring answered on this desktop: the password is kept "
+                                    "until Corvane ends. Enter it here again after the next "
+                                    "start."),
+                                 tr("Mail Settings"), MsgButtons::Ok, MsgIcon::None);
     showPasswordState();
 }
 

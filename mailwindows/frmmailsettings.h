@@ -66,6 +66,7 @@ private:
     void keepTypedPassword(const mail::MailSettings& account);
 
     mail::SmtpResult m_lastAnswer;
+    bool m_forThisRunOnly = false; // the keyring did not take the password kept
     int m_defaultPortShown = 587;
 };
 

@@ -123,6 +123,10 @@ void TestMailSettingsWindow::accountKeptAndSecretNeverShown()
         QCOMPARE(window.result(), int(QDialog::Accepted));
         QVERIFY(!windowTexts(&window).contains(kSmtpPassword));
         QVERIFY(window.PasswordEdit->text().isEmpty());
+        // Without a keyring (none here) the office is told it is kept for the run only.
+        QCOMPARE(m_ui->messages().size(), 1);
+        QVERIFY(m_ui->messages().first().contains("until Corvane ends"));
+        QVERIFY(!m_ui->messages().first().contains(kSmtpPassword));
     }
     // The file holds the account and nothing of its secret.
     QFile file(qEnvironmentVariable("CORVANE_SETTINGS_FILE"));
