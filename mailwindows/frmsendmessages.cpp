@@ -14,6 +14,7 @@
 #include "settingsstore.h"
 #include "shortdate.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCollator>
 #include <QComboBox>
@@ -95,7 +96,7 @@ frmSendMessages::frmSendMessages(std::shared_ptr<Connection> conn,
     Pages->addTab(outboxPage, tr("Outbox"));
 
     Progress = new QProgressBar(this);
-    Progress->setTextVisible(true);
+    Progress->setTextVisible(false);
     Progress->setRange(0, 1);
     Progress->setValue(0);
     StatusLabel = new QLabel(this);
@@ -160,9 +161,14 @@ void frmSendMessages::buildLetterPage(QWidget* page)
     FamilyCount = new QLabel(page);
     SubjectEdit = new QLineEdit(page);
     FieldCombo = new QComboBox(page);
+    // As wide as its caption; the list that drops down shows the fields whole.
+    FieldCombo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    FieldCombo->setMinimumContentsLength(14);
+    FieldCombo->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     FieldCombo->addItem(tr("Insert Field…"));
     for (const MergeField& f : mergeFields())
         FieldCombo->addItem(QStringLiteral("{%1} — %2").arg(f.name, f.description), f.name);
+    FieldCombo->view()->setMinimumWidth(FieldCombo->view()->sizeHintForColumn(0) + 24);
     TextEdit = new QPlainTextEdit(page);
     TextEdit->setTabChangesFocus(true);
     AttachmentList = new QListWidget(page);
@@ -644,6 +650,7 @@ bool frmSendMessages::SendQueuedButton_Click()
     connect(m_run.get(), &SendRun::progressed, this, &frmSendMessages::runProgressed);
     connect(m_run.get(), &SendRun::finished, this, &frmSendMessages::runFinished);
     Progress->setRange(0, 0);
+    Progress->setTextVisible(true);
     StatusLabel->setText(tr("Sending…"));
     m_run->start();
     setSending(true);
@@ -684,7 +691,7 @@ void frmSendMessages::runFinished()
     StatusLabel->setText(text);
     Progress->setRange(0, 1);
     Progress->setValue(report.stopped || report.cancelled ? 0 : 1);
-    Progress->setFormat(QString());
+    Progress->setTextVisible(false);
     setSending(false);
     showRecipients();
     fillOutbox();
