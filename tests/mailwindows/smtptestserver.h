@@ -15,6 +15,7 @@ namespace corvane::test {
 inline const QString kSmtpPython = QStringLiteral("/usr/bin/python3");
 inline const QString kSmtpUser = QStringLiteral("office@school.test");
 inline const QString kSmtpPassword = QStringLiteral("Tr0ub4dor&3-mail");
+inline const QString kSmtpToken = QStringLiteral("ya29.token-for-the-window-test");
 
 inline QString mailTestFile(const char* name)
 {
@@ -59,6 +60,8 @@ public:
                                kSmtpUser,
                                "--password",
                                kSmtpPassword,
+                               "--token",
+                               kSmtpToken,
                                "--out",
                                m_folder + "/received",
                                "--port",

@@ -161,19 +161,30 @@ void TestMailSettingsWindow::accountKeptAndSecretNeverShown()
 void TestMailSettingsWindow::testMessageShowsTheServersAnswer_data()
 {
     QTest::addColumn<QString>("password");
+    QTest::addColumn<QString>("command");
     QTest::addColumn<bool>("accepted");
     QTest::addColumn<QString>("answer");
-    QTest::newRow("right password") << kSmtpPassword << true << "250";
-    QTest::newRow("wrong password") << "wrong-Secret-42" << false << "535";
+    QTest::newRow("right password") << kSmtpPassword << QString() << true << "250";
+    QTest::newRow("wrong password") << "wrong-Secret-42" << QString() << false << "535";
+    // An OAuth2 token printed by the user's command, sent with XOAUTH2.
+    QTest::newRow("password command")
+        << kSmtpToken << "printf '%s\\n' '" + kSmtpToken + "'" << true << "250";
+    QTest::newRow("password command, stale token")
+        << "ya29.stale" << QString("printf 'ya29.stale\\n'") << false << "535";
 }
 
 void TestMailSettingsWindow::testMessageShowsTheServersAnswer()
 {
     QFETCH(QString, password);
+    QFETCH(QString, command);
     QFETCH(bool, accepted);
     QFETCH(QString, answer);
     frmMailSettings window;
-    fill(window, password);
+    fill(window, command.isEmpty() ? password : QString());
+    if (!command.isEmpty()) {
+        window.CommandOption->setChecked(true);
+        window.CommandEdit->setText(command);
+    }
     window.TestButton_Click();
     const QString shown = window.AnswerView->toPlainText();
     QCOMPARE(window.lastAnswer().outcome == SmtpResult::Outcome::Accepted, accepted);
@@ -182,7 +193,7 @@ void TestMailSettingsWindow::testMessageShowsTheServersAnswer()
     QVERIFY2(window.lastAnswer().answer.startsWith(answer), qPrintable(shown));
     QVERIFY(shown.contains(window.lastAnswer().answer));
     QVERIFY(!shown.contains(password));
-    QVERIFY(window.PasswordEdit->isEnabled());
+    QCOMPARE(window.PasswordEdit->isEnabled(), command.isEmpty());
     const QStringList received = m_server->received();
     QCOMPARE(received.size(), accepted ? 1 : 0);
     if (accepted) {

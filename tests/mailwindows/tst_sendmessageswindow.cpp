@@ -17,6 +17,7 @@
 #include "smtpsender.h"
 #include "smtptestserver.h"
 #include "testdb.h"
+#include "testserver.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -57,6 +58,7 @@ private slots:
     void cleanup();
 
     void levelArrivesAsPreviewed();
+    void cancelMidwayThenResumeSendsEachOnce_data();
     void cancelMidwayThenResumeSendsEachOnce();
     void wrongPasswordLeavesThemQueued();
     void unsureMessageDecidedByTheOffice_data();
@@ -67,6 +69,7 @@ private slots:
 
 private:
     void addFamilies(const QString& level, const QList<Family>& families);
+    void addSchoolFamilies();
     void saveAccount(int messagesPerMinute = 0);
     QMap<QString, QJsonObject> receivedByAddress() const;
 
@@ -76,6 +79,7 @@ private:
     std::unique_ptr<SmtpTestServer> m_server;
     std::unique_ptr<TestDb> m_db;
     std::unique_ptr<ScriptedInteraction> m_ui;
+    std::unique_ptr<TestServer> m_database;
     QMap<QString, qint64> m_students, m_guardians;
 };
 
@@ -99,6 +103,12 @@ void TestSendMessagesWindow::init()
     QVERIFY(m_server->start());
     m_db = std::make_unique<TestDb>();
     m_ui = std::make_unique<ScriptedInteraction>();
+    addSchoolFamilies();
+    saveAccount();
+}
+
+void TestSendMessagesWindow::addSchoolFamilies()
+{
     m_students.clear();
     m_guardians.clear();
     addFamilies("Year 3", {{"Mary", "Lee", "mary.lee@homes.test", {"Ann", "Ben"}},
@@ -109,7 +119,6 @@ void TestSendMessagesWindow::init()
                            {"Tom", "Roe", "", {"Carl"}},
                            {"Pat", "Poe", "pat@homes.test", {"Dan"}, 0}});
     addFamilies("Year 4", {{"Eve", "Ng", "eve@homes.test", {"Ida"}}});
-    saveAccount();
 }
 
 void TestSendMessagesWindow::cleanup()
@@ -240,8 +249,28 @@ void TestSendMessagesWindow::levelArrivesAsPreviewed()
         QCOMPARE(to->child(i)->text(3), QStringLiteral("Sent"));
 }
 
+void TestSendMessagesWindow::cancelMidwayThenResumeSendsEachOnce_data()
+{
+    QTest::addColumn<bool>("server");
+    QTest::newRow("file") << false;
+    QTest::newRow("server") << true;
+}
+
 void TestSendMessagesWindow::cancelMidwayThenResumeSendsEachOnce()
 {
+    QFETCH(bool, server);
+    if (server) {
+        // The run's own connection reaches the same database on the server.
+        if (!m_database)
+            m_database = std::make_unique<TestServer>();
+        QVERIFY2(m_database->error().isEmpty(), qPrintable(m_database->error()));
+        const QString uri = m_database->createDatabase();
+        QVERIFY2(!uri.isEmpty(), qPrintable(m_database->error()));
+        m_db.reset();
+        m_db = std::make_unique<TestDb>(uri);
+        QVERIFY(m_db->conn()->isServer());
+        addSchoolFamilies();
+    }
     QList<Family> many;
     for (int i = 1; i <= 6; ++i)
         many.append({QStringLiteral("Parent%1").arg(i),
