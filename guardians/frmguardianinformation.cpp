@@ -201,7 +201,7 @@ void frmGuardianInformation::ViewRecord(QString& id)
 void frmGuardianInformation::MessagesButton_Click()
 {
     ErrorTrap trap(objectName(), QStringLiteral("MessagesButton_Click"));
-    if (!IsEdit) {
+    if (!IsEdit || !GuardianRows || !GuardianRows->hasCurrent()) {
         showNotice(tr("A guardian's messages are listed once the guardian is saved."));
         return;
     }
@@ -210,7 +210,8 @@ void frmGuardianInformation::MessagesButton_Click()
             (FlatEdit1[0]->text().trimmed() + QLatin1Char(' ') + FlatEdit1[1]->text().trimmed())
                 .trimmed();
         mailwindows::frmMessageLog window(DbConnection, mailwindows::frmMessageLog::Of::Guardian,
-                                          checkedId(SelectedID).toLongLong(), name, this);
+                                          GuardianRows->value(QStringLiteral("ID")).toLongLong(),
+                                          name, this);
         interaction().showModal(&window, this);
     });
 }

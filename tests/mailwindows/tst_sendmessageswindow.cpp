@@ -7,6 +7,7 @@
 #include "frmmessagelog.h"
 #include "frmrollcall.h"
 #include "frmsendmessages.h"
+#include "frmstudentinformation.h"
 #include "mailsecret.h"
 #include "mailsettings.h"
 #include "moddatabase.h"
@@ -455,6 +456,32 @@ void TestSendMessagesWindow::messageLogListsWhatWasSent()
                              m_guardians[QStringLiteral("Åsa")], QStringLiteral("Åsa"));
     QCOMPARE(byGuardian.entries().size(), 1);
     QCOMPARE(byGuardian.entries().first().subject, QStringLiteral("Report for Zoë"));
+
+    // The student window and the guardian window each reach their log.
+    QStringList shownLogs;
+    auto readLog = [&](QWidget* shown) {
+        auto* log = qobject_cast<frmMessageLog*>(shown);
+        QVERIFY(log);
+        shownLogs << log->windowTitle() + ": " +
+                         (log->List->rowCount() > 0 ? log->List->item(0, 3)->text() : "none");
+    };
+    {
+        frmStudentInformation student;
+        student.SelectedID = QString::number(m_students["Ben"]);
+        m_ui->modalHandlers.push_back([&](QWidget*) { student.MessagesButton->click(); });
+        m_ui->modalHandlers.push_back(readLog);
+        interaction().showModal(&student, nullptr);
+    }
+    {
+        frmGuardianInformation guardian;
+        QString id = QString::number(m_guardians["Mary"]);
+        guardian.ViewRecord(id);
+        m_ui->modalHandlers.push_back(readLog);
+        guardian.MessagesButton->click();
+    }
+    QCOMPARE(shownLogs, QStringList({"Messages about Ben Lee: Report for Ann",
+                                     "Messages to Mary Lee: Report for Ann"}));
+
     frmMessageLog nothing(m_db->conn(), frmMessageLog::Of::Student, m_students["Ida"], "Ida");
     QCOMPARE(nothing.List->rowCount(), 0);
     QVERIFY(nothing.Heading->text().contains("No message"));
