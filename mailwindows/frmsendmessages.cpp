@@ -565,6 +565,9 @@ void frmSendMessages::setSending(bool sending)
     SendQueuedButton->setEnabled(!sending);
     CancelButton->setEnabled(sending);
     CloseButton->setEnabled(!sending);
+    // The list whose statuses the run fills stays as it was queued.
+    for (QWidget* w : std::initializer_list<QWidget*>{ChoiceCombo, GroupCombo, DayEdit})
+        w->setEnabled(!sending);
     SendAgainButton->setEnabled(!sending);
     MarkSentButton->setEnabled(!sending);
     if (!sending)
