@@ -6,6 +6,7 @@
 #include "connection.h"
 #include "documentparts.h"
 #include "environment.h"
+#include "invoicing.h"
 #include "layouts.h"
 #include "merge.h"
 #include "outbox.h"
@@ -17,6 +18,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMimeDatabase>
+#include <algorithm>
 
 namespace corvane::mailing {
 
@@ -102,6 +104,7 @@ QString letterProblem(const Letter& letter)
                     .arg(a.reportIndex);
             break;
         case AttachmentSpec::Kind::Statement:
+        case AttachmentSpec::Kind::Invoice:
             break;
         case AttachmentSpec::Kind::File: {
             QFile f(a.path);
@@ -179,6 +182,24 @@ QList<PreparedMessage> prepareLetters(Connection& conn, const QList<FamilyRecipi
                     break;
                 const accountprint::Document doc =
                     accountprint::statementDocument(conn, family.payer, date);
+                m.attachments << mail::Attachment{
+                    a.fileName.isEmpty() ? pdfName(doc.title) : a.fileName, "application/pdf",
+                    reports::pdfBytes(doc.pages, reports::Orientation::Portrait, doc.title)};
+                break;
+            }
+            case AttachmentSpec::Kind::Invoice: {
+                if (!accounts || family.payer <= 0)
+                    break;
+                const QVector<accounts::Invoice> invoices =
+                    accounts::invoicesOf(conn, family.payer);
+                const auto latest = std::find_if(
+                    invoices.crbegin(), invoices.crend(), [](const accounts::Invoice& i) {
+                        return i.status != accounts::InvoiceStatus::Cancelled &&
+                               i.status != accounts::InvoiceStatus::Draft;
+                    });
+                if (latest == invoices.crend())
+                    break;
+                const accountprint::Document doc = accountprint::invoiceDocument(conn, latest->id);
                 m.attachments << mail::Attachment{
                     a.fileName.isEmpty() ? pdfName(doc.title) : a.fileName, "application/pdf",
                     reports::pdfBytes(doc.pages, reports::Orientation::Portrait, doc.title)};

@@ -417,6 +417,7 @@ void TestMailing::mergedRunOfALevelArrivesAsPreviewed()
     letter.date = kDay;
     letter.attachments << AttachmentSpec{AttachmentSpec::Kind::Report, 8, {}, {}}
                        << AttachmentSpec{AttachmentSpec::Kind::Statement, 0, {}, {}}
+                       << AttachmentSpec{AttachmentSpec::Kind::Invoice, 0, {}, {}}
                        << AttachmentSpec{AttachmentSpec::Kind::File, 0, calendarPath, calendarName};
     mail::MailSettings account;
     account.server = "localhost";
@@ -442,7 +443,15 @@ void TestMailing::mergedRunOfALevelArrivesAsPreviewed()
         // The statement and the balance only for a family with an account.
         const bool billed = p.family.payer != 0;
         QCOMPARE(m.text.contains("Balance: ."), !billed);
-        QCOMPARE(m.attachments.size(), billed ? 3 : 2);
+        QCOMPARE(m.attachments.size(), billed ? 4 : 2);
+        if (billed) {
+            QVERIFY2(m.attachments[1].fileName.startsWith("Statement"),
+                     qPrintable(m.attachments[1].fileName));
+            QVERIFY2(m.attachments[2].fileName.startsWith("Invoice"),
+                     qPrintable(m.attachments[2].fileName));
+            QVERIFY(m.attachments[1].content.startsWith("%PDF"));
+            QVERIFY(m.attachments[2].content.startsWith("%PDF"));
+        }
         QVERIFY(m.attachments[0].content.startsWith("%PDF"));
         QVERIFY(m.attachments[0].fileName.startsWith("Student By Level - "));
         reports << m.attachments[0].content;
@@ -498,7 +507,7 @@ void TestMailing::mergedRunOfALevelArrivesAsPreviewed()
         QCOMPARE(e.state, QString("sent"));
         QCOMPARE(e.subject, QString("Term report for Ann Smith"));
         QCOMPARE(e.students, QList<qint64>{s.ann});
-        QCOMPARE(e.attachments.size(), 3);
+        QCOMPARE(e.attachments.size(), 4);
         QVERIFY(!e.sent.isEmpty());
     }
     QVERIFY(mail::outboxForStudent(conn, s.ben).isEmpty()); // level Two
