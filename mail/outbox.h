@@ -76,14 +76,16 @@ struct SendReport {
 // it; a refusal for good marks it failed with the server's answer; a login
 // refused, a lost connection or a busy server stops the run with the
 // message queued again. Each run claims the messages it hands over with a
-// token of its own (host, process, random); a message a run left being
+// token of its own (host, process, random). A message a run left being
 // handed over is held as unsure, never sent again by itself, once that run
-// is known to be gone (a claim of this host whose process is not alive, or
-// a claim from before claims existed); a claim of another host is left to
-// its run or to the office. `progress` is told (done, total) before each message and answers false
-// to stop after the current one. `pauseMs` spaces the messages, for a
-// server that limits how fast it takes them. The caller holds the
-// register's writer lock.
+// is known to be gone: a claim of this host whose process is not alive, an
+// earlier run of this process, or a claim from before claims existed. A
+// claim of another host is left to its run or to the office. `progress` is
+// told (done, total) before each message and answers false to stop after
+// the current one. `pauseMs` spaces the messages (MailSettings::pauseMs(),
+// the office's pace). The caller holds the register's writer lock.
+// CORVANE_MAIL_HOLD_AFTER_ACCEPT_MS pauses after each acceptance, before
+// the mark, for the test that kills a run there.
 SendReport sendQueued(Connection& conn, SmtpSender& sender,
                       const std::function<bool(int done, int total)>& progress = {},
                       int pauseMs = 0);

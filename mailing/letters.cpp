@@ -6,6 +6,7 @@
 #include "connection.h"
 #include "documentparts.h"
 #include "environment.h"
+#include "invoicing.h"
 #include "layouts.h"
 #include "merge.h"
 #include "outbox.h"
@@ -17,7 +18,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMimeDatabase>
-#include <QTemporaryDir>
+#include <algorithm>
 
 namespace corvane::mailing {
 
@@ -46,15 +47,6 @@ QString reportTitle(int index)
     default:
         return QString();
     }
-}
-
-QByteArray readPdf(const QString& path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        throw AppError(
-            tr("The attachment %1 could not be read back: %2").arg(path, f.errorString()));
-    return f.readAll();
 }
 
 // The family's students' rows of the students' saved query, as a report binds them.
@@ -112,6 +104,7 @@ QString letterProblem(const Letter& letter)
                     .arg(a.reportIndex);
             break;
         case AttachmentSpec::Kind::Statement:
+        case AttachmentSpec::Kind::Invoice:
             break;
         case AttachmentSpec::Kind::File: {
             QFile f(a.path);
@@ -151,10 +144,6 @@ QList<PreparedMessage> prepareLetters(Connection& conn, const QList<FamilyRecipi
         common << made;
     }
 
-    QTemporaryDir work;
-    if (!work.isValid())
-        throw AppError(
-            tr("No folder for the attachments could be made: %1").arg(work.errorString()));
     QList<PreparedMessage> prepared;
     for (const FamilyRecipient& family : families) {
         QString balance;
@@ -174,7 +163,6 @@ QList<PreparedMessage> prepareLetters(Connection& conn, const QList<FamilyRecipi
         m.messageId = mail::newMessageId(m.fromAddress);
         m.date = QDateTime::currentDateTime();
         for (const AttachmentSpec& a : letter.attachments) {
-            const QString part = work.filePath(QStringLiteral("attachment.pdf"));
             switch (a.kind) {
             case AttachmentSpec::Kind::Report: {
                 const reports::Layout* layout = reports::layoutByMenuIndex(a.reportIndex);
@@ -182,11 +170,10 @@ QList<PreparedMessage> prepareLetters(Connection& conn, const QList<FamilyRecipi
                     *layout, reports::BoundData::plain(studentRows(conn, family.children)),
                     layout->orientation);
                 const QString title = reportTitle(a.reportIndex);
-                reports::exportPdf(pages, layout->orientation, part, title);
                 m.attachments << mail::Attachment{
                     a.fileName.isEmpty() ? pdfName(title + QStringLiteral(" - ") + values.children)
                                          : a.fileName,
-                    "application/pdf", readPdf(part)};
+                    "application/pdf", reports::pdfBytes(pages, layout->orientation, title)};
                 break;
             }
             case AttachmentSpec::Kind::Statement: {
@@ -195,10 +182,27 @@ QList<PreparedMessage> prepareLetters(Connection& conn, const QList<FamilyRecipi
                     break;
                 const accountprint::Document doc =
                     accountprint::statementDocument(conn, family.payer, date);
-                reports::exportPdf(doc.pages, reports::Orientation::Portrait, part, doc.title);
-                m.attachments << mail::Attachment{a.fileName.isEmpty() ? pdfName(doc.title)
-                                                                       : a.fileName,
-                                                  "application/pdf", readPdf(part)};
+                m.attachments << mail::Attachment{
+                    a.fileName.isEmpty() ? pdfName(doc.title) : a.fileName, "application/pdf",
+                    reports::pdfBytes(doc.pages, reports::Orientation::Portrait, doc.title)};
+                break;
+            }
+            case AttachmentSpec::Kind::Invoice: {
+                if (!accounts || family.payer <= 0)
+                    break;
+                const QVector<accounts::Invoice> invoices =
+                    accounts::invoicesOf(conn, family.payer);
+                const auto latest = std::find_if(
+                    invoices.crbegin(), invoices.crend(), [](const accounts::Invoice& i) {
+                        return i.status != accounts::InvoiceStatus::Cancelled &&
+                               i.status != accounts::InvoiceStatus::Draft;
+                    });
+                if (latest == invoices.crend())
+                    break;
+                const accountprint::Document doc = accountprint::invoiceDocument(conn, latest->id);
+                m.attachments << mail::Attachment{
+                    a.fileName.isEmpty() ? pdfName(doc.title) : a.fileName, "application/pdf",
+                    reports::pdfBytes(doc.pages, reports::Orientation::Portrait, doc.title)};
                 break;
             }
             case AttachmentSpec::Kind::File:

@@ -23,6 +23,7 @@ struct AttachmentSpec {
         Report,    // a report of the menu (1, 2, 7, 8 or 9) over the family's students, as PDF
         Statement, // the family's statement from the accounts, as PDF (none when no account)
         File,      // a file as it is, the same for every family
+        Invoice,   // the family's latest invoice not cancelled, as PDF (none when it has none)
     };
     Kind kind = Kind::File;
     int reportIndex = 0; // Kind::Report

@@ -13,6 +13,7 @@
 #include "shortdate.h"
 #include "smtpsender.h"
 #include "testdb.h"
+#include "testserver.h"
 
 #include <QJsonArray>
 #include <QtTest>
@@ -130,6 +131,7 @@ private slots:
     void letterMistakesComeBeforeAnythingIsMade_data();
     void letterMistakesComeBeforeAnythingIsMade();
     void mergedRunOfALevelArrivesAsPreviewed();
+    void lettersOnAServersRegister();
 
 private:
     QTemporaryDir m_dir;
@@ -417,6 +419,7 @@ void TestMailing::mergedRunOfALevelArrivesAsPreviewed()
     letter.date = kDay;
     letter.attachments << AttachmentSpec{AttachmentSpec::Kind::Report, 8, {}, {}}
                        << AttachmentSpec{AttachmentSpec::Kind::Statement, 0, {}, {}}
+                       << AttachmentSpec{AttachmentSpec::Kind::Invoice, 0, {}, {}}
                        << AttachmentSpec{AttachmentSpec::Kind::File, 0, calendarPath, calendarName};
     mail::MailSettings account;
     account.server = "localhost";
@@ -442,7 +445,15 @@ void TestMailing::mergedRunOfALevelArrivesAsPreviewed()
         // The statement and the balance only for a family with an account.
         const bool billed = p.family.payer != 0;
         QCOMPARE(m.text.contains("Balance: ."), !billed);
-        QCOMPARE(m.attachments.size(), billed ? 3 : 2);
+        QCOMPARE(m.attachments.size(), billed ? 4 : 2);
+        if (billed) {
+            QVERIFY2(m.attachments[1].fileName.startsWith("Statement"),
+                     qPrintable(m.attachments[1].fileName));
+            QVERIFY2(m.attachments[2].fileName.startsWith("Invoice"),
+                     qPrintable(m.attachments[2].fileName));
+            QVERIFY(m.attachments[1].content.startsWith("%PDF"));
+            QVERIFY(m.attachments[2].content.startsWith("%PDF"));
+        }
         QVERIFY(m.attachments[0].content.startsWith("%PDF"));
         QVERIFY(m.attachments[0].fileName.startsWith("Student By Level - "));
         reports << m.attachments[0].content;
@@ -498,7 +509,7 @@ void TestMailing::mergedRunOfALevelArrivesAsPreviewed()
         QCOMPARE(e.state, QString("sent"));
         QCOMPARE(e.subject, QString("Term report for Ann Smith"));
         QCOMPARE(e.students, QList<qint64>{s.ann});
-        QCOMPARE(e.attachments.size(), 3);
+        QCOMPARE(e.attachments.size(), 4);
         QVERIFY(!e.sent.isEmpty());
     }
     QVERIFY(mail::outboxForStudent(conn, s.ben).isEmpty()); // level Two
@@ -513,6 +524,57 @@ void TestMailing::mergedRunOfALevelArrivesAsPreviewed()
              mail::outboxForGuardian(conn, s.lee)[0].id);
     QVERIFY(mail::outboxForGuardian(conn, s.sam).isEmpty());
     QCOMPARE(mail::outboxForGuardian(conn, s.mary)[0].recipient, QString("mary@homes.test"));
+}
+
+// The same families, letters and log on a server's register.
+void TestMailing::lettersOnAServersRegister()
+{
+    TestServer cluster;
+    QVERIFY2(cluster.error().isEmpty(), qPrintable(cluster.error()));
+    const QString uri = cluster.createDatabase();
+    QVERIFY2(!uri.isEmpty(), qPrintable(cluster.error()));
+    TestDb db(uri);
+    QVERIFY(db.conn()->isServer());
+    School s(db);
+    s.bill();
+    Connection& conn = *db.conn();
+    QVERIFY(mayEmail(conn, s.mary));
+    QVERIFY(!mayEmail(conn, s.jo));
+    QCOMPARE(db.count("History", "\"Table\" = 'Guardians' AND \"Field\" = 'May E-mail' AND "
+                                 "\"Old\" = '1' AND \"New\" = '0'"),
+             1);
+    QCOMPARE(studentsInArrears(conn, kDay), (QList<qint64>{s.ann, s.ben, s.zoe}));
+    const RecipientList list = recipientsFor(conn, studentsOfLevel(conn, "One"));
+    QStringList got;
+    for (const FamilyRecipient& f : list.families)
+        got << f.address.toLower() + "|" + names(f.children) + "|" + (f.payer ? "billed" : "");
+    got.sort();
+    QCOMPARE(got,
+             (QStringList{"asa@homes.test|" + QStringLiteral("Zoë Łukasiewicz|billed"),
+                          "lee@homes.test|Cara Jones|billed", "mary@homes.test|Ann Smith|billed",
+                          "tom@homes.test|Ann Smith|billed"}));
+    QCOMPARE(list.leftOut.size(), 2);
+
+    Letter letter;
+    letter.subject = "Statement for {Children}";
+    letter.text = "Balance: {Balance}";
+    letter.date = kDay;
+    letter.attachments << AttachmentSpec{AttachmentSpec::Kind::Report, 8, {}, {}}
+                       << AttachmentSpec{AttachmentSpec::Kind::Statement, 0, {}, {}};
+    mail::MailSettings account;
+    account.senderAddress = "office@school.test";
+    const QList<PreparedMessage> previews = prepareLetters(conn, list.families, letter, account);
+    QCOMPARE(previews.size(), 4);
+    for (const PreparedMessage& p : previews) {
+        QCOMPARE(p.mail.attachments.size(), 2);
+        QVERIFY(p.mail.attachments[1].content.startsWith("%PDF"));
+        QVERIFY(p.mail.text.size() > QString("Balance: ").size());
+    }
+    queuePrepared(conn, previews);
+    QCOMPARE(mail::outboxForStudent(conn, s.ann).size(), 2);
+    QCOMPARE(mail::outboxForStudent(conn, s.zoe)[0].students, QList<qint64>{s.zoe});
+    QCOMPARE(mail::outboxForGuardian(conn, s.pat).size(), 1);
+    QVERIFY(mail::outboxForStudent(conn, s.dan).isEmpty());
 }
 
 QTEST_MAIN(TestMailing)
