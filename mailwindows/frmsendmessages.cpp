@@ -181,6 +181,7 @@ void frmSendMessages::buildLetterPage(QWidget* page)
                                   [this, index] { addReport(index); });
     AddReportButton->setMenu(reportMenu);
     AddStatementButton = new PushButton(tr("Add Statement"), page);
+    AddInvoiceButton = new PushButton(tr("Add Invoice"), page);
     AddFileButton = new PushButton(tr("Add File…"), page);
     RemoveAttachmentButton = new PushButton(tr("Remove"), page);
 
@@ -200,8 +201,8 @@ void frmSendMessages::buildLetterPage(QWidget* page)
     auto* attachButtons = new QVBoxLayout();
     auto* attachRow = new QHBoxLayout();
     attachRow->addWidget(AttachmentList, 1);
-    for (QPushButton* b :
-         {AddReportButton, AddStatementButton, AddFileButton, RemoveAttachmentButton})
+    for (QPushButton* b : {AddReportButton, AddStatementButton, AddInvoiceButton, AddFileButton,
+                           RemoveAttachmentButton})
         attachButtons->addWidget(b);
     attachButtons->addStretch();
     attachRow->addLayout(attachButtons);
@@ -223,7 +224,8 @@ void frmSendMessages::buildLetterPage(QWidget* page)
     QWidget::setTabOrder(TextEdit, AttachmentList);
     QWidget::setTabOrder(AttachmentList, AddReportButton);
     QWidget::setTabOrder(AddReportButton, AddStatementButton);
-    QWidget::setTabOrder(AddStatementButton, AddFileButton);
+    QWidget::setTabOrder(AddStatementButton, AddInvoiceButton);
+    QWidget::setTabOrder(AddInvoiceButton, AddFileButton);
     QWidget::setTabOrder(AddFileButton, RemoveAttachmentButton);
 
     connect(ChoiceCombo, &QComboBox::currentIndexChanged, this,
@@ -242,6 +244,7 @@ void frmSendMessages::buildLetterPage(QWidget* page)
         FieldCombo->setCurrentIndex(0);
     });
     connect(AddStatementButton, &QPushButton::clicked, this, &frmSendMessages::addStatement);
+    connect(AddInvoiceButton, &QPushButton::clicked, this, &frmSendMessages::addInvoice);
     connect(AddFileButton, &QPushButton::clicked, this, [this] {
         const QString path = interaction().openFileName(tr("Attach a File"), QString());
         if (!path.isEmpty())
@@ -479,6 +482,14 @@ void frmSendMessages::addStatement()
     showAttachments();
 }
 
+void frmSendMessages::addInvoice()
+{
+    AttachmentSpec spec;
+    spec.kind = AttachmentSpec::Kind::Invoice;
+    m_attachments << spec;
+    showAttachments();
+}
+
 void frmSendMessages::addFile(const QString& path)
 {
     AttachmentSpec spec;
@@ -503,6 +514,9 @@ void frmSendMessages::showAttachments()
         }
         case AttachmentSpec::Kind::Statement:
             AttachmentList->addItem(tr("The family's statement"));
+            break;
+        case AttachmentSpec::Kind::Invoice:
+            AttachmentList->addItem(tr("The family's latest invoice"));
             break;
         case AttachmentSpec::Kind::File:
             AttachmentList->addItem(tr("File: %1").arg(QDir::toNativeSeparators(a.path)));

@@ -62,6 +62,7 @@ public:
     QListWidget* AttachmentList;
     QPushButton* AddReportButton;
     QPushButton* AddStatementButton;
+    QPushButton* AddInvoiceButton;
     QPushButton* AddFileButton;
     QPushButton* RemoveAttachmentButton;
     // The preview's page.
@@ -95,6 +96,7 @@ public:
     void insertField(const QString& name);
     void addReport(int reportIndex);
     void addStatement();
+    void addInvoice();
     void addFile(const QString& path);
     // Queues the letter for every family listed and starts sending; false
     // when nothing was queued (a mistake said, or the question declined).
