@@ -138,6 +138,9 @@ frmSendMessages::frmSendMessages(std::shared_ptr<Connection> conn,
 
 frmSendMessages::~frmSendMessages()
 {
+    // A run outliving its window stops after the message it is handing over.
+    if (m_run)
+        m_run->cancel();
     waitForRun();
 }
 

@@ -61,6 +61,7 @@ private slots:
     void levelArrivesAsPreviewed();
     void cancelMidwayThenResumeSendsEachOnce_data();
     void cancelMidwayThenResumeSendsEachOnce();
+    void closingMidRunLeavesTheRestQueued();
     void wrongPasswordLeavesThemQueued();
     void unsureMessageDecidedByTheOffice_data();
     void unsureMessageDecidedByTheOffice();
@@ -318,6 +319,35 @@ void TestSendMessagesWindow::cancelMidwayThenResumeSendsEachOnce()
     QCOMPARE(ids.size(), 6);
     window.Pages->setCurrentIndex(2);
     QCOMPARE(window.OutboxList->rowCount(), 6);
+}
+
+void TestSendMessagesWindow::closingMidRunLeavesTheRestQueued()
+{
+    QList<Family> many;
+    for (int i = 1; i <= 5; ++i)
+        many.append({QStringLiteral("Parent%1").arg(i),
+                     QStringLiteral("Fam%1").arg(i),
+                     QStringLiteral("parent%1@homes.test").arg(i),
+                     {QStringLiteral("Kid%1").arg(i)}});
+    addFamilies("Year 5", many);
+    saveAccount(600);
+    {
+        frmSendMessages window(m_db->conn(), {});
+        window.chooseRecipients(frmSendMessages::Choice::Level, "Year 5");
+        window.SubjectEdit->setText("Closing");
+        window.TextEdit->setPlainText("Text");
+        m_ui->messageAnswers.push_back(MsgResult::Yes);
+        QVERIFY(window.QueueButton_Click());
+        QTRY_VERIFY_WITH_TIMEOUT(m_server->received().size() >= 1, 20000);
+        // The close box mid-run: the run ends after the message being handed over.
+        window.reject();
+        QVERIFY(!window.isSending());
+    }
+    const int sent = int(outboxEntries(*m_db->conn(), "sent").size());
+    QVERIFY2(sent >= 1 && sent < 5, qPrintable(QString::number(sent)));
+    QCOMPARE(int(m_server->received().size()), sent);
+    QCOMPARE(outboxEntries(*m_db->conn(), "queued").size(), 5 - sent);
+    QCOMPARE(outboxEntries(*m_db->conn(), "sending").size(), 0);
 }
 
 void TestSendMessagesWindow::wrongPasswordLeavesThemQueued()
