@@ -3,6 +3,7 @@
 #include "apperror.h"
 #include "connection.h"
 #include "environment.h"
+#include "frmmailsettings.h"
 #include "interaction.h"
 #include "mailsecret.h"
 #include "merge.h"
@@ -658,9 +659,20 @@ bool frmSendMessages::SendQueuedButton_Click()
     try {
         login = mail::MailSecret::credentialsFor(account);
     } catch (const AppError& e) {
-        interaction().messageBox(e.description() + tr("\n\nThe messages stay queued."),
-                                 windowTitle(), MsgButtons::Ok, MsgIcon::Warning);
-        return false;
+        // No keyring, or none that knows it: asked once for this run, in
+        // Mail Settings, where it is never shown back.
+        const bool typeable = account.passwordCommand.trimmed().isEmpty();
+        const QString question = e.description() + (typeable ? tr("\n\nEnter the password now?")
+                                                             : tr("\n\nThe messages stay queued."));
+        if (interaction().messageBox(question, windowTitle(),
+                                     typeable ? MsgButtons::YesNo : MsgButtons::Ok,
+                                     MsgIcon::Warning) != MsgResult::Yes)
+            return false;
+        frmMailSettings settings(this);
+        interaction().showModal(&settings, this);
+        if (settings.result() != QDialog::Accepted)
+            return false;
+        return SendQueuedButton_Click();
     }
     m_writing = takeWriterLock(this);
     if (!m_writing)

@@ -4,6 +4,7 @@
 #include "connection.h"
 #include "environment.h"
 #include "frmguardianinformation.h"
+#include "frmmailsettings.h"
 #include "frmmessagelog.h"
 #include "frmrollcall.h"
 #include "frmsendmessages.h"
@@ -63,6 +64,7 @@ private slots:
     void cancelMidwayThenResumeSendsEachOnce();
     void closingMidRunLeavesTheRestQueued();
     void wrongPasswordLeavesThemQueued();
+    void unknownPasswordAskedOnceForTheRun();
     void unsureMessageDecidedByTheOffice_data();
     void unsureMessageDecidedByTheOffice();
     void notifyFamiliesAfterRollCall();
@@ -367,6 +369,40 @@ void TestSendMessagesWindow::wrongPasswordLeavesThemQueued()
     QCOMPARE(outboxEntries(*m_db->conn(), "queued").size(), 2);
     QCOMPARE(m_server->received().size(), 0);
     MailSecret::store(account, kSmtpPassword);
+}
+
+void TestSendMessagesWindow::unknownPasswordAskedOnceForTheRun()
+{
+    const MailSettings account = loadMailSettings(*settingsStore());
+    MailSecret::forget(account);
+    frmSendMessages window(m_db->conn(), {});
+    window.chooseRecipients(frmSendMessages::Choice::Level, "Year 3");
+    window.SubjectEdit->setText("Hello");
+    window.TextEdit->setPlainText("Text");
+    m_ui->messageAnswers.push_back(MsgResult::Yes); // queue them
+    m_ui->messageAnswers.push_back(MsgResult::Yes); // enter the password now
+    m_ui->modalHandlers.push_back([](QWidget* shown) {
+        auto* settings = qobject_cast<frmMailSettings*>(shown);
+        QVERIFY(settings);
+        settings->PasswordEdit->setText(kSmtpPassword);
+        settings->SaveButton_Click();
+    });
+    QVERIFY(window.QueueButton_Click());
+    window.waitForRun();
+    QCOMPARE(m_server->received().size(), 2);
+    const QStringList asked = m_ui->messages();
+    QCOMPARE(asked.size(), 3); // queue?, the password?, kept for this run only
+    QVERIFY(asked[1].contains("No password is known"));
+    for (const QString& text : asked)
+        QVERIFY(!text.contains(kSmtpPassword));
+    // Known for the rest of the run: the next letter goes without a question.
+    m_ui->clear();
+    window.SubjectEdit->setText("Again");
+    m_ui->messageAnswers.push_back(MsgResult::Yes);
+    QVERIFY(window.QueueButton_Click());
+    window.waitForRun();
+    QCOMPARE(m_server->received().size(), 4);
+    QCOMPARE(m_ui->messages().size(), 1);
 }
 
 void TestSendMessagesWindow::unsureMessageDecidedByTheOffice_data()
