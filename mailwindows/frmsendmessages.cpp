@@ -9,6 +9,7 @@
 #include "merge.h"
 #include "outbox.h"
 #include "outboxlist.h"
+#include "progressdialog.h"
 #include "pushbutton.h"
 #include "reportcatalogue.h"
 #include "sendrun.h"
@@ -621,10 +622,19 @@ bool frmSendMessages::QueueButton_Click()
         const WriterHold hold = takeWriterLock(this);
         if (!hold)
             return;
-        BusyCursor busy;
-        StatusLabel->setText(tr("Preparing %n message(s)…", nullptr, count));
-        const QList<PreparedMessage> prepared =
-            prepareLetters(*m_conn, m_recipients.families, l, account);
+        // Family by family, so that a long run of reports shows its progress
+        // and Cancel leaves nothing queued.
+        QList<PreparedMessage> prepared;
+        ProgressDialog progress(this);
+        progress.begin(tr("Preparing %n message(s)…", nullptr, count), count);
+        for (int i = 0; i < count; ++i) {
+            if (!progress.step(i)) {
+                progress.end();
+                return;
+            }
+            prepared += prepareLetters(*m_conn, {m_recipients.families[i]}, l, account);
+        }
+        progress.end();
         keys = queuePrepared(*m_conn, prepared);
         queued = true;
     });
