@@ -159,13 +159,15 @@ RecipientList recipientsFor(Connection& conn, const QList<qint64>& students, boo
         for (const qint64 id : slice)
             params << id;
         Statement st(
-            conn, QStringLiteral("SELECT s.\"ID\", s.\"First Name\", s.\"Last Name\", g.\"ID\", "
-                                 "g.\"First Name\", g.\"Last Name\", g.\"E-mail Address\", "
-                                 "g.\"May E-mail\" FROM \"Students\" s LEFT JOIN \"Students "
-                                 "and Guardians\" l ON l.\"StudentID\" = s.\"ID\" LEFT JOIN "
-                                 "\"Guardians\" g ON g.\"ID\" = l.\"GuardianID\" WHERE s.\"ID\" "
-                                 "IN (") +
-                      placeholders(slice.size()) + QStringLiteral(") ORDER BY s.\"ID\", g.\"ID\""));
+            conn,
+            QStringLiteral(
+                // A link whose guardian was deleted (links stay behind) is
+                // no guardian: only links to guardians that exist count.
+                "SELECT s.\"ID\", s.\"First Name\", s.\"Last Name\", g.\"ID\", g.\"First "
+                "Name\", g.\"Last Name\", g.\"E-mail Address\", g.\"May E-mail\" FROM "
+                "\"Students\" s LEFT JOIN (\"Students and Guardians\" l JOIN \"Guardians\" g ON "
+                "g.\"ID\" = l.\"GuardianID\") ON l.\"StudentID\" = s.\"ID\" WHERE s.\"ID\" IN (") +
+                placeholders(slice.size()) + QStringLiteral(") ORDER BY s.\"ID\", g.\"ID\""));
         st.bindAll(params);
         while (st.step()) {
             Child child;

@@ -50,6 +50,11 @@ struct School {
         jo = guardian("Jo", "Green", "jo@homes.test", {finn});
         asa = guardian(QStringLiteral("Åsa"), QStringLiteral("Öberg"), "asa@homes.test", {zoe});
         setMayEmail(*db.conn(), jo, false);
+        // A guardian deleted since: the links stay behind, and count for nothing.
+        const qint64 gone = guardian("Gone", "Away", "gone@homes.test", {ann, gus});
+        db.conn()->exec("DELETE FROM \"Guardians\" WHERE \"ID\" = ?", {gone});
+        QCOMPARE(db.count("Students and Guardians", "\"GuardianID\" = " + QString::number(gone)),
+                 2);
     }
 
     qint64 student(const QString& first, const QString& last, const QString& level,
