@@ -206,6 +206,17 @@ void TestMail::messageArrivesAsQueued_data()
         << "Invoice 2026-0042"
         << QString("A line much longer than any header, ").repeated(8) + "\r\nends here."
         << "invoice.pdf";
+    QTest::newRow("a long file name beyond ASCII, cut into continuations")
+        << QStringLiteral("Łucja") << "Statement"
+        << "See the attachment.\n"
+        << QStringLiteral("Relevé de compte trimestriel — élève Françoise Łukasiewicz-Ångström, "
+                          "année scolaire 2026-2027 (copie « définitive »).pdf");
+    QTest::newRow("a long plain file name")
+        << "Ann"
+        << "Statement"
+        << "See the attachment.\n"
+        << QString("Statement of account for the autumn term of the school year 2026-2027, "
+                   "second copy.pdf");
 }
 
 void TestMail::messageArrivesAsQueued()
@@ -261,6 +272,16 @@ void TestMail::messageArrivesAsQueued()
         QCOMPARE(attachments[0]["type"].toString(), QString("application/pdf"));
         QCOMPARE(QByteArray::fromBase64(attachments[0]["content"].toString().toLatin1()), pdf);
         QCOMPARE(queued[0].attachments, QStringList{fileName});
+    }
+    // Every line of the message, headers of its parts too, fits 78 characters.
+    {
+        QFile eml(files[0]);
+        QVERIFY(eml.open(QIODevice::ReadOnly));
+        for (QByteArray line : eml.readAll().split('\n')) {
+            if (line.endsWith('\r'))
+                line.chop(1);
+            QVERIFY2(line.size() <= 78, line.constData());
+        }
     }
     QFile rcpt(QString(files[0]).replace(".eml", ".rcpt"));
     QVERIFY(rcpt.open(QIODevice::ReadOnly));
