@@ -6,6 +6,7 @@
 #include <functional>
 #include <vector>
 
+class QCheckBox;
 class QPushButton;
 
 namespace corvane {
@@ -46,6 +47,8 @@ public:
     QPushButton* PushButton2;         // "Save and Exit"
     QPushButton* PushButton3;         // "Add Photo"
     QPushButton* PushButton4;         // "-"
+    QCheckBox* MayEmailBox;           // "May e-mail", the "May E-mail" column
+    QPushButton* MessagesButton;      // "Messages…": what was sent to the guardian
     RenamableLabels* Label1;
 
     QString pendingPhotoPath() const { return PhotoPath; }
@@ -55,6 +58,7 @@ public:
     void PushButton2_Click();
     void PushButton3_Click();
     void PushButton4_Click();
+    void MessagesButton_Click();
 
 protected:
     void showEvent(QShowEvent* event) override;
