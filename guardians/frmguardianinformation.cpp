@@ -9,6 +9,7 @@
 #include "historyorigin.h"
 #include "interaction.h"
 #include "moddatabase.h"
+#include "personrequest.h"
 #include "photo.h"
 #include "photoframe.h"
 #include "pushbutton.h"
@@ -107,6 +108,8 @@ frmGuardianInformation::frmGuardianInformation(QWidget* parent) : QDialog(parent
     connect(PushButton4, &QPushButton::clicked, this, &frmGuardianInformation::PushButton4_Click);
     connect(MessagesButton, &QPushButton::clicked, this,
             &frmGuardianInformation::MessagesButton_Click);
+    connect(PersonalDataButton, &QPushButton::clicked, this,
+            &frmGuardianInformation::PersonalDataButton_Click);
 }
 
 frmGuardianInformation::~frmGuardianInformation() = default;
@@ -147,8 +150,11 @@ void frmGuardianInformation::buildPanel()
     twips::place(MayEmailBox, 9120, 960, 2595, 330);
     MessagesButton = new PushButton(tr("Messages…"), Frame1);
     twips::place(MessagesButton, 9120, 1380, 1515, 405);
+    PersonalDataButton = new PushButton(tr("Personal Data…"), Frame1);
+    twips::place(PersonalDataButton, 9120, 1860, 1515, 405);
     setTabOrder(FlatEdit1[15], MayEmailBox);
     setTabOrder(MayEmailBox, MessagesButton);
+    setTabOrder(MessagesButton, PersonalDataButton);
 }
 
 void frmGuardianInformation::showEvent(QShowEvent* event)
@@ -213,6 +219,19 @@ void frmGuardianInformation::MessagesButton_Click()
                                           GuardianRows->value(QStringLiteral("ID")).toLongLong(),
                                           name, this);
         interaction().showModal(&window, this);
+    });
+}
+
+void frmGuardianInformation::PersonalDataButton_Click()
+{
+    ErrorTrap trap(objectName(), QStringLiteral("PersonalDataButton_Click"));
+    if (!IsEdit || !GuardianRows || !GuardianRows->hasCurrent()) {
+        showNotice(tr("The data held about a guardian can be saved once the guardian is saved."));
+        return;
+    }
+    trap.step([&] {
+        privacy::saveDataOfPerson(*DbConnection, privacy::PersonKind::Guardian,
+                                  GuardianRows->value(QStringLiteral("ID")).toLongLong());
     });
 }
 

@@ -49,6 +49,7 @@ public:
     QPushButton* PushButton4;         // "-"
     QCheckBox* MayEmailBox;           // "May e-mail", the "May E-mail" column
     QPushButton* MessagesButton;      // "Messages…": what was sent to the guardian
+    QPushButton* PersonalDataButton;  // "Personal Data…": everything held, for a request
     RenamableLabels* Label1;
 
     QString pendingPhotoPath() const { return PhotoPath; }
@@ -59,6 +60,7 @@ public:
     void PushButton3_Click();
     void PushButton4_Click();
     void MessagesButton_Click();
+    void PersonalDataButton_Click();
 
 protected:
     void showEvent(QShowEvent* event) override;

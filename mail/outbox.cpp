@@ -308,6 +308,14 @@ SendReport sendQueued(Connection& conn, SmtpSender& sender,
             report.stopped = true;
             report.stopAnswer = result.answer;
             break;
+        case SmtpResult::Outcome::Unsure:
+            // Held for the office, as a message a killed run left is.
+            conn.exec(QStringLiteral("UPDATE \"Mail Outbox\" SET \"State\" = ?, \"Answer\" = ?, "
+                                     "\"Claim\" = NULL WHERE \"ID\" = ?"),
+                      {kUnsure, result.answer, id});
+            report.stopped = true;
+            report.stopAnswer = result.answer;
+            break;
         }
         if (report.stopped)
             break;

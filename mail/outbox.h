@@ -75,7 +75,9 @@ struct SendReport {
 // being handed over before it goes, and sent only once the server accepted
 // it; a refusal for good marks it failed with the server's answer; a login
 // refused, a lost connection or a busy server stops the run with the
-// message queued again. Each run claims the messages it hands over with a
+// message queued again, unless the connection was lost after its whole text
+// went and before the answer: then it may have been taken, and it is held
+// as unsure. Each run claims the messages it hands over with a
 // token of its own (host, process, random). A message a run left being
 // handed over is held as unsure, never sent again by itself, once that run
 // is known to be gone: a claim of this host whose process is not alive, an

@@ -16,6 +16,7 @@
 #include "historyorigin.h"
 #include "interaction.h"
 #include "moddatabase.h"
+#include "personrequest.h"
 #include "photo.h"
 #include "photoframe.h"
 #include "pushbutton.h"
@@ -125,6 +126,8 @@ frmStudentInformation::frmStudentInformation(QWidget* parent) : QDialog(parent)
     // made free has room for it without widening the window again.
     MessagesButton = new PushButton(tr("Messages…"), this);
     twips::place(MessagesButton, 11880, 720, 1560, 405);
+    PersonalDataButton = new PushButton(tr("Personal Data…"), this);
+    twips::place(PersonalDataButton, 11880, 1200, 1560, 405);
     nameInHistoryWhileShown(this, QStringLiteral("student window"));
 
     TabControl1 = new QTabWidget(this);
@@ -164,6 +167,8 @@ frmStudentInformation::frmStudentInformation(QWidget* parent) : QDialog(parent)
             &frmStudentInformation::AccountButton_Click);
     connect(MessagesButton, &QPushButton::clicked, this,
             &frmStudentInformation::MessagesButton_Click);
+    connect(PersonalDataButton, &QPushButton::clicked, this,
+            &frmStudentInformation::PersonalDataButton_Click);
     connect(PushButton21, &QPushButton::clicked, this, &frmStudentInformation::PushButton21_Click);
     connect(PushButton22, &QPushButton::clicked, this, &frmStudentInformation::PushButton22_Click);
 }
@@ -500,6 +505,19 @@ void frmStudentInformation::MessagesButton_Click()
         mailwindows::frmMessageLog window(DbConnection, mailwindows::frmMessageLog::Of::Student,
                                           checkedId(LoadedID).toLongLong(), name, this);
         interaction().showModal(&window, this);
+    });
+}
+
+void frmStudentInformation::PersonalDataButton_Click()
+{
+    ErrorTrap trap(objectName(), QStringLiteral("PersonalDataButton_Click"));
+    if (!IsEdit) {
+        showNotice(tr("The data held about a student can be saved once the student is saved."));
+        return;
+    }
+    trap.step([&] {
+        privacy::saveDataOfPerson(*DbConnection, privacy::PersonKind::Student,
+                                  checkedId(LoadedID).toLongLong());
     });
 }
 

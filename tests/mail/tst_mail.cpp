@@ -73,6 +73,7 @@ private slots:
     void wrongPasswordMarksNothingSent();
     void refusedRecipientFailsAloneWithTheServersAnswer();
     void droppedConnectionResumesWithoutRepeats();
+    void droppedBeforeTheAnswerIsHeldForTheOffice();
     void messageLeftBeingHandedOverIsHeldForTheOffice_data();
     void messageLeftBeingHandedOverIsHeldForTheOffice();
     void queueingIsAllOrNothing();
@@ -393,6 +394,47 @@ void TestMail::droppedConnectionResumesWithoutRepeats()
     }
     QCOMPARE(m_server->received().size(), 7);
     QCOMPARE(arrived, queued);
+}
+
+// The server gone after the whole text of the fourth message arrived and
+// before its answer: it may have taken it, so that one is held for the office
+// rather than sent again; the others go once each on the resume, and the held
+// one goes once more only when the office says so.
+void TestMail::droppedBeforeTheAnswerIsHeldForTheOffice()
+{
+    QVERIFY(m_server->start({"--drop-unanswered", "3"}));
+    TestDb db;
+    QList<OutgoingMail> mails;
+    for (int i = 1; i <= 6; ++i)
+        mails << letter(i);
+    const QList<qint64> keys = queueMessages(*db.conn(), mails);
+    const MailSettings settings = account();
+
+    const SendReport first = sendAll(*db.conn(), settings);
+    QCOMPARE(first.sent, 3);
+    QVERIFY(first.stopped);
+    QVERIFY2(first.stopAnswer.contains("may have been sent"), qPrintable(first.stopAnswer));
+    QCOMPARE(first.unsure, 1);
+    QCOMPARE(first.left, 2);
+    QVERIFY(m_server->ended());
+    QCOMPARE(db.count("Mail Outbox", QString("\"State\" = 'unsure' AND \"ID\" = %1").arg(keys[3])),
+             1);
+
+    QVERIFY(m_server->start());
+    const SendReport second = sendAll(*db.conn(), settings);
+    QCOMPARE(second.sent, 2);
+    QCOMPARE(second.unsure, 1);
+    QCOMPARE(m_server->received().size(), 5);
+
+    QVERIFY(sendAgain(*db.conn(), keys[3]));
+    const SendReport third = sendAll(*db.conn(), settings);
+    QCOMPARE(third.sent, 1);
+    QCOMPARE(third.unsure, 0);
+    QSet<QString> arrived;
+    for (const QString& file : m_server->received())
+        arrived << parsed(file)["message_id"].toString();
+    QCOMPARE(m_server->received().size(), 6);
+    QCOMPARE(arrived.size(), 6);
 }
 
 // A run killed between handing a message over and hearing the answer

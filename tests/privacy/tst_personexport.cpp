@@ -4,6 +4,8 @@
 // an invoice, nor another family's.
 #include "commandrun.h"
 #include "connection.h"
+#include "frmguardianinformation.h"
+#include "frmstudentinformation.h"
 #include "moddatabase.h"
 #include "personarchive.h"
 #include "scriptedinteraction.h"
@@ -18,6 +20,7 @@
 #include <sys/stat.h>
 
 using namespace corvane;
+using corvane::test::ScriptedInteraction;
 
 namespace {
 
@@ -83,6 +86,7 @@ private slots:
     void commandMistakes_data();
     void commandMistakes();
     void unknownPersonFails();
+    void windowsSaveThePersonsData();
 
 private:
     QTemporaryDir m_out;
@@ -102,6 +106,7 @@ void TestPersonExport::initTestCase()
     m_path = m_out.filePath(QStringLiteral("Brevant/Corvane/Database.mdb"));
     createDatabaseFile(m_path);
     m_conn = Connection::open(m_path);
+    DbConnection = m_conn;
     Connection& conn = *m_conn;
     auto add = [&](const char* table, const QVariantMap& columns) {
         QStringList names, marks;
@@ -296,6 +301,37 @@ void TestPersonExport::unknownPersonFails()
              qPrintable(done.errors));
     QVERIFY(!QFileInfo::exists(zip));
     QCOMPARE(QDir(m_out.path()).entryList({QStringLiteral("*.part")}), QStringList());
+}
+
+// The student window and the guardian window each save their person's
+// archive where the office chooses, and say where it went.
+void TestPersonExport::windowsSaveThePersonsData()
+{
+    ScriptedInteraction ui;
+    const QString annZip = m_out.filePath(QStringLiteral("from the student window.zip"));
+    const QString maryZip = m_out.filePath(QStringLiteral("from the guardian window"));
+    ui.fileAnswers = {annZip, maryZip};
+    {
+        frmStudentInformation student;
+        student.SelectedID = QString::number(m_ann);
+        ui.modalHandlers.push_back([&](QWidget*) { student.PersonalDataButton->click(); });
+        interaction().showModal(&student, nullptr);
+    }
+    {
+        frmGuardianInformation guardian;
+        QString id = QString::number(m_mary);
+        guardian.ViewRecord(id);
+        guardian.PersonalDataButton->click();
+    }
+    QCOMPARE(ui.errors(), QStringList());
+    QVERIFY(unpack(annZip).text.contains(QStringLiteral("ann-peanuts")));
+    // The name given without its ending gets it.
+    QVERIFY(unpack(maryZip + QStringLiteral(".zip")).text.contains(QStringLiteral("mary-note")));
+    const QStringList told = ui.messages();
+    QCOMPARE(told.size(), 2);
+    QVERIFY2(told[0].contains(QStringLiteral("Smith, Ann")) && told[0].contains(annZip),
+             qPrintable(told[0]));
+    QVERIFY2(told[1].contains(QStringLiteral("Smith, Mary")), qPrintable(told[1]));
 }
 
 QTEST_MAIN(TestPersonExport)
