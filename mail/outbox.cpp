@@ -302,20 +302,17 @@ SendReport sendQueued(Connection& conn, SmtpSender& sender,
             report.refusals << recipient + QStringLiteral(": ") + result.answer;
             break;
         case SmtpResult::Outcome::Stopped:
+        case SmtpResult::Outcome::Unsure: {
+            // A message that may have been taken is held for the office, as
+            // one a killed run left is; any other goes with the next run.
+            const bool unsure = result.outcome == SmtpResult::Outcome::Unsure;
             conn.exec(QStringLiteral("UPDATE \"Mail Outbox\" SET \"State\" = ?, \"Answer\" = ?, "
                                      "\"Claim\" = NULL WHERE \"ID\" = ?"),
-                      {kQueued, result.answer, id});
+                      {unsure ? kUnsure : kQueued, result.answer, id});
             report.stopped = true;
             report.stopAnswer = result.answer;
             break;
-        case SmtpResult::Outcome::Unsure:
-            // Held for the office, as a message a killed run left is.
-            conn.exec(QStringLiteral("UPDATE \"Mail Outbox\" SET \"State\" = ?, \"Answer\" = ?, "
-                                     "\"Claim\" = NULL WHERE \"ID\" = ?"),
-                      {kUnsure, result.answer, id});
-            report.stopped = true;
-            report.stopAnswer = result.answer;
-            break;
+        }
         }
         if (report.stopped)
             break;

@@ -2,10 +2,10 @@
 // account kept and shown again, the secret never in the settings file or the
 // window, and "Send Test Message" showing what the server said.
 #include "frmmailsettings.h"
+#include "mailfixture.h"
 #include "mailsecret.h"
 #include "scriptedinteraction.h"
 #include "settingsstore.h"
-#include "smtptestserver.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -62,17 +62,17 @@ private:
     QTemporaryDir m_dir;
     QString m_certificate, m_key;
     std::unique_ptr<QTemporaryDir> m_run;
-    std::unique_ptr<SmtpTestServer> m_server;
+    std::unique_ptr<SmtpServer> m_server;
     std::unique_ptr<ScriptedInteraction> m_ui;
 };
 
 void TestMailSettingsWindow::initTestCase()
 {
     QVERIFY(m_dir.isValid());
-    m_certificate = m_dir.path() + "/cert.pem";
-    m_key = m_dir.path() + "/key.pem";
-    const QString missing = makeSmtpCertificate(m_certificate, m_key);
-    QVERIFY2(missing.isEmpty(), qPrintable(missing));
+    // No silent skip: a machine without the server fails, saying what it lacks.
+    QVERIFY2(canRunSmtpServer(), "the mail tests need Debian's python3-aiosmtpd");
+    QVERIFY2(makeCertificate(m_dir.path(), &m_certificate, &m_key),
+             "openssl could not make the test server's certificate");
     SmtpSender::setCertificateAuthority(m_certificate);
     qputenv("CORVANE_NO_KEYRING", "1");
 }
@@ -81,7 +81,7 @@ void TestMailSettingsWindow::init()
 {
     m_run = std::make_unique<QTemporaryDir>();
     qputenv("CORVANE_SETTINGS_FILE", (m_run->path() + "/settings.ini").toLocal8Bit());
-    m_server = std::make_unique<SmtpTestServer>(m_run->path(), m_certificate, m_key);
+    m_server = std::make_unique<SmtpServer>(m_run->path(), m_certificate, m_key);
     QVERIFY(m_server->start());
     m_ui = std::make_unique<ScriptedInteraction>();
 }
@@ -99,10 +99,10 @@ void TestMailSettingsWindow::fill(frmMailSettings& window, const QString& passwo
     window.SecurityCombo->setCurrentIndex(window.SecurityCombo->findData(int(Security::StartTls)));
     window.PortSpin->setValue(m_server->port());
     window.SenderNameEdit->setText(QStringLiteral("Saint Clare's Office — Zoë"));
-    window.SenderAddressEdit->setText(kSmtpUser);
+    window.SenderAddressEdit->setText(kUser);
     window.SchoolNameEdit->setText(QStringLiteral("École Sainte-Claire"));
     window.PaceSpin->setValue(120);
-    window.UserEdit->setText(kSmtpUser);
+    window.UserEdit->setText(kUser);
     window.PasswordOption->setChecked(true);
     window.PasswordEdit->setText(password);
 }
@@ -115,26 +115,26 @@ void TestMailSettingsWindow::accountKeptAndSecretNeverShown()
         window.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&window));
         QCOMPARE(QApplication::focusWidget(), window.ServerEdit);
-        fill(window, kSmtpPassword);
+        fill(window, kPassword);
         window.TestButton_Click();
         QVERIFY2(window.AnswerView->toPlainText().contains("250"),
                  qPrintable(window.AnswerView->toPlainText()));
         window.SaveButton_Click();
         QCOMPARE(window.result(), int(QDialog::Accepted));
-        QVERIFY(!windowTexts(&window).contains(kSmtpPassword));
+        QVERIFY(!windowTexts(&window).contains(kPassword));
         QVERIFY(window.PasswordEdit->text().isEmpty());
         // Without a keyring (none here) the office is told it is kept for the run only.
         QCOMPARE(m_ui->messages().size(), 1);
         QVERIFY(m_ui->messages().first().contains("until Corvane ends"));
-        QVERIFY(!m_ui->messages().first().contains(kSmtpPassword));
+        QVERIFY(!m_ui->messages().first().contains(kPassword));
     }
     // The file holds the account and nothing of its secret.
     QFile file(qEnvironmentVariable("CORVANE_SETTINGS_FILE"));
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QByteArray stored = file.readAll();
     QVERIFY(stored.contains("localhost"));
-    QVERIFY(!stored.contains(kSmtpPassword.toUtf8()));
-    QVERIFY(!stored.contains(kSmtpPassword.toUtf8().toBase64()));
+    QVERIFY(!stored.contains(kPassword.toUtf8()));
+    QVERIFY(!stored.contains(kPassword.toUtf8().toBase64()));
     QVERIFY(!stored.contains("Tr0ub4dor"));
 
     frmMailSettings again;
@@ -142,19 +142,19 @@ void TestMailSettingsWindow::accountKeptAndSecretNeverShown()
     QCOMPARE(again.PortSpin->value(), m_server->port());
     QCOMPARE(again.SecurityCombo->currentData().toInt(), int(Security::StartTls));
     QCOMPARE(again.SenderNameEdit->text(), QStringLiteral("Saint Clare's Office — Zoë"));
-    QCOMPARE(again.UserEdit->text(), kSmtpUser);
+    QCOMPARE(again.UserEdit->text(), kUser);
     QCOMPARE(again.SchoolNameEdit->text(), QStringLiteral("École Sainte-Claire"));
     QCOMPARE(again.PaceSpin->value(), 120);
     QVERIFY(again.PasswordOption->isChecked());
     // Known, but only said to be: the box stays empty.
     QVERIFY(again.PasswordEdit->text().isEmpty());
     QVERIFY(again.PasswordState->text().contains("stored"));
-    QVERIFY(!windowTexts(&again).contains(kSmtpPassword));
-    QCOMPARE(MailSecret::credentialsFor(again.shownSettings()).secret, kSmtpPassword);
+    QVERIFY(!windowTexts(&again).contains(kPassword));
+    QCOMPARE(MailSecret::credentialsFor(again.shownSettings()).secret, kPassword);
     // And the kept password logs in: the test message goes with the box empty.
     again.TestButton_Click();
     QCOMPARE(again.lastAnswer().outcome, SmtpResult::Outcome::Accepted);
-    QVERIFY(!windowTexts(&again).contains(kSmtpPassword));
+    QVERIFY(!windowTexts(&again).contains(kPassword));
     MailSecret::forget(again.shownSettings());
 }
 
@@ -164,11 +164,11 @@ void TestMailSettingsWindow::testMessageShowsTheServersAnswer_data()
     QTest::addColumn<QString>("command");
     QTest::addColumn<bool>("accepted");
     QTest::addColumn<QString>("answer");
-    QTest::newRow("right password") << kSmtpPassword << QString() << true << "250";
+    QTest::newRow("right password") << kPassword << QString() << true << "250";
     QTest::newRow("wrong password") << "wrong-Secret-42" << QString() << false << "535";
     // An OAuth2 token printed by the user's command, sent with XOAUTH2.
     QTest::newRow("password command")
-        << kSmtpToken << "printf '%s\\n' '" + kSmtpToken + "'" << true << "250";
+        << kToken << "printf '%s\\n' '" + kToken + "'" << true << "250";
     QTest::newRow("password command, stale token")
         << "ya29.stale" << QString("printf 'ya29.stale\\n'") << false << "535";
 }
@@ -197,8 +197,8 @@ void TestMailSettingsWindow::testMessageShowsTheServersAnswer()
     const QStringList received = m_server->received();
     QCOMPARE(received.size(), accepted ? 1 : 0);
     if (accepted) {
-        const QJsonObject mail = parsedMail(received.first());
-        QCOMPARE(mail["to_address"].toString(), kSmtpUser);
+        const QJsonObject mail = parsed(received.first());
+        QCOMPARE(mail["to_address"].toString(), kUser);
         QCOMPARE(mail["from_name"].toString(), QStringLiteral("Saint Clare's Office — Zoë"));
         QFile file(received.first());
         QVERIFY(file.open(QIODevice::ReadOnly));

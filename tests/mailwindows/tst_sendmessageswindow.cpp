@@ -9,6 +9,7 @@
 #include "frmrollcall.h"
 #include "frmsendmessages.h"
 #include "frmstudentinformation.h"
+#include "mailfixture.h"
 #include "mailsecret.h"
 #include "mailsettings.h"
 #include "moddatabase.h"
@@ -17,7 +18,6 @@
 #include "scriptedinteraction.h"
 #include "settingsstore.h"
 #include "smtpsender.h"
-#include "smtptestserver.h"
 #include "testdb.h"
 #include "testserver.h"
 
@@ -80,7 +80,7 @@ private:
     QTemporaryDir m_dir;
     QString m_certificate, m_key;
     std::unique_ptr<QTemporaryDir> m_run;
-    std::unique_ptr<SmtpTestServer> m_server;
+    std::unique_ptr<SmtpServer> m_server;
     std::unique_ptr<TestDb> m_db;
     std::unique_ptr<ScriptedInteraction> m_ui;
     std::unique_ptr<TestServer> m_database;
@@ -90,10 +90,10 @@ private:
 void TestSendMessagesWindow::initTestCase()
 {
     QVERIFY(m_dir.isValid());
-    m_certificate = m_dir.path() + "/cert.pem";
-    m_key = m_dir.path() + "/key.pem";
-    const QString missing = makeSmtpCertificate(m_certificate, m_key);
-    QVERIFY2(missing.isEmpty(), qPrintable(missing));
+    // No silent skip: a machine without the server fails, saying what it lacks.
+    QVERIFY2(canRunSmtpServer(), "the mail tests need Debian's python3-aiosmtpd");
+    QVERIFY2(makeCertificate(m_dir.path(), &m_certificate, &m_key),
+             "openssl could not make the test server's certificate");
     SmtpSender::setCertificateAuthority(m_certificate);
     qputenv("CORVANE_NO_KEYRING", "1");
     env::setToday([] { return kDay; });
@@ -103,7 +103,7 @@ void TestSendMessagesWindow::init()
 {
     m_run = std::make_unique<QTemporaryDir>();
     qputenv("CORVANE_SETTINGS_FILE", (m_run->path() + "/settings.ini").toLocal8Bit());
-    m_server = std::make_unique<SmtpTestServer>(m_run->path(), m_certificate, m_key);
+    m_server = std::make_unique<SmtpServer>(m_run->path(), m_certificate, m_key);
     QVERIFY(m_server->start());
     m_db = std::make_unique<TestDb>();
     m_ui = std::make_unique<ScriptedInteraction>();
@@ -159,19 +159,19 @@ void TestSendMessagesWindow::saveAccount(int messagesPerMinute)
     account.port = m_server->port();
     account.security = Security::StartTls;
     account.senderName = QStringLiteral("École Sainte-Claire");
-    account.senderAddress = kSmtpUser;
-    account.user = kSmtpUser;
+    account.senderAddress = kUser;
+    account.user = kUser;
     account.schoolName = QStringLiteral("École Sainte-Claire");
     account.messagesPerMinute = messagesPerMinute;
     saveMailSettings(*settingsStore(), account);
-    MailSecret::store(account, kSmtpPassword);
+    MailSecret::store(account, kPassword);
 }
 
 QMap<QString, QJsonObject> TestSendMessagesWindow::receivedByAddress() const
 {
     QMap<QString, QJsonObject> byAddress;
     for (const QString& file : m_server->received()) {
-        const QJsonObject mail = parsedMail(file);
+        const QJsonObject mail = parsed(file);
         byAddress.insert(mail["to_address"].toString(), mail);
     }
     return byAddress;
@@ -313,7 +313,7 @@ void TestSendMessagesWindow::cancelMidwayThenResumeSendsEachOnce()
     QCOMPARE(files.size(), 6);
     QSet<QString> addresses, ids;
     for (const QString& file : files) {
-        const QJsonObject mail = parsedMail(file);
+        const QJsonObject mail = parsed(file);
         addresses << mail["to_address"].toString();
         ids << mail["message_id"].toString();
     }
@@ -368,7 +368,7 @@ void TestSendMessagesWindow::wrongPasswordLeavesThemQueued()
     QVERIFY(!said.contains("not-the-password"));
     QCOMPARE(outboxEntries(*m_db->conn(), "queued").size(), 2);
     QCOMPARE(m_server->received().size(), 0);
-    MailSecret::store(account, kSmtpPassword);
+    MailSecret::store(account, kPassword);
 }
 
 void TestSendMessagesWindow::unknownPasswordAskedOnceForTheRun()
@@ -384,7 +384,7 @@ void TestSendMessagesWindow::unknownPasswordAskedOnceForTheRun()
     m_ui->modalHandlers.push_back([](QWidget* shown) {
         auto* settings = qobject_cast<frmMailSettings*>(shown);
         QVERIFY(settings);
-        settings->PasswordEdit->setText(kSmtpPassword);
+        settings->PasswordEdit->setText(kPassword);
         settings->SaveButton_Click();
     });
     QVERIFY(window.QueueButton_Click());
@@ -394,7 +394,7 @@ void TestSendMessagesWindow::unknownPasswordAskedOnceForTheRun()
     QCOMPARE(asked.size(), 3); // queue?, the password?, kept for this run only
     QVERIFY(asked[1].contains("No password is known"));
     for (const QString& text : asked)
-        QVERIFY(!text.contains(kSmtpPassword));
+        QVERIFY(!text.contains(kPassword));
     // Known for the rest of the run: the next letter goes without a question.
     m_ui->clear();
     window.SubjectEdit->setText("Again");
@@ -418,7 +418,7 @@ void TestSendMessagesWindow::unsureMessageDecidedByTheOffice()
     QFETCH(bool, again);
     QFETCH(QString, state);
     OutgoingMail mail;
-    mail.fromAddress = kSmtpUser;
+    mail.fromAddress = kUser;
     mail.toAddress = "eve@homes.test";
     mail.subject = "Left halfway";
     mail.text = "x";
@@ -488,7 +488,7 @@ void TestSendMessagesWindow::notifyFamiliesAfterRollCall()
     QCOMPARE(shownStatus, QStringLiteral("Sent"));
     const QStringList files = m_server->received();
     QCOMPARE(files.size(), 1);
-    const QJsonObject mail = parsedMail(files.first());
+    const QJsonObject mail = parsed(files.first());
     const QString subject = mail["subject"].toString();
     QVERIFY2(subject.startsWith("Absence on ") && !subject.contains('{'), qPrintable(subject));
     QVERIFY2(mail["text"].toString().contains(QStringLiteral("Zoë")),
