@@ -64,6 +64,7 @@ public:
     QAction* mnuToolsAccounts;               // "Accounts…"
     QAction* mnuToolsReminders;              // "Reminders…"
     QAction* mnuToolsSendMessages;           // "Send Messages…"
+    QAction* mnuToolsErasePersonalData;      // "Erase Personal Data…"
 
     QMenuBar* MenuBar;
     QWidget* ClientArea; // below the menu bar: the buttons and the list
@@ -110,6 +111,7 @@ public:
     void mnuToolsAccounts_Click();
     void mnuToolsReminders_Click();
     void mnuToolsSendMessages_Click();
+    void mnuToolsErasePersonalData_Click();
     void mnuFileMailSettings_Click();
 
     void mnuFileBackUp_Click();

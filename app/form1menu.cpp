@@ -9,6 +9,7 @@
 #include "datagrid.h"
 #include "environment.h"
 #include "frmabout.h"
+#include "frmerasepersonaldata.h"
 #include "frmrecentlydeleted.h"
 #include "frmrestorebackup.h"
 #include "frmstudentinformation.h"
@@ -18,6 +19,7 @@
 #include "modutils.h"
 #include "progressdialog.h"
 #include "readonlyregister.h"
+#include "registerinuse.h"
 #include "safekeeping.h"
 #include "startup.h"
 #include "writerlock.h"
@@ -90,6 +92,9 @@ void Form1::createMenuBar()
     mnuToolsSendMessages =
         entry(mnuTools, tr("Send &Messages…"), QKeySequence(), &Form1::mnuToolsSendMessages_Click);
     setUpMail();
+    mnuTools->addSeparator();
+    mnuToolsErasePersonalData = entry(mnuTools, tr("&Erase Personal Data…"), QKeySequence(),
+                                      &Form1::mnuToolsErasePersonalData_Click);
     mnuHelp = MenuBar->addMenu(QStringLiteral("&Help"));
     mnuHelpAbout = entry(mnuHelp, QStringLiteral("&About Corvane"), QKeySequence(),
                          &Form1::mnuHelpAbout_Click);
@@ -144,6 +149,35 @@ void Form1::mnuEditRecentlyDeleted_Click()
         restored = window.restored();
     });
     if (restored > 0)
+        trap.step([&] { BindToGrid(SearchText); });
+}
+
+void Form1::mnuToolsErasePersonalData_Click()
+{
+    ErrorTrap trap(objectName(), QStringLiteral("mnuToolsErasePersonalData_Click"));
+    if (refuseChangeWhenReadOnly())
+        return;
+    int erased = 0;
+    trap.step([&] {
+        // One writer at a time on the file: an import or a restore waits.
+        std::unique_ptr<WriterLock> lock;
+        if (!DbConnection->isServer()) {
+            lock = std::make_unique<WriterLock>(env::dataFolder());
+            ProgressDialog waiting(this);
+            if (!takeWriterLockInWindow(*lock, waiting))
+                return;
+        }
+        frmErasePersonalData window(
+            DbConnection,
+            [this] {
+                ProgressDialog progress(this);
+                return backUpBeforeChange(*DbConnection, progress);
+            },
+            this);
+        interaction().showModal(&window, this);
+        erased = window.erased();
+    });
+    if (erased > 0)
         trap.step([&] { BindToGrid(SearchText); });
 }
 

@@ -672,8 +672,10 @@ void UpgradeDatabase(const QString& databasePath)
     const bool addMailRecipients =
         !conn->isReadOnly() &&
         (addMayEmail || addClaim || !conn->hasTable(QStringLiteral("Mail Outbox Students")));
+    // One from before leavers were kept gets their table.
+    const bool addLeavers = !conn->hasTable(QStringLiteral("Students Left")) && !conn->isReadOnly();
     if (rewrite.isEmpty() && !addHistory && !addRollCall && !addNotes && !addAccounts && !addMail &&
-        !addMailRecipients)
+        !addMailRecipients && !addLeavers)
         return;
     if (!rewrite.isEmpty() && conn->isReadOnly())
         throw AppError(QStringLiteral("The database '%1' is read-only, so its saved queries could "
@@ -708,6 +710,8 @@ void UpgradeDatabase(const QString& databasePath)
                 conn->exec(QStringLiteral("ALTER TABLE \"Mail Outbox\" ADD COLUMN \"Claim\" TEXT"));
             conn->execScript(schemaSection(QStringLiteral("Mail recipients")));
         }
+        if (addLeavers)
+            conn->execScript(schemaSection(QStringLiteral("Leavers")));
         conn->commit();
     } catch (...) {
         conn->rollback();

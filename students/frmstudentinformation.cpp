@@ -4,6 +4,7 @@
 #include "appinfo.h"
 #include "attendancetab.h"
 #include "clickablelabel.h"
+#include "connection.h"
 #include "datepicker.h"
 #include "escapeguard.h"
 #include "financialtab.h"
@@ -25,6 +26,7 @@
 #include "windowsetup.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QShowEvent>
@@ -97,6 +99,31 @@ QFont headingFont()
     f.setPointSizeF(11.25);
     f.setBold(true);
     return f;
+}
+
+// The day a student left, or null.
+QVariant leftOn(Connection& conn, qint64 student)
+{
+    if (!conn.hasTable(QStringLiteral("Students Left")))
+        return QVariant();
+    const QVariant day = conn.scalar(
+        QStringLiteral("SELECT \"Left On\" FROM \"Students Left\" WHERE \"Student\" = ?"),
+        {student});
+    return day.isNull() ? QVariant()
+                        : QVariant(QDate::fromString(day.toString().left(10), Qt::ISODate));
+}
+
+void setLeftOn(Connection& conn, qint64 student, const QVariant& day)
+{
+    if (!conn.hasTable(QStringLiteral("Students Left")))
+        return;
+    if (day.isNull() || !day.toDate().isValid())
+        conn.exec(QStringLiteral("DELETE FROM \"Students Left\" WHERE \"Student\" = ?"), {student});
+    else
+        conn.exec(QStringLiteral("INSERT INTO \"Students Left\" (\"Student\", \"Left On\") VALUES "
+                                 "(?, ?) ON CONFLICT (\"Student\") DO UPDATE SET \"Left On\" = "
+                                 "excluded.\"Left On\""),
+                  {student, day.toDate().toString(Qt::ISODate)});
 }
 
 } // namespace
@@ -230,6 +257,12 @@ void frmStudentInformation::buildGeneralTab(QWidget* page)
     right(15, FlatEdit1[12], 900);
     DateTimePicker1 = new DatePicker(page);
     right(16, DateTimePicker1, 1320);
+    // Kept in a table of its own, beside the student's row.
+    auto* leftOn = new QLabel(tr("Left on"), page);
+    twips::place(leftOn, 8160, 1785, 1100, 300);
+    LeftOnPicker = new DatePicker(page);
+    twips::place(LeftOnPicker, 9300, 1740, 2115, 375);
+    leftOn->setBuddy(LeftOnPicker);
 
     Label1->label(17)->setParent(page);
     twips::place(Label1->label(17), 6060, 2700, 1995, 300);
@@ -294,6 +327,7 @@ void frmStudentInformation::ViewRecord(QString& id)
             box->setText(v.isValid() ? v.toString() : QString());
         }
         DateTimePicker1->setValue(StudentRows->value(QStringLiteral("Date of Birth")));
+        LeftOnPicker->setValue(leftOn(*DbConnection, checkedId(id).toLongLong()));
         const QVariant level = StudentRows->value(QStringLiteral("Level"));
         DataCombo1->setEditText(level.isValid() ? level.toString() : QString());
         // Mark the record as shown before the photo, so a photo that cannot be
@@ -323,6 +357,7 @@ void frmStudentInformation::ClearFields()
     for (FlatEdit* box : FlatEdit1)
         box->setText(QString());
     DateTimePicker1->clear();
+    LeftOnPicker->clear();
     DataCombo1->setEditText(QString());
     Image1->clearPicture();
     PhotoPath.clear();
@@ -363,6 +398,7 @@ bool frmStudentInformation::SaveRecord()
         rows.setValue(QStringLiteral("Level"), level.isNull() ? QStringLiteral("") : level);
         rows.update();
         const QString id = QString::number(rows.value(QStringLiteral("ID")).toLongLong());
+        setLeftOn(*rows.rows()->connection, id.toLongLong(), LeftOnPicker->value());
         const bool withPhoto = !PhotoPath.isEmpty();
         if (withPhoto)
             StoreFileInField(QStringLiteral("Students"), QStringLiteral("WHERE ID = ") + id,

@@ -48,6 +48,7 @@ public:
     // Controls.
     std::vector<FlatEdit*> FlatEdit1; // 0..19, bound by tag
     DatePicker* DateTimePicker1;
+    DatePicker* LeftOnPicker; // "Left on": the day the student left, none while at school
     QComboBox* DataCombo1;
     PhotoFrame* Image1;
     QTabWidget* TabControl1;

@@ -347,6 +347,7 @@ const QStringList& companionTableNames()
                                       QStringLiteral("Account Numbers"),
                                       QStringLiteral("Mail Outbox"),
                                       QStringLiteral("Mail Outbox Students"),
+                                      QStringLiteral("Students Left"),
                                       kHistory};
     return names;
 }

@@ -548,7 +548,7 @@ void TestForm1::menuBarHoldsTheEntriesWithTheirKeys()
                      "Mail Settings…", "Open Data Folder", "Exit [Ctrl+Q]"}));
     QCOMPARE(captionsOf(form.mnuTools->actions()),
              QStringList({"Take Attendance… [Ctrl+T]", "Fees…", "Invoices…", "Accounts…",
-                          "Reminders…", "Send Messages…"}));
+                          "Reminders…", "Send Messages…", "Erase Personal Data…"}));
     QCOMPARE(captionsOf(form.mnuHelp->actions()), QStringList({"About Corvane"}));
     QCOMPARE(form.mnuFile->title(), QString("&File"));
     QCOMPARE(form.mnuHelp->title(), QString("&Help"));

@@ -953,8 +953,8 @@ void TestDatabase::sqliteShellReadsEveryTableAndView()
                              "AND name NOT LIKE 'sqlite_%'");
     while (st.step())
         names << st.column(0).toString();
-    // 13 of the register, 13 of the accounts, the mail outbox and its students
-    QCOMPARE(names.size(), 28);
+    // 13 of the register, 13 of the accounts, the mail outbox and its students, the leavers
+    QCOMPARE(names.size(), 29);
     for (const QString& name : names) {
         QProcess p;
         p.start(shell, {"-batch", "-bail", db.path(), "SELECT * FROM " + quoteIdentifier(name)});

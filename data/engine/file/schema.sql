@@ -1683,3 +1683,13 @@ BEGIN
             NEW."May E-mail");
 END;
 -- END Mail recipients
+
+-- BEGIN Leavers
+-- The day a student left; a student without a row has not left. Apart from
+-- the students' own table, whose columns the main list and its exports show.
+-- An older register gets it on its upgrade.
+CREATE TABLE IF NOT EXISTS "Students Left" (
+    "Student" INTEGER PRIMARY KEY,
+    "Left On" DATE NOT NULL
+);
+-- END Leavers

@@ -1459,3 +1459,15 @@ END $$;
 CREATE OR REPLACE TRIGGER "Guardians History May E-mail" AFTER UPDATE OF "May E-mail"
     ON "Guardians" FOR EACH ROW EXECUTE FUNCTION "corvane_guardians_may_email_history"();
 -- END Mail recipients
+
+-- BEGIN Leavers
+-- The day a student left; a student without a row has not left. An older
+-- register gets it when a desk connects.
+CREATE TABLE IF NOT EXISTS "Students Left" (
+    "Student" integer PRIMARY KEY,
+    "Left On" date NOT NULL
+);
+CREATE OR REPLACE TRIGGER "Students Left Changed" AFTER INSERT OR UPDATE OR DELETE
+    OR TRUNCATE ON "Students Left"
+    FOR EACH STATEMENT EXECUTE FUNCTION "corvane_count_change"();
+-- END Leavers
