@@ -200,9 +200,6 @@ bool Form1::Form_Load()
     };
     trap.step([&] { makeFolder(company); });
     trap.step([&] { makeFolder(dataFolder); });
-    // A folder or register from before files were kept private, or copied
-    // in by hand, is closed to others before anything is read from it.
-    trap.step([&] { tightenDataFolder(dataFolder); });
     // The start ends here when the user would rather not go on (or cannot).
     auto ended = [] {
         EndApplication();
@@ -212,6 +209,9 @@ bool Form1::Form_Load()
     // database is touched.
     if (!startup::takeInstanceLock(dataFolder))
         return ended();
+    // A folder or register from before files were kept private, or copied
+    // in by hand, is closed to others before anything is read from it.
+    trap.step([&] { tightenDataFolder(dataFolder); });
     // A register on a server: no file to look at, copy or back up here.
     if (const QString server = startup::serverAddress(); !server.isEmpty()) {
         if (!startup::openServerRegister(server))

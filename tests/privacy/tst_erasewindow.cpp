@@ -50,7 +50,8 @@ void TestEraseWindow::studentWindowKeepsTheDayTheStudentLeft()
         QCOMPARE(leftOn(), day.isNull() ? QString() : QString("2020-06-30"));
     }
     // Shown again when the student is opened.
-    db.conn()->exec("INSERT INTO \"Students Left\" VALUES (?, '2019-07-01')", {ann});
+    db.conn()->exec("INSERT INTO \"Students Left\" (Student, \"Left On\") VALUES (?, '2019-07-01')",
+                    {ann});
     frmStudentInformation window;
     window.SelectedID = QString::number(ann);
     ui.modalHandlers.push_back([&](QWidget*) {
@@ -68,8 +69,10 @@ void TestEraseWindow::erasesOnlyTheNumberTyped()
     const qint64 ann = db.addStudent({{"Last Name", "Smith"}, {"First Name", "Ann"}});
     const qint64 ben = db.addStudent({{"Last Name", "Jones"}, {"First Name", "Ben"}});
     db.addStudent({{"Last Name", "Brown"}, {"First Name", "Cy"}});
-    db.conn()->exec("INSERT INTO \"Students Left\" VALUES (?, '2019-06-30'), (?, '2019-07-01')",
-                    {ann, ben});
+    db.conn()->exec(
+        "INSERT INTO \"Students Left\" (Student, \"Left On\") VALUES (?, '2019-06-30'), "
+        "(?, '2019-07-01')",
+        {ann, ben});
     int backups = 0;
     frmErasePersonalData window(db.conn(), [&] {
         ++backups;

@@ -234,7 +234,8 @@ void TestErasure::changedSinceTheDryRunIsRefused()
     auto conn = Connection::open(path);
     const privacy::ErasurePlan plan = privacy::planErasure(*conn, kCut);
     // Another desk marks Cara as having left in 2020.
-    conn->exec("INSERT INTO \"Students Left\" SELECT ID, '2020-12-31' FROM Students WHERE "
+    conn->exec("INSERT INTO \"Students Left\" (Student, \"Left On\") SELECT ID, '2020-12-31' FROM "
+               "Students WHERE "
                "\"First Name\" = 'Carabella'");
     bool backedUp = false;
     QVERIFY_THROWS_EXCEPTION(AppError, privacy::erase(*conn, plan, [&] {

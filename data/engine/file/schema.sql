@@ -1689,7 +1689,9 @@ END;
 -- the students' own table, whose columns the main list and its exports show.
 -- An older register gets it on its upgrade.
 CREATE TABLE IF NOT EXISTS "Students Left" (
-    "Student" INTEGER PRIMARY KEY,
+    "ID" INTEGER PRIMARY KEY AUTOINCREMENT,
+    "Student" INTEGER NOT NULL,
     "Left On" DATE NOT NULL
 );
+CREATE UNIQUE INDEX IF NOT EXISTS "Students Left Student" ON "Students Left" ("Student");
 -- END Leavers
