@@ -254,6 +254,7 @@ Copy copyEncrypted(const QString& source, const QString& part, const QByteArray&
     try {
         const std::unique_ptr<SqliteFile> memory = SqliteFile::inMemory(source);
         const qint64 pages = copyPages(src, *memory, progress, before);
+        memory->forgetLog();
         memory->watch(progress, before + pages);
         if (const QString problem = memory->integrityProblem(); !problem.isEmpty())
             copyFailedCheck(src, problem);
@@ -516,16 +517,15 @@ QList<BackupInfo> listBackups(const QString& databasePath)
     QList<BackupInfo> backups = scanBackups(databasePath);
     for (BackupInfo& b : backups) {
         const QFileInfo file(b.path);
+        b.encrypted = isEncryptedBackup(b.path);
         if (const std::optional<RowCounts> known = knownCounts(file)) {
             b.counts = *known;
             continue;
         }
         // Counting an encrypted one's rows would derive its key and decrypt it
         // whole: they are known for the copies this run made, else not shown.
-        if (isEncryptedBackup(b.path)) {
-            b.encrypted = true;
+        if (b.encrypted)
             continue;
-        }
         try {
             b.counts = countRows(b.path);
             rememberCounts(b.path, b.counts);
@@ -714,9 +714,9 @@ void copyFileSafely(const QString& from, const QString& target)
     QFile out(part);
     if (!in.open(QIODevice::ReadOnly))
         throw AppError(in.errorString());
+    ensureRoom(QFileInfo(target).absolutePath(), in.size());
     if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
         throw AppError(out.errorString());
-    ensureRoom(QFileInfo(target).absolutePath(), in.size());
     QByteArray buffer;
     while (!(buffer = in.read(1 << 20)).isEmpty()) {
         if (out.write(buffer) != buffer.size()) {

@@ -100,6 +100,9 @@ std::unique_ptr<SqliteFile> SqliteFile::inMemory(const QString& label, unsigned 
                            .arg(QString::fromUtf8(sqlite3_errstr(rc))));
     }
     sqlite3_extended_result_codes(file->m_db, 1);
+    // The checks sort in temporary stores: kept in memory too, never in a
+    // file of the system's temporary folder.
+    sqlite3_exec(file->m_db, "PRAGMA temp_store = MEMORY", nullptr, nullptr, nullptr);
     if (image && sqlite3_deserialize(file->m_db, "main", image, size, size,
                                      SQLITE_DESERIALIZE_FREEONCLOSE |
                                          SQLITE_DESERIALIZE_RESIZEABLE) != SQLITE_OK)
@@ -115,6 +118,25 @@ const unsigned char* SqliteFile::image(qint64& size)
         throw AppError(QStringLiteral("the copy in memory cannot be read out"));
     size = bytes;
     return data;
+}
+
+void SqliteFile::forgetLog()
+{
+    sqlite3_int64 bytes = 0;
+    auto* data = const_cast<unsigned char*>(
+        sqlite3_serialize(m_db, "main", &bytes, SQLITE_SERIALIZE_NOCOPY));
+    if (!data || bytes < 100)
+        return;
+    data[18] = data[19] = 1;
+    // A new change counter (and the version it is valid for): the
+    // connection reads its first page again, as it would after another
+    // process's change, instead of the pages it holds.
+    quint32 counter = (quint32(data[24]) << 24 | quint32(data[25]) << 16 | quint32(data[26]) << 8 |
+                       quint32(data[27])) +
+                      1;
+    for (int at : {24, 92})
+        for (int i = 0; i < 4; ++i)
+            data[at + i] = static_cast<unsigned char>(counter >> (8 * (3 - i)));
 }
 
 SqliteFile::~SqliteFile()

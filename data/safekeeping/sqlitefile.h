@@ -48,6 +48,10 @@ public:
     // The database's bytes as a file would hold them, without a copy: valid
     // until the next change (a database made by inMemory only).
     const unsigned char* image(qint64& size);
+    // A database made by inMemory and filled by the backup API from a
+    // register in log (WAL) mode says so in its header, which no memory
+    // database can be: its header is set to say rollback journal.
+    void forgetLog();
     // The first problem PRAGMA integrity_check names, or the empty text.
     QString integrityProblem();
 
