@@ -9,6 +9,7 @@
 #include "datagrid.h"
 #include "environment.h"
 #include "frmabout.h"
+#include "frmbackupsettings.h"
 #include "frmrecentlydeleted.h"
 #include "frmrestorebackup.h"
 #include "frmstudentinformation.h"
@@ -52,6 +53,8 @@ void Form1::createMenuBar()
                           &Form1::mnuFileBackUp_Click);
     mnuFileRestore = entry(mnuFile, QStringLiteral("&Restore from Backup…"), QKeySequence(),
                            &Form1::mnuFileRestore_Click);
+    mnuFileBackupSettings = entry(mnuFile, QStringLiteral("Backup &Settings…"), QKeySequence(),
+                                  &Form1::mnuFileBackupSettings_Click);
     mnuFile->addSeparator();
     mnuFileImportStudents = entry(mnuFile, QStringLiteral("&Import Students…"), QKeySequence(),
                                   &Form1::mnuFileImportStudents_Click);
@@ -165,15 +168,26 @@ void Form1::mnuFileRestore_Click()
 {
     ErrorTrap trap(objectName(), QStringLiteral("mnuFileRestore_Click"));
     trap.step([&] {
-        frmRestoreBackup window(env::databasePath(),
-                                [this](const QString& backup, Progress& progress) {
-                                    return restoreRegister(backup, progress);
-                                });
+        frmRestoreBackup window(
+            env::databasePath(),
+            [this](const QString& backup, Progress& progress, const QByteArray& passphrase) {
+                return restoreRegister(backup, progress, passphrase);
+            });
         interaction().showModal(&window, this);
     });
 }
 
-bool Form1::restoreRegister(const QString& backupPath, Progress& progress)
+void Form1::mnuFileBackupSettings_Click()
+{
+    ErrorTrap trap(objectName(), QStringLiteral("mnuFileBackupSettings_Click"));
+    trap.step([&] {
+        frmBackupSettings window(this);
+        interaction().showModal(&window, this);
+    });
+}
+
+bool Form1::restoreRegister(const QString& backupPath, Progress& progress,
+                            const QByteArray& passphrase)
 {
     ErrorTrap trap(objectName(), QStringLiteral("restoreRegister"));
     const QString P = env::databasePath();
@@ -190,8 +204,8 @@ bool Form1::restoreRegister(const QString& backupPath, Progress& progress)
     trap.step([&] { releaseRegister(); });
     bool restored = false;
     trap.step([&] {
-        restored =
-            safekeeping::restoreBackup(backupPath, P, QDateTime::currentDateTime(), progress);
+        restored = safekeeping::restoreBackup(backupPath, P, QDateTime::currentDateTime(), progress,
+                                              passphrase);
     });
     // Whether or not it was replaced, the register is opened again.
     trap.step([&] {

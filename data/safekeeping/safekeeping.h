@@ -74,6 +74,12 @@ Verdict checkDatabase(const QString& path, CheckDepth depth = CheckDepth::Full);
 // Throws AppError when the file cannot be read or lacks a table.
 RowCounts countRows(const QString& path);
 
+// checkDatabase for a backup about to be restored, read once: an encrypted
+// one with `passphrase` (empty: the one backupProtection() gives), and its
+// row counts in `counts` when it is sound. A wrong or missing passphrase is
+// no verdict: BackupCryptError is thrown.
+Verdict checkBackup(const QString& path, const QByteArray& passphrase, RowCounts* counts = nullptr);
+
 // Makes a copy in the Backups folder with the backup API, verifies it
 // (integrity check, row counts equal to the source), then prunes older ones by
 // the rotation. Throws AppError with a plain reason when the copy cannot be

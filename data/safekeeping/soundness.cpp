@@ -127,6 +127,29 @@ Verdict checkOpened(SqliteFile& db, CheckDepth depth)
     return {true, QString()};
 }
 
+Verdict checkBackup(const QString& path, const QByteArray& passphrase, RowCounts* counts)
+{
+    if (!isEncryptedBackup(path)) {
+        const Verdict verdict = checkDatabase(path);
+        if (verdict.sound && counts)
+            *counts = countRows(path);
+        return verdict;
+    }
+    std::unique_ptr<SqliteFile> db;
+    try {
+        db = openBackup(path, passphrase);
+    } catch (const BackupCryptError& e) {
+        if (e.reason() == BackupCryptError::Reason::WrongPassphrase ||
+            e.reason() == BackupCryptError::Reason::NoPassphrase)
+            throw;
+        return {false, e.description()};
+    }
+    const Verdict verdict = checkOpened(*db, CheckDepth::Full);
+    if (verdict.sound && counts)
+        *counts = db->counts();
+    return verdict;
+}
+
 RowCounts countRows(const QString& path)
 {
     return openBackup(path)->counts();
