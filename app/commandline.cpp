@@ -466,6 +466,8 @@ int runCommand(const QStringList& args)
         return runSheetImport(parser.value(importSheet), positional.first(), parser.isSet(dryRun),
                               parser.isSet(clearEmpty), mistake);
     }
+    if (parser.isSet(checkOnly) && positional.size() > 1)
+        return mistake(QStringLiteral("unexpected argument \"%1\"").arg(positional[1]));
     if (parser.isSet(checkOnly) && positional.size() == 1)
         return check(positional.first());
     if (!positional.isEmpty())

@@ -541,13 +541,14 @@ void TestForm1::menuBarHoldsTheEntriesWithTheirKeys()
     Form1 form;
     QCOMPARE(captionsOf(form.MenuBar->actions()), QStringList({"File", "Edit", "Tools", "Help"}));
     QCOMPARE(captionsOf(form.mnuEdit->actions()), QStringList({"Recently Deleted…"}));
-    QCOMPARE(captionsOf(form.mnuFile->actions()),
-             QStringList({"Back Up Now…", "Restore from Backup…", "Import Students…",
-                          "Import Guardians…", "Export List…", "Connect to Server…",
-                          "Use Local File", "Open Data Folder", "Exit [Ctrl+Q]"}));
+    QCOMPARE(
+        captionsOf(form.mnuFile->actions()),
+        QStringList({"Back Up Now…", "Restore from Backup…", "Backup Settings…", "Import Students…",
+                     "Import Guardians…", "Export List…", "Connect to Server…", "Use Local File",
+                     "Open Data Folder", "Exit [Ctrl+Q]"}));
     QCOMPARE(captionsOf(form.mnuTools->actions()),
-             QStringList({"Take Attendance… [Ctrl+T]", "Fees…", "Invoices…", "Accounts…",
-                          "Reminders…"}));
+             QStringList(
+                 {"Take Attendance… [Ctrl+T]", "Fees…", "Invoices…", "Accounts…", "Reminders…"}));
     QCOMPARE(captionsOf(form.mnuHelp->actions()), QStringList({"About Corvane"}));
     QCOMPARE(form.mnuFile->title(), QString("&File"));
     QCOMPARE(form.mnuHelp->title(), QString("&Help"));
