@@ -574,8 +574,14 @@ void Form1::setUpBackupProtection()
             interaction().messageBox(warning, QString(), MsgButtons::Ok, MsgIcon::Warning);
         });
     });
-    if (!loadBackupSettings(*settingsStore()).encrypted || !knownBackupPassphrase().isEmpty())
+    if (!loadBackupSettings(*settingsStore()).encrypted)
         return;
+    // Held for the session once read: the day's backup runs on a thread of
+    // its own, which should not wait on the keyring.
+    if (const QString known = knownBackupPassphrase(); !known.isEmpty()) {
+        rememberBackupPassphrase(known);
+        return;
+    }
     const std::optional<QString> typed = askBackupPassphrase(
         QStringLiteral("Backups of the register are encrypted. Type the backup passphrase for "
                        "this session (Cancel: no backup can be made until it is given in File "

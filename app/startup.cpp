@@ -39,9 +39,10 @@ void warn(const QString& text)
 // The newest backup that passes the soundness check, with its counts.
 std::optional<safekeeping::BackupInfo> newestSoundBackup(const QString& databasePath)
 {
-    for (const safekeeping::BackupInfo& backup : safekeeping::listBackups(databasePath)) {
+    for (safekeeping::BackupInfo backup : safekeeping::listBackups(databasePath)) {
         try {
-            if (safekeeping::checkDatabase(backup.path).sound)
+            // Read once: an encrypted one's counts are known only once it is open.
+            if (safekeeping::checkBackup(backup.path, {}, &backup.counts).sound)
                 return backup;
         } catch (const std::exception&) {
             // One unreadable backup does not hide an older good one.
