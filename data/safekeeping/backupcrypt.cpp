@@ -177,31 +177,48 @@ void resetKeyCost()
     setKeyCost(defaultKeyCost());
 }
 
-void writeEncrypted(const QString& path, const QByteArray& passphrase, const char* database,
-                    qint64 size)
-{
-    ensureSodium();
-    const quint64 operations = g_operations;
-    const quint64 memory = g_memory;
+struct BackupSealer::Prepared {
+    quint64 operations = 0;
+    quint64 memory = 0;
     unsigned char salt[kSaltBytes];
-    randombytes_buf(salt, sizeof salt);
     Keys keys;
-    deriveKeys(keys, passphrase, salt, operations, memory);
+};
 
+BackupSealer::BackupSealer(const QByteArray& passphrase) : m(new Prepared)
+{
+    try {
+        ensureSodium();
+        m->operations = g_operations;
+        m->memory = g_memory;
+        randombytes_buf(m->salt, sizeof m->salt);
+        deriveKeys(m->keys, passphrase, m->salt, m->operations, m->memory);
+    } catch (...) {
+        delete m;
+        throw;
+    }
+}
+
+BackupSealer::~BackupSealer()
+{
+    delete m;
+}
+
+void BackupSealer::write(const QString& path, const char* database, qint64 size)
+{
     crypto_secretstream_xchacha20poly1305_state state;
     unsigned char streamHeader[kStreamHeader];
-    crypto_secretstream_xchacha20poly1305_init_push(&state, streamHeader, keys.stream);
+    crypto_secretstream_xchacha20poly1305_init_push(&state, streamHeader, m->keys.stream);
 
     QByteArray header(kMagic, sizeof kMagic);
     putLe(header, kVersion, 2);
     putLe(header, kArgon2id, 2);
-    putLe(header, operations, 8);
-    putLe(header, memory, 8);
-    header.append(reinterpret_cast<const char*>(salt), kSaltBytes);
+    putLe(header, m->operations, 8);
+    putLe(header, m->memory, 8);
+    header.append(reinterpret_cast<const char*>(m->salt), kSaltBytes);
     putLe(header, quint64(size), 8);
     putLe(header, kChunk, 4);
     header.append(reinterpret_cast<const char*>(streamHeader), kStreamHeader);
-    header.append(keyCheck(keys, header));
+    header.append(keyCheck(m->keys, header));
     header.append(headerChecksum(header));
 
     QFile out(path);
@@ -210,11 +227,11 @@ void writeEncrypted(const QString& path, const QByteArray& passphrase, const cha
             QStringLiteral("%1 cannot be written: %2").arg(shown(path), out.errorString()));
     auto failed = [&] {
         const QString why = out.errorString();
+        const bool full = out.error() == QFileDevice::ResourceError;
         out.close();
         QFile::remove(path);
         return AppError(QStringLiteral("%1 cannot be written: %2").arg(shown(path), why),
-                        out.error() == QFileDevice::ResourceError ? AppError::Kind::DiskFull
-                                                                  : AppError::Kind::General);
+                        full ? AppError::Kind::DiskFull : AppError::Kind::General);
     };
     if (out.write(header) != header.size())
         throw failed();
@@ -240,6 +257,12 @@ void writeEncrypted(const QString& path, const QByteArray& passphrase, const cha
         throw failed();
 #endif
     out.close();
+}
+
+void writeEncrypted(const QString& path, const QByteArray& passphrase, const char* database,
+                    qint64 size)
+{
+    BackupSealer(passphrase).write(path, database, size);
 }
 
 DecryptedImage readEncrypted(const QString& path, const QByteArray& passphrase)

@@ -50,9 +50,27 @@ KeyCost defaultKeyCost();
 void setKeyCost(const KeyCost& cost);
 void resetKeyCost();
 
-// Encrypts `database` (an SQLite file image) with a key derived from
-// `passphrase` and writes it to `path` (a new file), synced to the disk.
-// Throws AppError when the file cannot be written.
+// The key a new backup is encrypted with, derived from the passphrase with a
+// random salt. Derived before the copy is made, so that Argon2id's memory is
+// given back before the copy takes the register's size in memory.
+class BackupSealer {
+public:
+    explicit BackupSealer(const QByteArray& passphrase);
+    ~BackupSealer();
+    BackupSealer(const BackupSealer&) = delete;
+    BackupSealer& operator=(const BackupSealer&) = delete;
+
+    // Encrypts `database` (an SQLite file image) and writes it to `path` (a
+    // new file), synced to the disk. Throws AppError when the file cannot be
+    // written. Once per sealer: each backup has a salt of its own.
+    void write(const QString& path, const char* database, qint64 size);
+
+private:
+    struct Prepared;
+    Prepared* m;
+};
+
+// A sealer and its write in one (tests, benchmarks).
 void writeEncrypted(const QString& path, const QByteArray& passphrase, const char* database,
                     qint64 size);
 

@@ -245,6 +245,7 @@ Copy copyEncrypted(const QString& source, const QString& part, const QByteArray&
                    Progress& progress, qint64 before, Reading reading)
 {
     removeDatabaseFiles(part);
+    BackupSealer sealer(passphrase);
     SqliteFile src(source, SqliteFile::Mode::Read, reading);
     src.exec("BEGIN");
     Copy copy;
@@ -264,7 +265,7 @@ Copy copyEncrypted(const QString& source, const QString& part, const QByteArray&
         src.exec("COMMIT");
         qint64 size = 0;
         const unsigned char* image = memory->image(size);
-        writeEncrypted(part, passphrase, reinterpret_cast<const char*>(image), size);
+        sealer.write(part, reinterpret_cast<const char*>(image), size);
     } catch (...) {
         removeDatabaseFiles(part);
         throw;
