@@ -280,6 +280,29 @@ private slots:
         QVERIFY(fx.ui.messages().isEmpty());
     }
 
+    // A damaged register at start, its backups encrypted and the passphrase
+    // not given: they are not called bad, and the user is told how to
+    // restore one.
+    void damagedRegisterWithBackupsNoPassphraseOpens()
+    {
+        Fixture fx(5);
+        safekeeping::BackupProtection p;
+        p.writingPassphrase = [] { return kPassphrase.toUtf8(); };
+        safekeeping::setBackupProtection(p);
+        safekeeping::makeBackup(fx.db(), safekeeping::BackupKind::Manual);
+        fx.encrypt(true);
+        writeAll(fx.db(), QByteArray(8192, 'x'));
+        fx.ui.modalHandlers.push_back(typePassphrase(QString())); // Cancel at start
+        Form1 form;
+        form.Form_Load();
+        const QString said = fx.ui.messages().join("\n");
+        QVERIFY2(said.contains("1 newer encrypted backup(s) could not be opened without the "
+                               "backup passphrase"),
+                 qPrintable(said));
+        QVERIFY2(!said.contains("There is no good backup"), qPrintable(said));
+        QCOMPARE(fx.backups().size(), 1); // kept
+    }
+
     void commandLine()
     {
         Fixture fx(25);
