@@ -1,6 +1,7 @@
 #include "pageflow.h"
 
 #include <QCoreApplication>
+#include <QImage>
 #include <algorithm>
 
 namespace corvane::accountprint {
@@ -137,6 +138,23 @@ void PageFlow::fields(const QVector<QPair<QString, QString>>& pairs)
             text(value, kBody, labels, width() - labels);
         m_y += h;
     }
+}
+
+bool PageFlow::picture(const QByteArray& bytes, Twips maxWidth, Twips maxHeight)
+{
+    const QSize size = QImage::fromData(bytes).size();
+    if (size.isEmpty())
+        return false;
+    const QSize fitted =
+        size.scaled(QSize(std::min(maxWidth, width()), maxHeight), Qt::KeepAspectRatio);
+    ensure(fitted.height());
+    reports::PageItem item;
+    item.kind = reports::PageItem::Kind::Picture;
+    item.rect = QRect(QPoint(m_margins.left, m_y), fitted);
+    item.picture = bytes;
+    m_pages.back().items.push_back(std::move(item));
+    m_y += fitted.height();
+    return true;
 }
 
 void PageFlow::space(Twips height)

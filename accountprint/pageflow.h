@@ -43,6 +43,9 @@ public:
     void paragraph(const QString& text); // wrapped to the page's width
     // Label and value pairs, one a line, the labels in a column of their own.
     void fields(const QVector<QPair<QString, QString>>& pairs);
+    // A picture (its encoded bytes) at most `maxWidth` by `maxHeight`, its
+    // shape kept; nothing when the bytes are no picture. Gives whether it was.
+    bool picture(const QByteArray& bytes, Twips maxWidth, Twips maxHeight);
     void space(Twips height);
     // A table whose header is printed again on each page it continues on;
     // without titles it has no header.

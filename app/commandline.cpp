@@ -8,6 +8,7 @@
 #include "instancelock.h"
 #include "mailcommand.h"
 #include "moddatabase.h"
+#include "personcommand.h"
 #include "privatefiles.h"
 #include "registerbackup.h"
 #include "registerinuse.h"
@@ -51,6 +52,7 @@ const char* const kUsage =
     "       corvane --restore <file>\n"
     "       corvane --check [<backup file>]\n"
     "       corvane --send-queued\n"
+    "       corvane --export-person <student|guardian> <ID> <file.zip>\n"
     "       corvane --help | --version\n"
     "       corvane                      (no arguments: open the register)\n";
 
@@ -113,6 +115,11 @@ const char* const kHelp =
     "  --send-queued     send the messages waiting in the outbox through the mail\n"
     "                    account of File > Mail Settings...; the password comes from\n"
     "                    the keyring or the password command, or is asked here\n"
+    "  --export-person <student|guardian> <ID> <file.zip>\n"
+    "        everything the register holds about one student or guardian (the ID\n"
+    "        the student or guardian window shows), for a request to see it: a PDF\n"
+    "        to read, the same as JSON and as CSV files, and the photo, in one ZIP\n"
+    "        archive that only its owner can read\n"
     "  --help            this text\n"
     "  --version         the version\n"
     "\n"
@@ -368,14 +375,17 @@ int runCommand(const QStringList& args)
     const QCommandLineOption clearEmpty(QStringLiteral("clear-empty"), QString());
     const QCommandLineOption checkOnly(QStringLiteral("check"), QString());
     const QCommandLineOption sendQueued(QStringLiteral("send-queued"), QString());
+    const QCommandLineOption exportPerson(QStringLiteral("export-person"), QString(),
+                                          QStringLiteral("kind"));
     const QCommandLineOption copyToServer(QStringLiteral("copy-to"), QString(),
                                           QStringLiteral("uri"));
     const QCommandLineOption help(QStringList{QStringLiteral("help"), QStringLiteral("h")},
                                   QString());
     const QCommandLineOption version(QStringList{QStringLiteral("version"), QStringLiteral("v")},
                                      QString());
-    const QList<QCommandLineOption> valued{exportPdf, exportSheet, importSheet, search,      from,
-                                           to,        backup,      restoreFrom, copyToServer};
+    const QList<QCommandLineOption> valued{exportPdf,    exportSheet, importSheet, search,
+                                           from,         to,          backup,      restoreFrom,
+                                           copyToServer, exportPerson};
     parser.addOptions(valued);
     parser.addOptions({checkOnly, sendQueued, dryRun, clearEmpty, help, version});
 
@@ -422,17 +432,18 @@ int runCommand(const QStringList& args)
     const int commands = int(parser.isSet(exportPdf)) + int(parser.isSet(exportSheet)) +
                          int(parser.isSet(importSheet)) + int(parser.isSet(backup)) +
                          int(parser.isSet(restoreFrom)) + int(parser.isSet(checkOnly)) +
-                         int(parser.isSet(copyToServer)) + int(parser.isSet(sendQueued));
+                         int(parser.isSet(copyToServer)) + int(parser.isSet(sendQueued)) +
+                         int(parser.isSet(exportPerson));
     if (commands > 1)
         return mistake(QStringLiteral("give only one of --export-pdf, --export, --import, "
-                                      "--backup, --restore, --copy-to, --check and --send-queued "
-                                      "at a time"));
+                                      "--backup, --restore, --copy-to, --check, --send-queued "
+                                      "and --export-person at a time"));
     if (commands == 0 && !positional.isEmpty())
         return mistake(QStringLiteral("unexpected argument \"%1\"").arg(positional.first()));
     if (commands == 0)
         return mistake(QStringLiteral("nothing to do: give --export-pdf, --export, --import, "
-                                      "--backup, --restore, --copy-to, --check or --send-queued, "
-                                      "or nothing at all to open the register"));
+                                      "--backup, --restore, --copy-to, --check, --send-queued or "
+                                      "--export-person, or nothing at all to open the register"));
 
     if (parser.isSet(exportPdf)) {
         if (positional.isEmpty())
@@ -465,6 +476,13 @@ int runCommand(const QStringList& args)
                                   given(from), given(to), mistake);
         return runSheetImport(parser.value(importSheet), positional.first(), parser.isSet(dryRun),
                               parser.isSet(clearEmpty), mistake);
+    }
+    if (parser.isSet(exportPerson)) {
+        if (positional.size() < 2)
+            return mistake(QStringLiteral("--export-person needs an ID and a file"));
+        if (positional.size() > 2)
+            return mistake(QStringLiteral("unexpected argument \"%1\"").arg(positional[2]));
+        return runPersonExport(parser.value(exportPerson), positional[0], positional[1], mistake);
     }
     if (parser.isSet(checkOnly) && positional.size() > 1)
         return mistake(QStringLiteral("unexpected argument \"%1\"").arg(positional[1]));

@@ -63,6 +63,7 @@ public:
     QAction* mnuToolsInvoices;               // "Invoices…"
     QAction* mnuToolsAccounts;               // "Accounts…"
     QAction* mnuToolsReminders;              // "Reminders…"
+    QAction* mnuToolsSendMessages;           // "Send Messages…"
 
     QMenuBar* MenuBar;
     QWidget* ClientArea; // below the menu bar: the buttons and the list
@@ -75,6 +76,7 @@ public:
     QAction* mnuFileExportList;      // "Export List…"
     QAction* mnuFileConnectServer;   // "Connect to Server…"
     QAction* mnuFileUseLocalFile;    // "Use Local File"
+    QAction* mnuFileMailSettings;    // "Mail Settings…"
     QAction* mnuFileOpenDataFolder;  // "Open Data Folder"
     QAction* mnuFileExit;            // "Exit"
     QMenu* mnuEdit;
@@ -108,6 +110,8 @@ public:
     void mnuToolsInvoices_Click();
     void mnuToolsAccounts_Click();
     void mnuToolsReminders_Click();
+    void mnuToolsSendMessages_Click();
+    void mnuFileMailSettings_Click();
 
     void mnuFileBackUp_Click();
     void mnuFileRestore_Click();
@@ -166,6 +170,8 @@ private:
     // Stops a backup still under way; it leaves nothing unfinished.
     void stopDailyBackup();
     void createMenuBar();
+    // The mail windows' hooks: the writer lock for a run, the roll call's notices.
+    void setUpMail();
     void Form_Resize();
     void endSearch();
     // Applies the search filter to the list's record set, narrowing the last

@@ -68,6 +68,8 @@ void Form1::createMenuBar()
     mnuFileUseLocalFile = entry(mnuFile, QStringLiteral("Use &Local File"), QKeySequence(),
                                 &Form1::mnuFileUseLocalFile_Click);
     mnuFileUseLocalFile->setEnabled(false);
+    mnuFileMailSettings =
+        entry(mnuFile, tr("&Mail Settings…"), QKeySequence(), &Form1::mnuFileMailSettings_Click);
     mnuFile->addSeparator();
     mnuFileOpenDataFolder = entry(mnuFile, QStringLiteral("&Open Data Folder"), QKeySequence(),
                                   &Form1::mnuFileOpenDataFolder_Click);
@@ -88,6 +90,9 @@ void Form1::createMenuBar()
         entry(mnuTools, tr("&Accounts…"), QKeySequence(), &Form1::mnuToolsAccounts_Click);
     mnuToolsReminders =
         entry(mnuTools, tr("&Reminders…"), QKeySequence(), &Form1::mnuToolsReminders_Click);
+    mnuToolsSendMessages =
+        entry(mnuTools, tr("Send &Messages…"), QKeySequence(), &Form1::mnuToolsSendMessages_Click);
+    setUpMail();
     mnuHelp = MenuBar->addMenu(QStringLiteral("&Help"));
     mnuHelpAbout = entry(mnuHelp, QStringLiteral("&About Corvane"), QKeySequence(),
                          &Form1::mnuHelpAbout_Click);

@@ -67,16 +67,35 @@ int runSendQueued()
                 return failed(problem + QStringLiteral("; nothing was sent"));
         }
         auto conn = openRegisterInUse();
-        if (mail::outboxEntries(*conn, QStringLiteral("queued")).isEmpty() &&
-            mail::outboxEntries(*conn, QStringLiteral("sending")).isEmpty()) {
+        const auto waiting = [&](const char* state) {
+            return conn
+                ->scalar(QStringLiteral("SELECT count(*) FROM \"Mail Outbox\" WHERE \"State\" "
+                                        "= ?"),
+                         {QString::fromLatin1(state)})
+                .toInt();
+        };
+        if (waiting("queued") == 0 && waiting("sending") == 0) {
+            if (const int unsure = waiting("unsure"); unsure > 0)
+                return failed(QStringLiteral("no message is queued; %1 may have been sent already "
+                                             "and wait for the office to send again or mark as "
+                                             "sent")
+                                  .arg(unsure));
             std::printf("no message is queued\n");
             return kDone;
         }
         mail::SmtpSender sender(account, loginFor(account));
-        const mail::SendReport report = mail::sendQueued(*conn, sender);
+        const mail::SendReport report = mail::sendQueued(*conn, sender, {}, account.pauseMs());
         std::printf("%d sent, %d refused, %d still queued\n", report.sent, report.refused,
                     report.left);
         std::fflush(stdout);
+        // Never sent again by a scheduled run: the office decides on each.
+        for (const mail::OutboxEntry& e : mail::outboxEntries(*conn, QStringLiteral("unsure")))
+            printCommandError(QStringLiteral("may have been sent already, held for the office: "
+                                             "%1 \"%2\" (queued %3)")
+                                  .arg(e.recipient, e.subject, e.queued));
+        if (report.elsewhere > 0)
+            printCommandError(QStringLiteral("%1 being handed over by another run, left to it")
+                                  .arg(report.elsewhere));
         for (const QString& refusal : report.refusals)
             printCommandError(QStringLiteral("refused: %1").arg(refusal));
         if (report.stopped)
@@ -84,7 +103,7 @@ int runSendQueued()
                                              "the next run")
                                   .arg(report.stopAnswer)
                                   .arg(report.left));
-        return report.refused == 0 && report.left == 0 ? kDone : kFailed;
+        return report.refused == 0 && report.left == 0 && report.unsure == 0 ? kDone : kFailed;
     } catch (const std::exception& e) {
         return failed(describe(e));
     }

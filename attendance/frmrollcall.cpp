@@ -38,6 +38,12 @@ QVariant classData(RollGroup::Kind kind, const QString& name)
     return QVariantList{int(kind), name};
 }
 
+frmRollCall::NotifyFamilies& notifyFamilies()
+{
+    static frmRollCall::NotifyFamilies notify;
+    return notify;
+}
+
 } // namespace
 
 frmRollCall::frmRollCall(const Recordset* mainList, QWidget* parent) : QDialog(parent)
@@ -83,6 +89,11 @@ frmRollCall::frmRollCall(const Recordset* mainList, QWidget* parent) : QDialog(p
     PushButton3 = new PushButton(QStringLiteral("Close"), this);
     twips::place(PushButton3, 12240, 120, 1800, 405);
 
+    // Beside "Close", where the row has room for one more button.
+    NotifyButton = new PushButton(tr("&Notify Families…"), this);
+    twips::place(NotifyButton, 14160, 120, 1800, 405);
+    NotifyButton->setVisible(bool(notifyFamilies()));
+
     Label1[2] = new QLabel(this);
     twips::place(Label1[2], margin, 600, 15720, 300);
 
@@ -99,6 +110,7 @@ frmRollCall::frmRollCall(const Recordset* mainList, QWidget* parent) : QDialog(p
     setTabOrder(List1, PushButton1);
     setTabOrder(PushButton1, PushButton2);
     setTabOrder(PushButton2, PushButton3);
+    setTabOrder(PushButton3, NotifyButton);
 
     auto* saveKey = new QAction(this);
     saveKey->setShortcut(QKeySequence::Save);
@@ -116,6 +128,7 @@ frmRollCall::frmRollCall(const Recordset* mainList, QWidget* parent) : QDialog(p
     connect(PushButton1, &QPushButton::clicked, this, &frmRollCall::PushButton1_Click);
     connect(PushButton2, &QPushButton::clicked, this, &frmRollCall::PushButton2_Click);
     connect(PushButton3, &QPushButton::clicked, this, &frmRollCall::PushButton3_Click);
+    connect(NotifyButton, &QPushButton::clicked, this, &frmRollCall::NotifyButton_Click);
     connect(saveKey, &QAction::triggered, this, &frmRollCall::PushButton2_Click);
     connect(Roll, &RollCallModel::choicesChanged, this, &frmRollCall::showCounts);
 }
@@ -347,6 +360,31 @@ void frmRollCall::PushButton2_Click()
 {
     SaveRoll();
     List1->setFocus();
+}
+
+void frmRollCall::setNotifyFamilies(NotifyFamilies notify)
+{
+    notifyFamilies() = std::move(notify);
+}
+
+void frmRollCall::NotifyButton_Click()
+{
+    ErrorTrap trap(objectName(), QStringLiteral("NotifyButton_Click"));
+    if (!notifyFamilies())
+        return;
+    // The notices follow what is stored: choices not yet saved are saved first.
+    List1->finishEditing();
+    if (Roll->roll().hasChanges() && !SaveRoll())
+        return;
+    QList<qint64> students;
+    for (const RollRow& row : Roll->roll().rows())
+        students << row.student;
+    if (students.isEmpty()) {
+        showNotice(tr("The class shown has no students to write about."));
+        return;
+    }
+    const QDate day = Roll->roll().day();
+    trap.step([&] { notifyFamilies()(this, day, students); });
 }
 
 void frmRollCall::PushButton3_Click()

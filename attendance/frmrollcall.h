@@ -4,6 +4,7 @@
 
 #include <QDialog>
 #include <array>
+#include <functional>
 
 class QComboBox;
 class QDateEdit;
@@ -33,9 +34,16 @@ public:
     QComboBox* Combo1;
     RollCallView* List1;
     RollCallModel* Roll;
-    QPushButton* PushButton1; // "All Present"
-    QPushButton* PushButton2; // "Save"
-    QPushButton* PushButton3; // "Close"
+    QPushButton* PushButton1;  // "All Present"
+    QPushButton* PushButton2;  // "Save"
+    QPushButton* PushButton3;  // "Close"
+    QPushButton* NotifyButton; // "Notify Families…", when the program can send mail
+
+    // What "Notify Families…" does with the saved day and the class's
+    // students: the program opens its mail window (this library sends none).
+    using NotifyFamilies =
+        std::function<void(QWidget* owner, const QDate& day, const QList<qint64>& students)>;
+    static void setNotifyFamilies(NotifyFamilies notify);
 
     // Shows the day and class chosen above; false when they could not be read.
     bool FillRoll();
@@ -53,6 +61,7 @@ public:
     void PushButton1_Click();
     void PushButton2_Click();
     void PushButton3_Click();
+    void NotifyButton_Click();
 
 public slots:
     // Every way of closing (the "Close" button, the close box, Esc) comes here

@@ -1,9 +1,9 @@
 #include "privatefiles.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
-#include <cstdio>
 #include <sys/stat.h>
 
 namespace corvane {
@@ -27,6 +27,21 @@ bool restrict(const QString& path)
 }
 
 } // namespace
+
+QString logPath(const QString& folder)
+{
+    return folder + QStringLiteral("/Corvane.log");
+}
+
+void logLine(const QString& folder, const QString& text)
+{
+    QFile log(logPath(folder));
+    if (!log.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text))
+        return; // a log that cannot be written stops nothing
+    log.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    log.write(QDateTime::currentDateTime().toString(Qt::ISODate).toUtf8() + ' ' + text.toUtf8() +
+              '\n');
+}
 
 void keepNewFilesPrivate()
 {
@@ -59,11 +74,9 @@ QStringList tightenDataFolder(const QString& folder)
         QStringList names;
         for (const QString& path : changed)
             names << QDir::toNativeSeparators(path);
-        std::fprintf(stderr,
-                     "corvane: made readable by their owner only, as the register's files "
-                     "must be: %s\n",
-                     names.join(QStringLiteral(", ")).toLocal8Bit().constData());
-        std::fflush(stderr);
+        logLine(folder, QStringLiteral("made readable by their owner only, as the register's "
+                                       "files must be: ") +
+                            names.join(QStringLiteral(", ")));
     }
     return changed;
 }

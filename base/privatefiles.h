@@ -18,8 +18,14 @@ void keepNewFilesPrivate();
 void giveUsersPermissions(const QString& path);
 
 // Makes `folder`, the folders in it and every file in them the owner's only
-// (0700 and 0600), and says in one line on the standard error what was not.
+// (0700 and 0600), and says in one line of the folder's log what was not.
 // Gives the paths changed.
 QStringList tightenDataFolder(const QString& folder);
+
+// The data folder's log, "Corvane.log": what the program did to the folder
+// on its own, one dated line each. Standard error stays for what a command
+// was asked to do.
+QString logPath(const QString& folder);
+void logLine(const QString& folder, const QString& text);
 
 } // namespace corvane

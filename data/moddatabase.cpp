@@ -659,7 +659,21 @@ void UpgradeDatabase(const QString& databasePath)
         !conn->hasTable(QStringLiteral("Account Numbers")) && !conn->isReadOnly();
     // One from before the mail gets its outbox.
     const bool addMail = !conn->hasTable(QStringLiteral("Mail Outbox")) && !conn->isReadOnly();
-    if (rewrite.isEmpty() && !addHistory && !addRollCall && !addNotes && !addAccounts && !addMail)
+    // One from before the mail to families gets the guardians' "May E-mail",
+    // the outbox's claims and its students.
+    const auto hasColumn = [&](const QString& table, const QString& column) {
+        return conn->scalar(QStringLiteral("SELECT count(*) FROM pragma_table_info(?) WHERE name "
+                                           "= ?"),
+                            {table, column})
+                   .toInt() > 0;
+    };
+    const bool addMayEmail = !hasColumn(QStringLiteral("Guardians"), QStringLiteral("May E-mail"));
+    const bool addClaim = !hasColumn(QStringLiteral("Mail Outbox"), QStringLiteral("Claim"));
+    const bool addMailRecipients =
+        !conn->isReadOnly() &&
+        (addMayEmail || addClaim || !conn->hasTable(QStringLiteral("Mail Outbox Students")));
+    if (rewrite.isEmpty() && !addHistory && !addRollCall && !addNotes && !addAccounts && !addMail &&
+        !addMailRecipients)
         return;
     if (!rewrite.isEmpty() && conn->isReadOnly())
         throw AppError(QStringLiteral("The database '%1' is read-only, so its saved queries could "
@@ -685,6 +699,15 @@ void UpgradeDatabase(const QString& databasePath)
             conn->execScript(schemaSection(QStringLiteral("Accounts")));
         if (addMail)
             conn->execScript(schemaSection(QStringLiteral("Mail")));
+        if (addMailRecipients) {
+            if (addMayEmail)
+                conn->exec(QStringLiteral(
+                    "ALTER TABLE \"Guardians\" ADD COLUMN \"May E-mail\" INTEGER DEFAULT 1"));
+            // Also for an outbox made just above: its section has no claims.
+            if (addClaim)
+                conn->exec(QStringLiteral("ALTER TABLE \"Mail Outbox\" ADD COLUMN \"Claim\" TEXT"));
+            conn->execScript(schemaSection(QStringLiteral("Mail recipients")));
+        }
         conn->commit();
     } catch (...) {
         conn->rollback();

@@ -4,10 +4,12 @@
 #include "clickablelabel.h"
 #include "escapeguard.h"
 #include "flatedit.h"
+#include "frmmessagelog.h"
 #include "handcursor.h"
 #include "historyorigin.h"
 #include "interaction.h"
 #include "moddatabase.h"
+#include "personrequest.h"
 #include "photo.h"
 #include "photoframe.h"
 #include "pushbutton.h"
@@ -16,6 +18,7 @@
 #include "windowfit.h"
 #include "windowsetup.h"
 
+#include <QCheckBox>
 #include <QPushButton>
 #include <QShowEvent>
 #include <optional>
@@ -72,6 +75,8 @@ QFont headingFont()
     return f;
 }
 
+const QString kMayEmail = QStringLiteral("May E-mail");
+
 QString idClause(const QString& id)
 {
     return QStringLiteral("WHERE ID = ") + checkedId(id);
@@ -101,6 +106,10 @@ frmGuardianInformation::frmGuardianInformation(QWidget* parent) : QDialog(parent
     connect(PushButton2, &QPushButton::clicked, this, &frmGuardianInformation::PushButton2_Click);
     connect(PushButton3, &QPushButton::clicked, this, &frmGuardianInformation::PushButton3_Click);
     connect(PushButton4, &QPushButton::clicked, this, &frmGuardianInformation::PushButton4_Click);
+    connect(MessagesButton, &QPushButton::clicked, this,
+            &frmGuardianInformation::MessagesButton_Click);
+    connect(PersonalDataButton, &QPushButton::clicked, this,
+            &frmGuardianInformation::PersonalDataButton_Click);
 }
 
 frmGuardianInformation::~frmGuardianInformation() = default;
@@ -135,6 +144,17 @@ void frmGuardianInformation::buildPanel()
     PushButton4 = new PushButton(QStringLiteral("-"), Frame1);
     PushButton4->setToolTip(QStringLiteral("Remove photo"));
     twips::place(PushButton4, 7620, 2070, 435, 405);
+    // Under the addresses they are about, where the panel has room.
+    MayEmailBox = new QCheckBox(tr("May e-mail"), Frame1);
+    MayEmailBox->setChecked(true);
+    twips::place(MayEmailBox, 9120, 960, 2595, 330);
+    MessagesButton = new PushButton(tr("Messages…"), Frame1);
+    twips::place(MessagesButton, 9120, 1380, 1515, 405);
+    PersonalDataButton = new PushButton(tr("Personal Data…"), Frame1);
+    twips::place(PersonalDataButton, 9120, 1860, 1515, 405);
+    setTabOrder(FlatEdit1[15], MayEmailBox);
+    setTabOrder(MayEmailBox, MessagesButton);
+    setTabOrder(MessagesButton, PersonalDataButton);
 }
 
 void frmGuardianInformation::showEvent(QShowEvent* event)
@@ -169,6 +189,10 @@ void frmGuardianInformation::ViewRecord(QString& id)
         const QVariant v = GuardianRows->value(box->tag());
         box->setText(v.isValid() ? v.toString() : QString());
     }
+    // A guardian stored before the flag existed may be e-mailed, as a new one.
+    const QVariant may =
+        GuardianRows->fieldIndex(kMayEmail) >= 0 ? GuardianRows->value(kMayEmail) : QVariant();
+    MayEmailBox->setChecked(may.isNull() || may.toInt() != 0);
     // Marked as shown before the photo is read: a photo that cannot be shown
     // must not turn the next save into a second copy of this guardian.
     IsEdit = true;
@@ -180,10 +204,42 @@ void frmGuardianInformation::ViewRecord(QString& id)
                                                 Image1->fitSize()));
 }
 
+void frmGuardianInformation::MessagesButton_Click()
+{
+    ErrorTrap trap(objectName(), QStringLiteral("MessagesButton_Click"));
+    if (!IsEdit || !GuardianRows || !GuardianRows->hasCurrent()) {
+        showNotice(tr("A guardian's messages are listed once the guardian is saved."));
+        return;
+    }
+    trap.step([&] {
+        const QString name =
+            (FlatEdit1[0]->text().trimmed() + QLatin1Char(' ') + FlatEdit1[1]->text().trimmed())
+                .trimmed();
+        mailwindows::frmMessageLog window(DbConnection, mailwindows::frmMessageLog::Of::Guardian,
+                                          GuardianRows->value(QStringLiteral("ID")).toLongLong(),
+                                          name, this);
+        interaction().showModal(&window, this);
+    });
+}
+
+void frmGuardianInformation::PersonalDataButton_Click()
+{
+    ErrorTrap trap(objectName(), QStringLiteral("PersonalDataButton_Click"));
+    if (!IsEdit || !GuardianRows || !GuardianRows->hasCurrent()) {
+        showNotice(tr("The data held about a guardian can be saved once the guardian is saved."));
+        return;
+    }
+    trap.step([&] {
+        privacy::saveDataOfPerson(*DbConnection, privacy::PersonKind::Guardian,
+                                  GuardianRows->value(QStringLiteral("ID")).toLongLong());
+    });
+}
+
 void frmGuardianInformation::ClearFields()
 {
     for (FlatEdit* box : FlatEdit1)
         box->setText(QString());
+    MayEmailBox->setChecked(true);
     Image1->clearPicture();
     PhotoPath.clear();
 }
@@ -212,6 +268,8 @@ bool frmGuardianInformation::SaveRecord()
         Recordset& rows = require(GuardianRows);
         for (FlatEdit* box : FlatEdit1)
             rows.setValue(box->tag(), box->text());
+        if (rows.fieldIndex(kMayEmail) >= 0)
+            rows.setValue(kMayEmail, MayEmailBox->isChecked() ? 1 : 0);
     });
     ok = ok && trap.stepAt(104, [&] { require(GuardianRows).update(); });
     ok = ok && trap.stepAt(106, [&] {

@@ -6,6 +6,7 @@
 #include <functional>
 #include <vector>
 
+class QCheckBox;
 class QPushButton;
 
 namespace corvane {
@@ -46,6 +47,9 @@ public:
     QPushButton* PushButton2;         // "Save and Exit"
     QPushButton* PushButton3;         // "Add Photo"
     QPushButton* PushButton4;         // "-"
+    QCheckBox* MayEmailBox;           // "May e-mail", the "May E-mail" column
+    QPushButton* MessagesButton;      // "Messages…": what was sent to the guardian
+    QPushButton* PersonalDataButton;  // "Personal Data…": everything held, for a request
     RenamableLabels* Label1;
 
     QString pendingPhotoPath() const { return PhotoPath; }
@@ -55,6 +59,8 @@ public:
     void PushButton2_Click();
     void PushButton3_Click();
     void PushButton4_Click();
+    void MessagesButton_Click();
+    void PersonalDataButton_Click();
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -15,6 +15,8 @@ const QString kSenderName = QStringLiteral("Mail/Sender Name");
 const QString kSenderAddress = QStringLiteral("Mail/Sender Address");
 const QString kUser = QStringLiteral("Mail/User");
 const QString kPasswordCommand = QStringLiteral("Mail/Password Command");
+const QString kMessagesPerMinute = QStringLiteral("Mail/Messages per Minute");
+const QString kSchoolName = QStringLiteral("Mail/School Name");
 
 QString tr(const char* text)
 {
@@ -85,6 +87,8 @@ MailSettings loadMailSettings(QSettings& settings)
     mail.senderAddress = settings.value(kSenderAddress).toString();
     mail.user = settings.value(kUser).toString();
     mail.passwordCommand = settings.value(kPasswordCommand).toString();
+    mail.messagesPerMinute = qMax(0, settings.value(kMessagesPerMinute, 0).toInt());
+    mail.schoolName = settings.value(kSchoolName).toString();
     return mail;
 }
 
@@ -97,6 +101,13 @@ void saveMailSettings(QSettings& settings, const MailSettings& mail)
     settings.setValue(kSenderAddress, mail.senderAddress.trimmed());
     settings.setValue(kUser, mail.user);
     settings.setValue(kPasswordCommand, mail.passwordCommand);
+    settings.setValue(kMessagesPerMinute, qMax(0, mail.messagesPerMinute));
+    settings.setValue(kSchoolName, mail.schoolName.trimmed());
+}
+
+int MailSettings::pauseMs() const
+{
+    return messagesPerMinute > 0 ? 60000 / messagesPerMinute : 0;
 }
 
 } // namespace corvane::mail

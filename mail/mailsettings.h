@@ -26,6 +26,15 @@ struct MailSettings {
     // A command whose printed output is an OAuth2 access token, sent with
     // XOAUTH2 instead of a password; empty for a password.
     QString passwordCommand;
+    // How many messages a run hands over a minute at most, for a server
+    // that limits its senders; 0 (the default) sends without pausing.
+    int messagesPerMinute = 0;
+    // The school's name as letters name it (the merge field {School});
+    // empty: the sender's name stands for it.
+    QString schoolName;
+
+    // The pause between two messages that the pace asks for, in ms.
+    int pauseMs() const;
 
     // Empty when the settings can be used; otherwise the plain reason not.
     QString problem() const;

@@ -39,13 +39,38 @@ QByteArray base64Lines(const QByteArray& bytes)
     return out;
 }
 
-// RFC 2231: filename*=UTF-8''percent%20encoded.
-QByteArray extendedParameter(const QByteArray& name, const QString& value)
+// "<head>; <name>=<value>" and its line end. A value beyond ASCII goes as
+// RFC 2231's name*=UTF-8''percent%20encoded; one too long for a header's
+// line (78 characters) is cut into numbered continuations (name*0*=,
+// name*1*=, ...), each on a folded line of its own, never inside a %XX.
+QByteArray headerWithParameter(const QByteArray& head, const QByteArray& name, const QString& value)
 {
-    if (isPlainAscii(value) && !value.contains(QLatin1Char('"')) &&
-        !value.contains(QLatin1Char('\\')))
-        return name + "=\"" + value.toLatin1() + '"';
-    return name + "*=UTF-8''" + value.toUtf8().toPercentEncoding("!#$&+-.^_`|~");
+    const bool plain = isPlainAscii(value) && !value.contains(QLatin1Char('"')) &&
+                       !value.contains(QLatin1Char('\\'));
+    const QByteArray whole =
+        plain ? value.toLatin1() : value.toUtf8().toPercentEncoding("!#$&+-.^_`|~");
+    const QByteArray one =
+        head + "; " + (plain ? name + "=\"" + whole + '"' : name + "*=UTF-8''" + whole);
+    if (one.size() <= 78)
+        return one + kCrlf;
+    constexpr qsizetype kPiece = 50;
+    QByteArray out = head + ';';
+    for (qsizetype at = 0, n = 0; at < whole.size(); ++n) {
+        qsizetype size = qMin(kPiece, whole.size() - at);
+        if (!plain && at + size < whole.size()) {
+            if (whole[at + size - 1] == '%')
+                size -= 1;
+            else if (whole[at + size - 2] == '%')
+                size -= 2;
+        }
+        const QByteArray piece = whole.mid(at, size);
+        out += kCrlf + ' ' + name + '*' + QByteArray::number(n);
+        out += plain ? "=\"" + piece + '"' : "*=" + QByteArray(n == 0 ? "UTF-8''" : "") + piece;
+        at += size;
+        if (at < whole.size())
+            out += ';';
+    }
+    return out + kCrlf;
 }
 
 QByteArray crlfText(const QString& text)
@@ -152,9 +177,8 @@ QByteArray buildMessage(const OutgoingMail& mail)
     out += "--" + boundary + kCrlf + textHeaders + kCrlf + textBody;
     for (const Attachment& a : mail.attachments) {
         out += "--" + boundary + kCrlf;
-        out += "Content-Type: " + a.mimeType + "; " + extendedParameter("name", a.fileName) + kCrlf;
-        out +=
-            "Content-Disposition: attachment; " + extendedParameter("filename", a.fileName) + kCrlf;
+        out += headerWithParameter("Content-Type: " + a.mimeType, "name", a.fileName);
+        out += headerWithParameter("Content-Disposition: attachment", "filename", a.fileName);
         out += "Content-Transfer-Encoding: base64" + kCrlf + kCrlf;
         out += base64Lines(a.content);
     }

@@ -186,6 +186,16 @@ SmtpResult SmtpSender::send(const QString& recipient, const QByteArray& message)
     if (!told)
         result.answer =
             QString::fromUtf8(m_curl->error[0] ? m_curl->error : curl_easy_strerror(done));
+    // Once the whole text is handed over, only the server's answer says
+    // whether it took the message; without one, sending it again may send
+    // it twice.
+    if (!told && upload.offset == message.size()) {
+        result.outcome = SmtpResult::Outcome::Unsure;
+        result.answer = tr("The connection ended after the whole message was handed over and "
+                           "before the server answered (%1): it may have been sent.")
+                            .arg(result.answer);
+        return result;
+    }
     const int code = result.code;
     // A refusal of this message for good lets the others go on; a refused
     // login, a busy server or a lost connection stops the run, leaving the

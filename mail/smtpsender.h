@@ -16,6 +16,8 @@ struct SmtpResult {
         Refused,  // the server refused this message or its recipient for good (5xx)
         Stopped,  // the run cannot go on now: no connection, a login refused, a
                   // dropped connection, a server busy for a while (4xx)
+        Unsure,   // the connection ended after the whole message was handed over
+                  // and before the server's answer: it may have been taken
     };
     Outcome outcome = Outcome::Stopped;
     int code = 0;   // the server's last reply code, 0 when none came

@@ -2,6 +2,7 @@
 
 #include "layouts.h"
 
+#include <QByteArray>
 #include <QRect>
 #include <QSize>
 #include <QString>
@@ -11,7 +12,7 @@ namespace corvane::reports {
 
 // One thing printed on a page, placed in twips from the paper's top-left corner.
 struct PageItem {
-    enum class Kind { Text, Line };
+    enum class Kind { Text, Line, Picture };
     Kind kind = Kind::Text;
     BandKind band = BandKind::Detail; // the band it was printed in
     QRect rect;                       // a line runs along the top edge, left to right
@@ -20,6 +21,7 @@ struct PageItem {
     Align align = Align::Left;
     bool wrap = false;    // a grown box: every line of `text` is drawn, `lineHeight` apart
     Twips lineHeight = 0; // the measured line height, for wrapped text
+    QByteArray picture;   // a picture's encoded bytes (JPEG, PNG, ...), drawn to fit `rect`
 };
 
 struct Page {

@@ -6,6 +6,7 @@
 #include "reportpainter.h"
 #include "unfinishedfile.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 #include <QPdfWriter>
@@ -37,6 +38,18 @@ AppError unwritable(const QString& path, const QString& why)
 // no error, it was flushed to the disk and closed cleanly, and it ends with the
 // PDF's end marker. A full disk (or a file-size limit) shows up as one of these.
 // False when the user cancelled.
+bool paintPdf(QIODevice& device, const std::vector<Page>& pages, Orientation orientation,
+              const QString& title, Progress& progress)
+{
+    QPdfWriter writer(&device);
+    writer.setResolution(1200);
+    writer.setPageLayout(pageLayoutFor(pages, orientation));
+    writer.setTitle(title);
+    writer.setCreator(QStringLiteral("Corvane"));
+    ReportPainter painter;
+    return painter.paintPages(writer, pages, 1, 0, progress);
+}
+
 bool writeVerified(const std::vector<Page>& pages, Orientation orientation, const QString& part,
                    const QString& path, const QString& title, Progress& progress)
 {
@@ -45,13 +58,7 @@ bool writeVerified(const std::vector<Page>& pages, Orientation orientation, cons
         throw unwritable(path, file.errorString());
     bool drawn = false;
     try {
-        QPdfWriter writer(&file);
-        writer.setResolution(1200);
-        writer.setPageLayout(pageLayoutFor(pages, orientation));
-        writer.setTitle(title);
-        writer.setCreator(QStringLiteral("Corvane"));
-        ReportPainter painter;
-        drawn = painter.paintPages(writer, pages, 1, 0, progress);
+        drawn = paintPdf(file, pages, orientation, title, progress);
     } catch (const Cancelled&) {
         return false;
     }
@@ -104,6 +111,15 @@ bool exportPdf(const std::vector<Page>& pages, Orientation orientation, const QS
         throw;
     }
     return true;
+}
+
+QByteArray pdfBytes(const std::vector<Page>& pages, Orientation orientation, const QString& title)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    paintPdf(buffer, pages, orientation, title, noProgress());
+    buffer.close();
+    return buffer.data();
 }
 
 } // namespace corvane::reports

@@ -3,6 +3,7 @@
 #include "pagemodel.h"
 #include "progress.h"
 
+#include <QByteArray>
 #include <QString>
 #include <vector>
 
@@ -17,5 +18,9 @@ namespace corvane::reports {
 // cannot be written, and then leaves no part behind.
 bool exportPdf(const std::vector<Page>& pages, Orientation orientation, const QString& path,
                const QString& title = QString(), Progress& progress = noProgress());
+
+// The same PDF in memory, for a file that goes elsewhere (a mail's attachment).
+QByteArray pdfBytes(const std::vector<Page>& pages, Orientation orientation,
+                    const QString& title = QString());
 
 } // namespace corvane::reports

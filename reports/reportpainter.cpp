@@ -1,5 +1,6 @@
 #include "reportpainter.h"
 
+#include <QImage>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPagedPaintDevice>
@@ -108,6 +109,12 @@ void ReportPainter::paint(QPainter& painter, const Page& page, double dotsPerInc
             const QRect& r = item.rect;
             painter.drawLine(QPointF(r.left(), r.top()),
                              QPointF(r.left() + r.width(), r.top() + r.height()));
+            continue;
+        }
+        if (item.kind == PageItem::Kind::Picture) {
+            QImage image;
+            if (image.loadFromData(item.picture))
+                painter.drawImage(QRectF(item.rect), image);
             continue;
         }
         if (!current || !(*current == item.font)) {

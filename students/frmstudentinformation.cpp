@@ -8,6 +8,7 @@
 #include "escapeguard.h"
 #include "financialtab.h"
 #include "flatedit.h"
+#include "frmmessagelog.h"
 #include "frmstudentaccount.h"
 #include "frmstudenthistory.h"
 #include "guardianstab.h"
@@ -15,6 +16,7 @@
 #include "historyorigin.h"
 #include "interaction.h"
 #include "moddatabase.h"
+#include "personrequest.h"
 #include "photo.h"
 #include "photoframe.h"
 #include "pushbutton.h"
@@ -120,6 +122,12 @@ frmStudentInformation::frmStudentInformation(QWidget* parent) : QDialog(parent)
     PushButton9 = button("Close", 7800);
     HistoryButton = button("History", 9720);
     AccountButton = button("Account…", 11640);
+    // Beside the tabs, under "Account…": the column the row's last button
+    // made free has room for it without widening the window again.
+    MessagesButton = new PushButton(tr("Messages…"), this);
+    twips::place(MessagesButton, 11880, 720, 1560, 405);
+    PersonalDataButton = new PushButton(tr("Personal Data…"), this);
+    twips::place(PersonalDataButton, 11880, 1200, 1560, 405);
     nameInHistoryWhileShown(this, QStringLiteral("student window"));
 
     TabControl1 = new QTabWidget(this);
@@ -157,6 +165,10 @@ frmStudentInformation::frmStudentInformation(QWidget* parent) : QDialog(parent)
             &frmStudentInformation::HistoryButton_Click);
     connect(AccountButton, &QPushButton::clicked, this,
             &frmStudentInformation::AccountButton_Click);
+    connect(MessagesButton, &QPushButton::clicked, this,
+            &frmStudentInformation::MessagesButton_Click);
+    connect(PersonalDataButton, &QPushButton::clicked, this,
+            &frmStudentInformation::PersonalDataButton_Click);
     connect(PushButton21, &QPushButton::clicked, this, &frmStudentInformation::PushButton21_Click);
     connect(PushButton22, &QPushButton::clicked, this, &frmStudentInformation::PushButton22_Click);
 }
@@ -476,6 +488,36 @@ void frmStudentInformation::AccountButton_Click()
         accountwindows::frmStudentAccount window(DbConnection, checkedId(LoadedID).toLongLong(),
                                                  this);
         interaction().showModal(&window, this);
+    });
+}
+
+void frmStudentInformation::MessagesButton_Click()
+{
+    ErrorTrap trap(objectName(), QStringLiteral("MessagesButton_Click"));
+    if (!IsEdit) {
+        showNotice(tr("A student's messages are listed once the student is saved."));
+        return;
+    }
+    trap.step([&] {
+        const QString name =
+            (FlatEdit1[0]->text().trimmed() + QLatin1Char(' ') + FlatEdit1[1]->text().trimmed())
+                .trimmed();
+        mailwindows::frmMessageLog window(DbConnection, mailwindows::frmMessageLog::Of::Student,
+                                          checkedId(LoadedID).toLongLong(), name, this);
+        interaction().showModal(&window, this);
+    });
+}
+
+void frmStudentInformation::PersonalDataButton_Click()
+{
+    ErrorTrap trap(objectName(), QStringLiteral("PersonalDataButton_Click"));
+    if (!IsEdit) {
+        showNotice(tr("The data held about a student can be saved once the student is saved."));
+        return;
+    }
+    trap.step([&] {
+        privacy::saveDataOfPerson(*DbConnection, privacy::PersonKind::Student,
+                                  checkedId(LoadedID).toLongLong());
     });
 }
 

@@ -51,15 +51,17 @@ public:
     QComboBox* DataCombo1;
     PhotoFrame* Image1;
     QTabWidget* TabControl1;
-    QPushButton* PushButton1;   // "Save and New"
-    QPushButton* PushButton2;   // "Save and Exit"
-    QPushButton* PushButton3;   // "Save"
-    QPushButton* PushButton4;   // "Cancel Change"
-    QPushButton* PushButton9;   // "Close"
-    QPushButton* HistoryButton; // "History"
-    QPushButton* AccountButton; // "Account…": who pays for the student
-    QPushButton* PushButton21;  // "Add Photo"
-    QPushButton* PushButton22;  // "-"
+    QPushButton* PushButton1;        // "Save and New"
+    QPushButton* PushButton2;        // "Save and Exit"
+    QPushButton* PushButton3;        // "Save"
+    QPushButton* PushButton4;        // "Cancel Change"
+    QPushButton* PushButton9;        // "Close"
+    QPushButton* HistoryButton;      // "History"
+    QPushButton* AccountButton;      // "Account…": who pays for the student
+    QPushButton* MessagesButton;     // "Messages…": the messages sent about the student
+    QPushButton* PersonalDataButton; // "Personal Data…": everything held, for a request
+    QPushButton* PushButton21;       // "Add Photo"
+    QPushButton* PushButton22;       // "-"
     RenamableLabels* Label1;
     StudentGuardiansTab* GuardianTab;
     StudentAttendanceTab* AttendanceTab;
@@ -81,6 +83,8 @@ public:
     void PushButton9_Click();
     void HistoryButton_Click();
     void AccountButton_Click();
+    void MessagesButton_Click();
+    void PersonalDataButton_Click();
     void PushButton21_Click();
     void PushButton22_Click();
 

@@ -346,6 +346,7 @@ const QStringList& companionTableNames()
                                       QStringLiteral("Account Reminders"),
                                       QStringLiteral("Account Numbers"),
                                       QStringLiteral("Mail Outbox"),
+                                      QStringLiteral("Mail Outbox Students"),
                                       kHistory};
     return names;
 }

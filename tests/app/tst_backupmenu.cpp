@@ -284,14 +284,23 @@ void TestBackupMenu::damagedBackupIsShownAndRefused()
     QFETCH(bool, unreadable);
     Fixture fx;
     const QString backup = safekeeping::makeBackup(fx.db(), safekeeping::BackupKind::Manual).path;
+    // The students' page, wherever the schema put it: found before the damage.
+    qint64 pageSize = 0, studentsPage = 0;
+    {
+        auto conn = Connection::open(backup, Connection::Access::ReadOnly);
+        pageSize = conn->scalar("PRAGMA page_size").toLongLong();
+        studentsPage =
+            conn->scalar("SELECT rootpage FROM sqlite_master WHERE name = 'Students'").toLongLong();
+    }
+    QVERIFY(pageSize > 0 && studentsPage > 0);
     {
         QFile file(backup);
         QVERIFY(file.open(QIODevice::ReadWrite));
         if (unreadable) {
             file.write(QByteArray(8192, 'x'));
         } else {
-            // The last page, a table's, is overwritten past its header.
-            file.seek(file.size() - 3000);
+            // The end of the students' page, where its rows are, is overwritten.
+            file.seek(studentsPage * pageSize - 2000);
             file.write(QByteArray(2000, char(0x5a)));
         }
     }

@@ -90,7 +90,7 @@ void TestCommandLine::mistakes_data()
     QTest::newRow("two commands")
         << QStringList{"--check", "--backup", "copy.mdb"}
         << "give only one of --export-pdf, --export, --import, "
-           "--backup, --restore, --copy-to, --check and --send-queued at a time";
+           "--backup, --restore, --copy-to, --check, --send-queued and --export-person at a time";
     QTest::newRow("backup without a file")
         << QStringList{"--backup"} << "Missing value after '--backup'";
     QTest::newRow("backup to an empty name")

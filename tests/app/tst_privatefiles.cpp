@@ -158,15 +158,23 @@ void TestPrivateFiles::filesOpenToOthersAreClosedAtStart()
         QCOMPARE(::chmod(QFile::encodeName(path).constData(), 0644), 0);
     QVERIFY(!openToOthers(dataFolder()).isEmpty());
 
-    // A command closes them before it reads the register, and says so once.
+    // A command closes them before it reads the register, and says so in one
+    // line of the folder's log, not in what it prints.
     const Finished done = run({QStringLiteral("--check")});
     QCOMPARE(done.code, 0);
+    QCOMPARE(done.errors, QString());
     QCOMPARE(openToOthers(dataFolder()), QStringList());
-    QCOMPARE(done.errors.count(QLatin1Char('\n')), 1);
-    QVERIFY2(done.errors.contains(QStringLiteral("Copied by hand.mdb")), qPrintable(done.errors));
-    QVERIFY2(done.errors.contains(QStringLiteral("Database.mdb")), qPrintable(done.errors));
+    auto logged = [&] {
+        QFile log(logPath(dataFolder()));
+        return log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
+    };
+    QString log = logged();
+    QCOMPARE(log.count(QLatin1Char('\n')), 1);
+    QVERIFY2(log.contains(QStringLiteral("Copied by hand.mdb")), qPrintable(log));
+    QVERIFY2(log.contains(QStringLiteral("Database.mdb")), qPrintable(log));
     // Nothing is left to say at the next start.
-    QCOMPARE(run({QStringLiteral("--check")}).errors, QString());
+    run({QStringLiteral("--check")});
+    QCOMPARE(logged(), log);
 
     // The window's start does the same.
     QCOMPARE(::chmod(QFile::encodeName(copy).constData(), 0640), 0);

@@ -152,7 +152,7 @@ void TestSheetCommands::mistakes_data()
     QTest::newRow("two commands")
         << QStringList{"--import", "students", "--check", "a.csv"}
         << "corvane: give only one of --export-pdf, --export, --import, "
-           "--backup, --restore, --copy-to, --check and --send-queued at a time\n";
+           "--backup, --restore, --copy-to, --check, --send-queued and --export-person at a time\n";
 }
 
 void TestSheetCommands::mistakes()

@@ -953,7 +953,8 @@ void TestDatabase::sqliteShellReadsEveryTableAndView()
                              "AND name NOT LIKE 'sqlite_%'");
     while (st.step())
         names << st.column(0).toString();
-    QCOMPARE(names.size(), 27); // 13 of the register, 13 of the accounts, the mail outbox
+    // 13 of the register, 13 of the accounts, the mail outbox and its students
+    QCOMPARE(names.size(), 28);
     for (const QString& name : names) {
         QProcess p;
         p.start(shell, {"-batch", "-bail", db.path(), "SELECT * FROM " + quoteIdentifier(name)});

@@ -8,9 +8,13 @@ with its envelope's recipients in <n>.rcpt. Prints "ready <port>" when it
 listens.
 
 --refuse ADDRESS   answers 550 to that recipient
---drop-after N     after N messages stored, ends the process in the middle
-                   of the next one's text, as a server that drops the
-                   connection would
+--drop-after N     after N messages stored, ends the process when the next
+                   one's recipient is given, before its text: a server that
+                   drops the connection then has certainly not taken it
+--drop-unanswered N
+                   after N messages stored, ends the process once the next
+                   one's whole text has arrived, before it answers: the
+                   sender cannot know whether it was taken
 """
 import argparse
 import asyncio
@@ -36,6 +40,7 @@ def main():
     p.add_argument("--out", required=True)
     p.add_argument("--refuse", action="append", default=[])
     p.add_argument("--drop-after", type=int, default=-1)
+    p.add_argument("--drop-unanswered", type=int, default=-1)
     a = p.parse_args()
 
     port = a.port
@@ -49,6 +54,8 @@ def main():
 
     class Handler:
         async def handle_RCPT(self, server, session, envelope, address, options):
+            if a.drop_after >= 0 and stored >= a.drop_after:
+                os._exit(3)
             if address.lower() in (r.lower() for r in a.refuse):
                 return "550 5.1.1 <%s>: Recipient address rejected: no such mailbox" % address
             envelope.rcpt_tos.append(address)
@@ -56,7 +63,7 @@ def main():
 
         async def handle_DATA(self, server, session, envelope):
             nonlocal stored
-            if a.drop_after >= 0 and stored >= a.drop_after:
+            if a.drop_unanswered >= 0 and stored >= a.drop_unanswered:
                 os._exit(3)
             stored += 1
             base = os.path.join(a.out, "%04d" % stored)

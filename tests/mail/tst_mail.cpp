@@ -5,6 +5,7 @@
 #include "connection.h"
 #include "environment.h"
 #include "fileschema.h"
+#include "mailfixture.h"
 #include "mailsecret.h"
 #include "mailsettings.h"
 #include "mimemessage.h"
@@ -17,6 +18,7 @@
 #include "testserver.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -26,6 +28,7 @@
 #include <QProcess>
 #include <QSet>
 #include <QSettings>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -33,117 +36,9 @@ using namespace corvane;
 using namespace corvane::mail;
 using corvane::test::TestDb;
 using corvane::test::TestServer;
+using namespace corvane::test;
 
 namespace {
-
-const QString kPython = QStringLiteral("/usr/bin/python3");
-const QString kUser = QStringLiteral("office@school.test");
-const QString kPassword = QStringLiteral("Tr0ub4dor&3-mail");
-const QString kToken = QStringLiteral("ya29.token-for-the-test");
-
-QString testFile(const char* name)
-{
-    return QStringLiteral(MAIL_TEST_DIR "/") + QLatin1String(name);
-}
-
-// The server: one process of smtpserver.py, stopped with the fixture.
-class SmtpServer {
-public:
-    SmtpServer(const QString& folder, const QString& certificate, const QString& key)
-        : m_folder(folder), m_certificate(certificate), m_key(key)
-    {
-        QDir().mkpath(m_folder + "/received");
-    }
-    ~SmtpServer() { stop(); }
-
-    // Starts it (on the port of the last start, when there was one).
-    bool start(const QStringList& extra = {})
-    {
-        m_process.setProcessChannelMode(QProcess::SeparateChannels);
-        QStringList args{testFile("smtpserver.py"),
-                         "--cert",
-                         m_certificate,
-                         "--key",
-                         m_key,
-                         "--user",
-                         kUser,
-                         "--password",
-                         kPassword,
-                         "--token",
-                         kToken,
-                         "--out",
-                         m_folder + "/received",
-                         "--port",
-                         QString::number(m_port)};
-        m_process.start(kPython, args + extra);
-        if (!m_process.waitForStarted(10000))
-            return false;
-        for (int i = 0; i < 100 && !m_process.canReadLine(); ++i)
-            m_process.waitForReadyRead(200);
-        const QByteArray line = m_process.readLine().trimmed();
-        if (!line.startsWith("ready ")) {
-            qWarning("the SMTP server did not start: %s %s", line.constData(),
-                     m_process.readAllStandardError().constData());
-            return false;
-        }
-        m_port = line.mid(6).toInt();
-        return true;
-    }
-    void stop()
-    {
-        if (m_process.state() == QProcess::NotRunning)
-            return;
-        m_process.terminate();
-        if (!m_process.waitForFinished(10000)) {
-            m_process.kill();
-            m_process.waitForFinished(5000);
-        }
-    }
-    // Whether it ended by itself (a dropped connection).
-    bool ended() { return m_process.waitForFinished(5000); }
-    int port() const { return m_port; }
-
-    QStringList received() const
-    {
-        QStringList files;
-        for (const QString& name :
-             QDir(m_folder + "/received").entryList({"*.eml"}, QDir::Files, QDir::Name))
-            files << m_folder + "/received/" + name;
-        return files;
-    }
-
-private:
-    QString m_folder, m_certificate, m_key;
-    QProcess m_process;
-    int m_port = 0;
-};
-
-// A received message as Python's e-mail parser reads it.
-QJsonObject parsed(const QString& file)
-{
-    QProcess p;
-    p.start(kPython, {testFile("parsemail.py"), file});
-    if (!p.waitForFinished(30000) || p.exitCode() != 0) {
-        qWarning("parsing %s failed: %s", qPrintable(file), p.readAllStandardError().constData());
-        return {};
-    }
-    return QJsonDocument::fromJson(p.readAllStandardOutput()).object();
-}
-
-// A real PDF, with text beyond ASCII in it.
-QByteArray makePdf(const QString& text)
-{
-    QTemporaryDir dir;
-    const QString path = dir.path() + "/letter.pdf";
-    {
-        QPdfWriter writer(path);
-        QPainter painter(&writer);
-        painter.drawText(QPointF(200, 400), text);
-    }
-    QFile f(path);
-    f.open(QIODevice::ReadOnly);
-    return f.readAll();
-}
 
 OutgoingMail letter(int n, const QString& toName = QStringLiteral("Family"))
 {
@@ -178,19 +73,26 @@ private slots:
     void wrongPasswordMarksNothingSent();
     void refusedRecipientFailsAloneWithTheServersAnswer();
     void droppedConnectionResumesWithoutRepeats();
-    void messageLeftBeingHandedOverGoesOnceOnResume();
+    void droppedBeforeTheAnswerIsHeldForTheOffice();
+    void messageLeftBeingHandedOverIsHeldForTheOffice_data();
+    void messageLeftBeingHandedOverIsHeldForTheOffice();
     void queueingIsAllOrNothing();
     void outboxOnEitherEngine_data();
     void outboxOnEitherEngine();
     void olderRegisterGetsTheOutbox_data();
     void olderRegisterGetsTheOutbox();
     void outboxCopiedToAServer();
+    void olderRegisterGetsMayEmailAndClaims_data();
+    void olderRegisterGetsMayEmailAndClaims();
     void plainTextOnlyToThisMachine_data();
     void plainTextOnlyToThisMachine();
     void secretStaysOutOfSettingsAndErrors();
     void passwordCommandLogsInWithItsToken();
     void sendQueuedCommand();
     void sendQueuedCommandMistake();
+    void killedSenderResumesWithoutRepeats_data();
+    void killedSenderResumesWithoutRepeats();
+    void paceIsKeptInTheSettings();
 
 private:
     MailSettings account() const;
@@ -305,6 +207,17 @@ void TestMail::messageArrivesAsQueued_data()
         << "Invoice 2026-0042"
         << QString("A line much longer than any header, ").repeated(8) + "\r\nends here."
         << "invoice.pdf";
+    QTest::newRow("a long file name beyond ASCII, cut into continuations")
+        << QStringLiteral("Łucja") << "Statement"
+        << "See the attachment.\n"
+        << QStringLiteral("Relevé de compte trimestriel — élève Françoise Łukasiewicz-Ångström, "
+                          "année scolaire 2026-2027 (copie « définitive »).pdf");
+    QTest::newRow("a long plain file name")
+        << "Ann"
+        << "Statement"
+        << "See the attachment.\n"
+        << QString("Statement of account for the autumn term of the school year 2026-2027, "
+                   "second copy.pdf");
 }
 
 void TestMail::messageArrivesAsQueued()
@@ -360,6 +273,16 @@ void TestMail::messageArrivesAsQueued()
         QCOMPARE(attachments[0]["type"].toString(), QString("application/pdf"));
         QCOMPARE(QByteArray::fromBase64(attachments[0]["content"].toString().toLatin1()), pdf);
         QCOMPARE(queued[0].attachments, QStringList{fileName});
+    }
+    // Every line of the message, headers of its parts too, fits 78 characters.
+    {
+        QFile eml(files[0]);
+        QVERIFY(eml.open(QIODevice::ReadOnly));
+        for (QByteArray line : eml.readAll().split('\n')) {
+            if (line.endsWith('\r'))
+                line.chop(1);
+            QVERIFY2(line.size() <= 78, line.constData());
+        }
     }
     QFile rcpt(QString(files[0]).replace(".eml", ".rcpt"));
     QVERIFY(rcpt.open(QIODevice::ReadOnly));
@@ -473,22 +396,100 @@ void TestMail::droppedConnectionResumesWithoutRepeats()
     QCOMPARE(arrived, queued);
 }
 
-// A run killed between handing a message over and hearing the answer
-// leaves it being handed over: the next run sends it, once, with the
-// Message-ID it was queued with.
-void TestMail::messageLeftBeingHandedOverGoesOnceOnResume()
+// The server gone after the whole text of the fourth message arrived and
+// before its answer: it may have taken it, so that one is held for the office
+// rather than sent again; the others go once each on the resume, and the held
+// one goes once more only when the office says so.
+void TestMail::droppedBeforeTheAnswerIsHeldForTheOffice()
 {
+    QVERIFY(m_server->start({"--drop-unanswered", "3"}));
+    TestDb db;
+    QList<OutgoingMail> mails;
+    for (int i = 1; i <= 6; ++i)
+        mails << letter(i);
+    const QList<qint64> keys = queueMessages(*db.conn(), mails);
+    const MailSettings settings = account();
+
+    const SendReport first = sendAll(*db.conn(), settings);
+    QCOMPARE(first.sent, 3);
+    QVERIFY(first.stopped);
+    QVERIFY2(first.stopAnswer.contains("may have been sent"), qPrintable(first.stopAnswer));
+    QCOMPARE(first.unsure, 1);
+    QCOMPARE(first.left, 2);
+    QVERIFY(m_server->ended());
+    QCOMPARE(db.count("Mail Outbox", QString("\"State\" = 'unsure' AND \"ID\" = %1").arg(keys[3])),
+             1);
+
+    QVERIFY(m_server->start());
+    const SendReport second = sendAll(*db.conn(), settings);
+    QCOMPARE(second.sent, 2);
+    QCOMPARE(second.unsure, 1);
+    QCOMPARE(m_server->received().size(), 5);
+
+    QVERIFY(sendAgain(*db.conn(), keys[3]));
+    const SendReport third = sendAll(*db.conn(), settings);
+    QCOMPARE(third.sent, 1);
+    QCOMPARE(third.unsure, 0);
+    QSet<QString> arrived;
+    for (const QString& file : m_server->received())
+        arrived << parsed(file)["message_id"].toString();
+    QCOMPARE(m_server->received().size(), 6);
+    QCOMPARE(arrived.size(), 6);
+}
+
+// A run killed between handing a message over and hearing the answer
+// leaves it being handed over: it may have reached the server, so the next
+// run holds it as unsure for the office and sends only the others. The
+// office's "Send Again" sends it once more, with the Message-ID it was
+// queued with; "Mark as Sent" records that it arrived.
+void TestMail::messageLeftBeingHandedOverIsHeldForTheOffice_data()
+{
+    QTest::addColumn<QString>("claim");
+    QTest::addColumn<bool>("held");
+    const QString host = QSysInfo::machineHostName();
+    QTest::newRow("from before claims") << QString() << true;
+    // A pid past the kernel's highest is never alive.
+    QTest::newRow("a gone process of this host") << host + " 99999999 0123456789abcdef" << true;
+    QTest::newRow("a live process of this host") << host + " 1 0123456789abcdef" << false;
+    QTest::newRow("another host") << "desk-elsewhere.test 4242 0123456789abcdef" << false;
+}
+
+void TestMail::messageLeftBeingHandedOverIsHeldForTheOffice()
+{
+    QFETCH(QString, claim);
+    QFETCH(bool, held);
     QVERIFY(m_server->start());
     TestDb db;
-    const QList<qint64> keys = queueMessages(*db.conn(), {letter(1), letter(2)});
-    db.conn()->exec("UPDATE \"Mail Outbox\" SET \"State\" = 'sending' WHERE \"ID\" = ?", {keys[0]});
+    const QList<qint64> keys = queueMessages(*db.conn(), {letter(1), letter(2), letter(3)});
+    db.conn()->exec("UPDATE \"Mail Outbox\" SET \"State\" = 'sending', \"Claim\" = ? WHERE "
+                    "\"ID\" = ?",
+                    {claim.isEmpty() ? QVariant() : QVariant(claim), keys[0]});
     const SendReport report = sendAll(*db.conn(), account());
     QCOMPARE(report.sent, 2);
-    QCOMPARE(stateOf(*db.conn(), keys[0]), QString("sent"));
+    QCOMPARE(report.unsure, held ? 1 : 0);
+    QCOMPARE(report.elsewhere, held ? 0 : 1);
+    QCOMPARE(stateOf(*db.conn(), keys[0]), held ? QString("unsure") : QString("sending"));
+    QCOMPARE(m_server->received().size(), 2);
+    // A second run sends it no more than the first.
+    QCOMPARE(sendAll(*db.conn(), account()).sent, 0);
+    QCOMPARE(m_server->received().size(), 2);
+
+    QVERIFY(sendAgain(*db.conn(), keys[0]));
+    QVERIFY(!sendAgain(*db.conn(), keys[0]));
+    QCOMPARE(sendAll(*db.conn(), account()).sent, 1);
     const QStringList files = m_server->received();
-    QCOMPARE(files.size(), 2);
-    QCOMPARE(parsed(files[0])["message_id"].toString(),
+    QCOMPARE(files.size(), 3);
+    QCOMPARE(parsed(files[2])["message_id"].toString(),
              QString::fromLatin1(outboxEntries(*db.conn())[0].messageId));
+    QCOMPARE(stateOf(*db.conn(), keys[0]), QString("sent"));
+    QVERIFY(!markAsSent(*db.conn(), keys[0]));
+
+    // Marked as sent: recorded, never handed over.
+    db.conn()->exec("UPDATE \"Mail Outbox\" SET \"State\" = 'unsure' WHERE \"ID\" = ?", {keys[1]});
+    QVERIFY(markAsSent(*db.conn(), keys[1]));
+    QCOMPARE(stateOf(*db.conn(), keys[1]), QString("sent"));
+    QCOMPARE(sendAll(*db.conn(), account()).sent, 0);
+    QCOMPARE(m_server->received().size(), 3);
 }
 
 // A message that cannot be written leaves none of the others queued.
@@ -548,7 +549,7 @@ void TestMail::olderRegisterGetsTheOutbox()
         db->conn()->exec("UPDATE \"Corvane Schema\" SET \"Version\" = 5");
         // The next desk to connect adds it.
         auto next = Connection::openServer(uri);
-        QCOMPARE(serverSchemaVersion(*next), 6);
+        QCOMPARE(serverSchemaVersion(*next), currentServerSchemaVersion());
     } else {
         qputenv("CORVANE_APPDATA", QFile::encodeName(m_run->path()));
         UpgradeDatabase(db->path());
@@ -592,6 +593,49 @@ void TestMail::outboxCopiedToAServer()
     }
     QCOMPARE(rows, 2);
     QCOMPARE(outboxEntries(*server)[0].attachments, QStringList{"all bytes.bin"});
+}
+
+void TestMail::olderRegisterGetsMayEmailAndClaims_data()
+{
+    engines();
+}
+
+// A register from before the letters to families: its guardians may all be
+// e-mailed, its outbox gets claims and the students each message is about.
+void TestMail::olderRegisterGetsMayEmailAndClaims()
+{
+    QString uri;
+    const auto db = freshRegister(&uri);
+    const qint64 guardian = db->addGuardian({{"Last Name", "Doe"}});
+    const qint64 student = db->addStudent({{"Last Name", "Doe"}});
+    Connection& conn = *db->conn();
+    conn.exec("DROP TRIGGER \"Guardians History May E-mail\"" +
+              QString(conn.isServer() ? " ON \"Guardians\"" : ""));
+    conn.exec("ALTER TABLE \"Guardians\" DROP COLUMN \"May E-mail\"");
+    conn.exec("ALTER TABLE \"Mail Outbox\" DROP COLUMN \"Claim\"");
+    conn.exec("DROP TABLE \"Mail Outbox Students\"");
+    if (conn.isServer()) {
+        conn.exec("UPDATE \"Corvane Schema\" SET \"Version\" = 6");
+        auto next = Connection::openServer(uri);
+        QCOMPARE(serverSchemaVersion(*next), currentServerSchemaVersion());
+    } else {
+        qputenv("CORVANE_APPDATA", QFile::encodeName(m_run->path()));
+        UpgradeDatabase(db->path());
+    }
+    auto after = conn.isServer() ? Connection::openServer(uri) : Connection::open(db->path());
+    QCOMPARE(after->scalar("SELECT \"May E-mail\" FROM \"Guardians\" WHERE \"ID\" = ?", {guardian})
+                 .toInt(),
+             1);
+    after->exec("UPDATE \"Guardians\" SET \"May E-mail\" = 0 WHERE \"ID\" = ?", {guardian});
+    QCOMPARE(after
+                 ->scalar("SELECT count(*) FROM \"History\" WHERE \"Table\" = 'Guardians' AND "
+                          "\"Field\" = 'May E-mail'")
+                 .toInt(),
+             1);
+    const QList<qint64> keys = queueMessages(*after, {letter(1)}, {guardian}, {{student}});
+    QCOMPARE(outboxForStudent(*after, student).size(), 1);
+    QCOMPARE(outboxForStudent(*after, student)[0].id, keys[0]);
+    QCOMPARE(outboxForGuardian(*after, guardian).size(), 1);
 }
 
 void TestMail::plainTextOnlyToThisMachine_data()
@@ -760,6 +804,149 @@ void TestMail::sendQueuedCommandMistake()
     const QString err = QString::fromLocal8Bit(p.readAllStandardError());
     QVERIFY2(err.startsWith("corvane: unexpected argument \"now\"\nusage: corvane"),
              qPrintable(err));
+}
+
+void TestMail::killedSenderResumesWithoutRepeats_data()
+{
+    QTest::addColumn<bool>("afterAccept");
+    QTest::newRow("killed in the pause between two messages") << false;
+    QTest::newRow("killed after the server accepted one, before it was marked") << true;
+}
+
+// `corvane --send-queued` killed with SIGKILL in the middle of a run, then
+// run again: no message reaches the server twice and none is missing, but
+// for the one the server had taken when the run died, which waits for the
+// office as unsure.
+void TestMail::killedSenderResumesWithoutRepeats()
+{
+    QFETCH(bool, afterAccept);
+    QVERIFY(m_server->start());
+    const QString appData = m_run->path() + "/appdata";
+    const QString folder = appData + "/Brevant/Corvane";
+    const QString database = folder + "/Database.mdb";
+    QVERIFY(QDir().mkpath(folder));
+    QList<qint64> keys;
+    {
+        createDatabaseFile(database);
+        auto conn = Connection::open(database);
+        QList<OutgoingMail> mails;
+        for (int i = 1; i <= 5; ++i)
+            mails << letter(i);
+        keys = queueMessages(*conn, mails);
+    }
+    const QString ini = m_run->path() + "/Corvane.ini";
+    const auto settle = [&](int perMinute) {
+        QSettings store(ini, QSettings::IniFormat);
+        MailSettings settings = account();
+        settings.passwordCommand = "printf '%s\\n' '" + kToken + "'";
+        settings.messagesPerMinute = perMinute;
+        saveMailSettings(store, settings);
+    };
+    // Two seconds between messages: the kill lands in the pause.
+    settle(afterAccept ? 0 : 30);
+    const auto environment = [&](bool hold) {
+        QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+        e.insert("CORVANE_APPDATA", appData);
+        e.insert("CORVANE_SETTINGS_FILE", ini);
+        e.insert("CORVANE_MAIL_CA_FILE", m_certificate);
+        if (hold)
+            e.insert("CORVANE_MAIL_HOLD_AFTER_ACCEPT_MS", "60000");
+        return e;
+    };
+    const auto count = [&](const QString& state) {
+        auto conn = Connection::open(database, Connection::Access::ReadOnly);
+        return conn->scalar("SELECT count(*) FROM \"Mail Outbox\" WHERE \"State\" = ?", {state})
+            .toInt();
+    };
+
+    QProcess sender;
+    sender.setProcessEnvironment(environment(afterAccept));
+    sender.start(env::programFolder() + "/corvane", {"--send-queued"});
+    QVERIFY(sender.waitForStarted(30000));
+    QElapsedTimer waited;
+    waited.start();
+    const auto reached = [&] {
+        return afterAccept ? m_server->received().size() >= 1 : count("sent") >= 2;
+    };
+    while (!reached() && waited.elapsed() < 60000 && sender.state() == QProcess::Running)
+        QTest::qWait(20);
+    QVERIFY2(sender.state() == QProcess::Running,
+             qPrintable("the sender ended before the kill: " + sender.readAllStandardError()));
+    QVERIFY(reached());
+    sender.kill(); // SIGKILL: nothing of the program runs after it
+    QVERIFY(sender.waitForFinished(10000));
+    QCOMPARE(sender.exitStatus(), QProcess::CrashExit);
+    if (afterAccept) {
+        // The server has the first; the register still says it is being handed over.
+        QCOMPARE(m_server->received().size(), 1);
+        QCOMPARE(stateOf(*Connection::open(database, Connection::Access::ReadOnly), keys[0]),
+                 QString("sending"));
+        QCOMPARE(count("queued"), 4);
+    } else {
+        QCOMPARE(m_server->received().size(), 2);
+        QCOMPARE(count("sent"), 2);
+        QCOMPARE(count("queued"), 3);
+    }
+
+    settle(0);
+    QProcess resume;
+    resume.setProcessEnvironment(environment(false));
+    resume.start(env::programFolder() + "/corvane", {"--send-queued"});
+    QVERIFY(resume.waitForFinished(120000));
+    const QString out = QString::fromLocal8Bit(resume.readAllStandardOutput());
+    const QString err = QString::fromLocal8Bit(resume.readAllStandardError());
+    QCOMPARE(m_server->received().size(), 5);
+    QSet<QString> arrived;
+    for (const QString& file : m_server->received())
+        arrived << parsed(file)["message_id"].toString();
+    QCOMPARE(arrived.size(), 5); // none twice
+    QSet<QString> queued;
+    for (const OutboxEntry& e : outboxEntries(*Connection::open(database)))
+        queued << QString::fromLatin1(e.messageId);
+    QCOMPARE(arrived, queued); // none missing
+    if (afterAccept) {
+        // Held for the office, said on standard error, and the run not done.
+        QCOMPARE(resume.exitCode(), 1);
+        QVERIFY2(out.contains("4 sent, 0 refused, 0 still queued"), qPrintable(out + err));
+        QVERIFY2(err.contains("corvane: may have been sent already, held for the office: "
+                              "family1@homes.test \"Letter 1\""),
+                 qPrintable(err));
+        QCOMPARE(count("unsure"), 1);
+        QCOMPARE(count("sent"), 4);
+        // A scheduled run does not send it either, and says why it fails.
+        QProcess again;
+        again.setProcessEnvironment(environment(false));
+        again.start(env::programFolder() + "/corvane", {"--send-queued"});
+        QVERIFY(again.waitForFinished(60000));
+        QCOMPARE(again.exitCode(), 1);
+        QVERIFY(QString::fromLocal8Bit(again.readAllStandardError())
+                    .contains("1 may have been sent already"));
+        QCOMPARE(m_server->received().size(), 5);
+    } else {
+        QCOMPARE(resume.exitCode(), 0);
+        QVERIFY2(out.contains("3 sent, 0 refused, 0 still queued"), qPrintable(out + err));
+        QCOMPARE(count("sent"), 5);
+    }
+}
+
+// The pace is the office's setting, kept with the account; none means no pause.
+void TestMail::paceIsKeptInTheSettings()
+{
+    const QString file = m_run->path() + "/pace.ini";
+    {
+        QSettings store(file, QSettings::IniFormat);
+        MailSettings fresh = loadMailSettings(store);
+        QCOMPARE(fresh.messagesPerMinute, 0);
+        QCOMPARE(fresh.pauseMs(), 0);
+        fresh.messagesPerMinute = 40;
+        fresh.schoolName = QStringLiteral("École Sainte-Claire");
+        saveMailSettings(store, fresh);
+    }
+    QSettings store(file, QSettings::IniFormat);
+    const MailSettings back = loadMailSettings(store);
+    QCOMPARE(back.messagesPerMinute, 40);
+    QCOMPARE(back.pauseMs(), 1500);
+    QCOMPARE(back.schoolName, QStringLiteral("École Sainte-Claire"));
 }
 
 QTEST_MAIN(TestMail)

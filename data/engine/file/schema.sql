@@ -1652,3 +1652,34 @@ BEGIN
     SELECT 'Mail Outbox', OLD."ID", NULL, 'delete', 'Sent', OLD."Sent" WHERE OLD."Sent" IS NOT NULL;
 END;
 -- END Mail
+
+-- Whether a guardian may be e-mailed: on unless the office turns it off
+-- (a guardian without an address is left out anyway). Null reads as on, so
+-- a row written without it keeps the default's meaning. The upgrade adds
+-- these two columns where they are missing (SQLite has no ADD COLUMN IF NOT
+-- EXISTS), then runs the section below.
+ALTER TABLE "Guardians" ADD COLUMN "May E-mail" INTEGER DEFAULT 1;
+-- The run that is handing a message over: "host pid token", so that a run
+-- tells its own messages from another desk's and from a run that is gone.
+ALTER TABLE "Mail Outbox" ADD COLUMN "Claim" TEXT;
+
+-- BEGIN Mail recipients
+-- Which students each message is about, for the log per student.
+CREATE TABLE IF NOT EXISTS "Mail Outbox Students" (
+    "ID" INTEGER PRIMARY KEY AUTOINCREMENT,
+    "Message" INTEGER NOT NULL,
+    "Student" INTEGER NOT NULL
+);
+CREATE UNIQUE INDEX IF NOT EXISTS "Mail Outbox Students Pair"
+    ON "Mail Outbox Students" ("Student", "Message");
+CREATE INDEX IF NOT EXISTS "Mail Outbox Students Message"
+    ON "Mail Outbox Students" ("Message");
+
+CREATE TRIGGER IF NOT EXISTS "Guardians History May E-mail" AFTER UPDATE OF "May E-mail"
+ON "Guardians" WHEN OLD."May E-mail" IS NOT NEW."May E-mail"
+BEGIN
+    INSERT INTO "History" ("Table", "Row", "Student", "Action", "Field", "Old", "New")
+    VALUES ('Guardians', OLD."ID", NULL, 'update', 'May E-mail', OLD."May E-mail",
+            NEW."May E-mail");
+END;
+-- END Mail recipients

@@ -23,11 +23,8 @@ struct Step {
     const char* section;
 };
 constexpr Step kSteps[] = {
-    {2, "History"},
-    {3, "Roll call"},
-    {4, "Attendance notes"},
-    {5, "Accounts"},
-    {6, "Mail"},
+    {2, "History"},  {3, "Roll call"}, {4, "Attendance notes"},
+    {5, "Accounts"}, {6, "Mail"},      {7, "Mail recipients"},
 };
 
 } // namespace
