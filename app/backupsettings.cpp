@@ -119,12 +119,12 @@ QString passphraseFromFile(const QString& path)
 void installCommandBackupProtection(std::function<QByteArray(const QString&)> ask)
 {
     auto obtain = [ask]() -> QByteArray {
-        QString known = knownBackupPassphrase();
+        // A file named for the run wins over the keyring: it is how a backup
+        // made under an earlier passphrase is restored.
+        const QString file = qEnvironmentVariable("CORVANE_BACKUP_PASSPHRASE_FILE");
+        QString known = file.isEmpty() ? knownBackupPassphrase() : passphraseFromFile(file);
         if (known.isEmpty()) {
-            const QString file = qEnvironmentVariable("CORVANE_BACKUP_PASSPHRASE_FILE");
-            if (!file.isEmpty()) {
-                known = passphraseFromFile(file);
-            } else if (ask) {
+            if (ask) {
                 QByteArray typed = ask(QStringLiteral("the backups"));
                 known = QString::fromUtf8(typed);
                 typed.fill('\0');

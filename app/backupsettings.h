@@ -34,9 +34,10 @@ void forgetBackupPassphrase();
 // Warnings about the second folder go to `warn`.
 void installBackupProtection(std::function<void(const QString&)> warn);
 
-// A command: the passphrase from the keyring, else from the file that
-// CORVANE_BACKUP_PASSPHRASE_FILE names (readable by its owner only, for
-// scheduled jobs), else typed at the terminal through `ask` (once per run).
+// A command: the passphrase from the file that CORVANE_BACKUP_PASSPHRASE_FILE
+// names (readable by its owner only: scheduled jobs, and backups made under
+// an earlier passphrase), else from the keyring, else typed at the terminal
+// through `ask` (once per run).
 void installCommandBackupProtection(std::function<QByteArray(const QString&)> ask);
 
 // The file CORVANE_BACKUP_PASSPHRASE_FILE names: its first line. Throws

@@ -672,10 +672,12 @@ bool restoreBackup(const QString& backupPath, const QString& databasePath, const
     return true;
 }
 
-QStringList removeUnfinishedFiles(const QString& databasePath)
+namespace {
+
+// The unfinished backups that ended processes left in a folder.
+QStringList removeUnfinishedBackups(const QString& databasePath, const QDir& folder)
 {
-    QStringList removed = removeLeftBehind(databasePath);
-    const QDir folder(backupFolder(databasePath));
+    QStringList removed;
     for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden)) {
         const auto unfinished = readUnfinishedName(name);
         if (unfinished && parseBackupFileName(databasePath, unfinished->target) &&
@@ -683,6 +685,14 @@ QStringList removeUnfinishedFiles(const QString& databasePath)
             removed << folder.filePath(name);
     }
     return removed;
+}
+
+} // namespace
+
+QStringList removeUnfinishedFiles(const QString& databasePath)
+{
+    return removeLeftBehind(databasePath) +
+           removeUnfinishedBackups(databasePath, QDir(backupFolder(databasePath)));
 }
 
 namespace {
@@ -762,6 +772,8 @@ void copyToSecondFolder(const QString& databasePath, const QString& backupPath,
         return;
     }
     try {
+        // A copy a process ended in the middle of (a drive pulled out) goes.
+        removeUnfinishedBackups(databasePath, QDir(folder));
         copyFileSafely(backupPath, folder + QLatin1Char('/') + QFileInfo(backupPath).fileName());
         for (const QString& old : backupsToPrune(scanBackups(databasePath, folder), now))
             QFile::remove(old);

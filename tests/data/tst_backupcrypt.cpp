@@ -351,7 +351,12 @@ private slots:
         const QString db = makeRegister(dir.path(), 3);
         QStringList warnings;
         protect(kPassphrase, second.path(), [&](const QString& w) { warnings << w; });
+        // A copy a process ended in the middle of (the drive pulled out).
+        const QString leftover =
+            second.path() + "/Database-2026-01-05_0900-manual.mdb.99999999.part";
+        writeBytes(leftover, "half a backup");
         const BackupInfo made = makeBackup(db, BackupKind::Manual);
+        QVERIFY(!QFileInfo::exists(leftover));
         const QString copy = second.path() + '/' + QFileInfo(made.path).fileName();
         QVERIFY(QFileInfo::exists(copy));
         QCOMPARE(fileBytes(copy), fileBytes(made.path)); // encrypted as it is
