@@ -164,8 +164,7 @@ void Form1::mnuFileBackUp_Click()
         }
         showNotice(QStringLiteral("A backup of the register was made and checked:\n\n%1\n\nIt "
                                   "holds %2.")
-                       .arg(QDir::toNativeSeparators(made.path),
-                            describeCounts(made.counts)));
+                       .arg(QDir::toNativeSeparators(made.path), describeCounts(made.counts)));
     });
 }
 
