@@ -2,6 +2,7 @@
 
 #include "apperror.h"
 #include "appinfo.h"
+#include "backupsettings.h"
 #include "commandoutput.h"
 #include "environment.h"
 #include "instancelock.h"
@@ -49,7 +50,7 @@ const char* const kUsage =
     "       corvane --backup <file>\n"
     "       corvane --copy-to <postgresql://user@host:port/database> [--from <file>]\n"
     "       corvane --restore <file>\n"
-    "       corvane --check\n"
+    "       corvane --check [<backup file>]\n"
     "       corvane --send-queued\n"
     "       corvane --export-person <student|guardian> <ID> <file.zip>\n"
     "       corvane --help | --version\n"
@@ -87,7 +88,7 @@ const char* const kHelp =
     "        matched student or guardian (without it, an empty cell leaves it as it is)\n"
     "  --backup <file>   write a complete, verified copy of the register to <file>\n"
     "        (on a server: a local Corvane file of the server's register, its history\n"
-    "        of changes included)\n"
+    "        of changes included); encrypted when File > Backup Settings... says so\n"
     "  --copy-to <URI>   copy the register, with its history of changes, into an\n"
     "        empty database on a PostgreSQL server, in one transaction; the counts and\n"
     "        a checksum of every table are compared and printed. The URI carries no\n"
@@ -100,12 +101,17 @@ const char* const kHelp =
     "  --restore <file>  replace the register with the backup <file>; the register as it\n"
     "        is now is backed up first. Refused while Corvane is running, and while\n"
     "        the register in use is on a server; waits (up to a minute) for an import\n"
-    "        that is changing the register to finish.\n"
+    "        that is changing the register to finish. An encrypted backup is read with\n"
+    "        the passphrase from the keyring, else from the file that\n"
+    "        CORVANE_BACKUP_PASSPHRASE_FILE names (its owner's only: for scheduled\n"
+    "        jobs), else typed when asked.\n"
     "  --check           check the register; prints one line: sound or damaged. On a\n"
     "        server: that it answers, holds a Corvane register (its schema version is\n"
     "        said when it is not this program's), every table reads, its triggers\n"
     "        (the history's among them) are in place and on, and every key counter\n"
     "        is past the keys in use.\n"
+    "  --check <file>    check a backup file (plain or encrypted) instead: decrypted\n"
+    "        in memory, never on the disk; one line: sound or damaged and why.\n"
     "  --send-queued     send the messages waiting in the outbox through the mail\n"
     "                    account of File > Mail Settings...; the password comes from\n"
     "                    the keyring or the password command, or is asked here\n"
@@ -182,11 +188,14 @@ int checkServer(const QString& server)
     return result.verdict.sound ? kDone : kFailed;
 }
 
-int check()
+int check(const QString& file = QString())
 {
-    if (const QString server = serverInUse(); !server.isEmpty())
-        return checkServer(server);
-    const QString database = existingDatabase();
+    if (!file.isEmpty() && !QFileInfo(file).isFile())
+        return failed(QStringLiteral("there is no file %1").arg(shownPath(file)));
+    if (file.isEmpty())
+        if (const QString server = serverInUse(); !server.isEmpty())
+            return checkServer(server);
+    const QString database = file.isEmpty() ? existingDatabase() : file;
     if (database.isEmpty())
         return kFailed;
     safekeeping::Verdict verdict;
@@ -289,7 +298,7 @@ int backUp(const QString& target)
         return failed(QStringLiteral("%1 is the register itself").arg(shownPath(target)));
     try {
         safekeeping::removeUnfinishedFiles(database);
-        safekeeping::copyDatabaseTo(database, target);
+        safekeeping::backUpTo(database, target);
     } catch (const std::exception& e) {
         return failed(describe(e));
     }
@@ -475,6 +484,10 @@ int runCommand(const QStringList& args)
             return mistake(QStringLiteral("unexpected argument \"%1\"").arg(positional[2]));
         return runPersonExport(parser.value(exportPerson), positional[0], positional[1], mistake);
     }
+    if (parser.isSet(checkOnly) && positional.size() > 1)
+        return mistake(QStringLiteral("unexpected argument \"%1\"").arg(positional[1]));
+    if (parser.isSet(checkOnly) && positional.size() == 1)
+        return check(positional.first());
     if (!positional.isEmpty())
         return mistake(QStringLiteral("unexpected argument \"%1\"").arg(positional.first()));
     if (parser.isSet(backup))
@@ -511,6 +524,9 @@ int runCommandLine(int argc, char** argv)
     // A server that wants a password libpq's own means did not give asks
     // for it here, when someone is at the terminal.
     setServerLogin({askPasswordOnTerminal, {}});
+    // An encrypted backup's passphrase: the keyring, a file of its owner's
+    // for scheduled jobs, or typed here.
+    installCommandBackupProtection(askPasswordOnTerminal);
     tightenDataFolder(env::dataFolder());
     return runCommand(QCoreApplication::arguments().mid(1));
 }

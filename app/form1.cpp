@@ -3,9 +3,11 @@
 #include "apperror.h"
 #include "appinfo.h"
 #include "backgroundbackup.h"
+#include "backupsettings.h"
 #include "connection.h"
 #include "datagrid.h"
 #include "environment.h"
+#include "frmpassphrase.h"
 #include "frmrollcall.h"
 #include "frmstudentinformation.h"
 #include "frmstudentlevels.h"
@@ -21,6 +23,7 @@
 #include "safekeeping.h"
 #include "searchfilter.h"
 #include "searchhighlight.h"
+#include "settingsstore.h"
 #include "startup.h"
 #include "twips.h"
 #include "unfinishedfile.h"
@@ -212,6 +215,10 @@ bool Form1::Form_Load()
     // A folder or register from before files were kept private, or copied
     // in by hand, is closed to others before anything is read from it.
     trap.step([&] { tightenDataFolder(dataFolder); });
+    // Backups are encrypted when the user chose so: the passphrase comes
+    // from the keyring, or is asked once for the session before the first
+    // backup (the one before an upgrade, the day's) needs it.
+    trap.step([&] { setUpBackupProtection(); });
     // A register on a server: no file to look at, copy or back up here.
     if (const QString server = startup::serverAddress(); !server.isEmpty()) {
         if (!startup::openServerRegister(server))
@@ -557,6 +564,31 @@ void Form1::Form_Resize()
         if (W - 240 > 0 && H - T - 120 > 0)
             DataGrid1->resize(twips::toPixels(W - 240), twips::toPixels(H - T - 120));
     });
+}
+
+void Form1::setUpBackupProtection()
+{
+    // Said once per run, whichever thread made the backup: the work goes on.
+    installBackupProtection([](const QString& warning) {
+        QMetaObject::invokeMethod(QCoreApplication::instance(), [warning] {
+            interaction().messageBox(warning, QString(), MsgButtons::Ok, MsgIcon::Warning);
+        });
+    });
+    if (!loadBackupSettings(*settingsStore()).encrypted)
+        return;
+    // Held for the session once read: the day's backup runs on a thread of
+    // its own, which should not wait on the keyring.
+    if (const QString known = knownBackupPassphrase(); !known.isEmpty()) {
+        rememberBackupPassphrase(known);
+        return;
+    }
+    const std::optional<QString> typed = askBackupPassphrase(
+        QStringLiteral("Backups of the register are encrypted. Type the backup passphrase for "
+                       "this session (Cancel: no backup can be made until it is given in File "
+                       "\u25B8 Backup Settings\u2026)."),
+        frmPassphrase::Purpose::Open, this);
+    if (typed)
+        rememberBackupPassphrase(*typed);
 }
 
 void Form1::showEvent(QShowEvent* event)

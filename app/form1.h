@@ -71,6 +71,7 @@ public:
     QMenu* mnuFile;
     QAction* mnuFileBackUp;          // "Back Up Now…"
     QAction* mnuFileRestore;         // "Restore from Backup…"
+    QAction* mnuFileBackupSettings;  // "Backup Settings…"
     QAction* mnuFileImportStudents;  // "Import Students…"
     QAction* mnuFileImportGuardians; // "Import Guardians…"
     QAction* mnuFileExportList;      // "Export List…"
@@ -116,6 +117,9 @@ public:
 
     void mnuFileBackUp_Click();
     void mnuFileRestore_Click();
+    void mnuFileBackupSettings_Click();
+    // The answers backups ask for (passphrase, second folder), installed at start.
+    void setUpBackupProtection();
     void mnuFileImportStudents_Click();
     void mnuFileImportGuardians_Click();
     void mnuFileExportList_Click();
@@ -132,7 +136,8 @@ public:
     // the file replaced (the current one backed up first), and the list
     // reopened on the result; the copies are shown through `progress`. False
     // when the register stayed as it was (a failure, or the user's Cancel).
-    bool restoreRegister(const QString& backupPath, Progress& progress);
+    bool restoreRegister(const QString& backupPath, Progress& progress,
+                         const QByteArray& passphrase = {});
 
 protected:
     void closeEvent(QCloseEvent* event) override;

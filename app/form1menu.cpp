@@ -9,6 +9,7 @@
 #include "datagrid.h"
 #include "environment.h"
 #include "frmabout.h"
+#include "frmbackupsettings.h"
 #include "frmerasepersonaldata.h"
 #include "frmrecentlydeleted.h"
 #include "frmrestorebackup.h"
@@ -54,6 +55,8 @@ void Form1::createMenuBar()
                           &Form1::mnuFileBackUp_Click);
     mnuFileRestore = entry(mnuFile, QStringLiteral("&Restore from Backup…"), QKeySequence(),
                            &Form1::mnuFileRestore_Click);
+    mnuFileBackupSettings = entry(mnuFile, QStringLiteral("Backup &Settings…"), QKeySequence(),
+                                  &Form1::mnuFileBackupSettings_Click);
     mnuFile->addSeparator();
     mnuFileImportStudents = entry(mnuFile, QStringLiteral("&Import Students…"), QKeySequence(),
                                   &Form1::mnuFileImportStudents_Click);
@@ -195,8 +198,7 @@ void Form1::mnuFileBackUp_Click()
         }
         showNotice(QStringLiteral("A backup of the register was made and checked:\n\n%1\n\nIt "
                                   "holds %2.")
-                       .arg(QDir::toNativeSeparators(made.path),
-                            describeCounts(safekeeping::countRows(made.path))));
+                       .arg(QDir::toNativeSeparators(made.path), describeCounts(made.counts)));
     });
 }
 
@@ -204,15 +206,26 @@ void Form1::mnuFileRestore_Click()
 {
     ErrorTrap trap(objectName(), QStringLiteral("mnuFileRestore_Click"));
     trap.step([&] {
-        frmRestoreBackup window(env::databasePath(),
-                                [this](const QString& backup, Progress& progress) {
-                                    return restoreRegister(backup, progress);
-                                });
+        frmRestoreBackup window(
+            env::databasePath(),
+            [this](const QString& backup, Progress& progress, const QByteArray& passphrase) {
+                return restoreRegister(backup, progress, passphrase);
+            });
         interaction().showModal(&window, this);
     });
 }
 
-bool Form1::restoreRegister(const QString& backupPath, Progress& progress)
+void Form1::mnuFileBackupSettings_Click()
+{
+    ErrorTrap trap(objectName(), QStringLiteral("mnuFileBackupSettings_Click"));
+    trap.step([&] {
+        frmBackupSettings window(this);
+        interaction().showModal(&window, this);
+    });
+}
+
+bool Form1::restoreRegister(const QString& backupPath, Progress& progress,
+                            const QByteArray& passphrase)
 {
     ErrorTrap trap(objectName(), QStringLiteral("restoreRegister"));
     const QString P = env::databasePath();
@@ -229,8 +242,8 @@ bool Form1::restoreRegister(const QString& backupPath, Progress& progress)
     trap.step([&] { releaseRegister(); });
     bool restored = false;
     trap.step([&] {
-        restored =
-            safekeeping::restoreBackup(backupPath, P, QDateTime::currentDateTime(), progress);
+        restored = safekeeping::restoreBackup(backupPath, P, QDateTime::currentDateTime(), progress,
+                                              passphrase);
     });
     // Whether or not it was replaced, the register is opened again.
     trap.step([&] {

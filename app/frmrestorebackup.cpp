@@ -1,7 +1,9 @@
 #include "frmrestorebackup.h"
 
 #include "apperror.h"
+#include "backupcrypt.h"
 #include "backuptext.h"
+#include "frmpassphrase.h"
 #include "interaction.h"
 #include "progressdialog.h"
 #include "readonlyregister.h"
@@ -65,6 +67,18 @@ frmRestoreBackup::frmRestoreBackup(QString databasePath, Restorer restore, QWidg
     FillBackups();
 }
 
+frmRestoreBackup::frmRestoreBackup(
+    QString databasePath,
+    std::function<bool(const QString& backupPath, Progress& progress)> restore, QWidget* parent)
+    : frmRestoreBackup(
+          std::move(databasePath),
+          [restore](const QString& backup, Progress& progress, const QByteArray&) {
+              return restore(backup, progress);
+          },
+          parent)
+{
+}
+
 void frmRestoreBackup::FillBackups()
 {
     ErrorTrap trap(objectName(), QStringLiteral("FillBackups"));
@@ -76,13 +90,17 @@ void frmRestoreBackup::FillBackups()
     for (int row = 0; row < Backups.size(); ++row) {
         const safekeeping::BackupInfo& b = Backups[row];
         const bool readable = b.problem.isEmpty();
-        const auto count = [readable](qint64 n) {
-            return cell(readable ? QString::number(n) : QStringLiteral("-"), true);
+        // An encrypted backup's rows are known once it has been opened.
+        const bool counted = readable && (!b.encrypted || b.counts != safekeeping::RowCounts{});
+        const auto count = [counted](qint64 n) {
+            return cell(counted ? QString::number(n) : QStringLiteral("-"), true);
         };
         BackupList->setItem(row, Made, cell(describeBackupTime(b.made)));
-        BackupList->setItem(row, Kind,
-                            cell(describeBackupKind(b.kind) +
-                                 (readable ? QString() : QStringLiteral(" (damaged)"))));
+        BackupList->setItem(
+            row, Kind,
+            cell(describeBackupKind(b.kind) + (!readable     ? QStringLiteral(" (damaged)")
+                                               : b.encrypted ? QStringLiteral(" (encrypted)")
+                                                             : QString())));
         BackupList->setItem(row, Size, cell(locale.formattedDataSize(b.bytes), true));
         BackupList->setItem(row, Students, count(b.counts.students));
         BackupList->setItem(row, Guardians, count(b.counts.guardians));
@@ -111,11 +129,41 @@ void frmRestoreBackup::RestoreButton_Click()
         return;
     const safekeeping::BackupInfo chosen = Backups[row];
     const QString when = describeBackupTime(chosen.made);
-    // A damaged copy is refused before anything is asked or closed.
+    // A damaged copy is refused before anything is asked or closed. An
+    // encrypted one is opened with the passphrase set, or the one asked for.
     safekeeping::Verdict verdict;
+    safekeeping::RowCounts counts = chosen.counts;
+    QByteArray passphrase;
     ErrorTrap trap(objectName(), QStringLiteral("RestoreButton_Click"));
-    if (!trap.step([&] { verdict = safekeeping::checkDatabase(chosen.path); }))
-        return;
+    for (;;) {
+        using Reason = safekeeping::BackupCryptError::Reason;
+        std::optional<Reason> refused;
+        if (!trap.step([&] {
+                try {
+                    verdict = safekeeping::checkBackup(chosen.path, passphrase, &counts);
+                } catch (const safekeeping::BackupCryptError& e) {
+                    if (e.reason() != Reason::WrongPassphrase && e.reason() != Reason::NoPassphrase)
+                        throw;
+                    refused = e.reason();
+                }
+            }))
+            return;
+        if (!refused)
+            break;
+        const std::optional<QString> typed = askBackupPassphrase(
+            refused == Reason::WrongPassphrase && !passphrase.isEmpty()
+                ? QStringLiteral("The passphrase is wrong for the backup made %1. Type the "
+                                 "passphrase it was made with.")
+                      .arg(when)
+                : QStringLiteral("The backup made %1 is encrypted. Type the passphrase it was "
+                                 "made with.")
+                      .arg(when),
+            frmPassphrase::Purpose::Open, this);
+        passphrase.fill('\0');
+        if (!typed)
+            return;
+        passphrase = typed->toUtf8();
+    }
     if (!verdict.sound) {
         interaction().messageBox(QStringLiteral("The backup made %1 is damaged (%2) and cannot "
                                                 "be restored. Nothing was changed.")
@@ -125,12 +173,12 @@ void frmRestoreBackup::RestoreButton_Click()
     }
     if (!askYesNo(QStringLiteral("Replace the register with the backup made %1 (%2)?\n\nThe "
                                  "register as it is now is backed up first.")
-                      .arg(when, describeCounts(chosen.counts))))
+                      .arg(when, describeCounts(counts))))
         return;
     bool restored = false;
     if (m_restore) {
         ProgressDialog progress(this);
-        restored = m_restore(chosen.path, progress);
+        restored = m_restore(chosen.path, progress, passphrase);
     }
     if (restored) {
         Restored = true;

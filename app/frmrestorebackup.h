@@ -20,8 +20,14 @@ namespace corvane {
 class frmRestoreBackup : public QDialog {
     Q_OBJECT
 public:
-    using Restorer = std::function<bool(const QString& backupPath, Progress& progress)>;
+    // `passphrase`: the one that opened an encrypted backup (empty for a
+    // plain one, or when the passphrase set opened it).
+    using Restorer = std::function<bool(const QString& backupPath, Progress& progress,
+                                        const QByteArray& passphrase)>;
     frmRestoreBackup(QString databasePath, Restorer restore, QWidget* parent = nullptr);
+    frmRestoreBackup(QString databasePath,
+                     std::function<bool(const QString& backupPath, Progress& progress)> restore,
+                     QWidget* parent = nullptr);
 
     // Reads the list of backups again.
     void FillBackups();

@@ -2,6 +2,7 @@
 
 #include "apperror.h"
 #include "appinfo.h"
+#include "backupcrypt.h"
 #include "backuptext.h"
 #include "connection.h"
 #include "environment.h"
@@ -36,13 +37,18 @@ void warn(const QString& text)
     interaction().messageBox(text, QString(), MsgButtons::Ok, MsgIcon::Warning);
 }
 
-// The newest backup that passes the soundness check, with its counts.
-std::optional<safekeeping::BackupInfo> newestSoundBackup(const QString& databasePath)
+// The newest backup that passes the soundness check, with its counts;
+// `locked` counts the newer encrypted ones no known passphrase opened.
+std::optional<safekeeping::BackupInfo> newestSoundBackup(const QString& databasePath, int& locked)
 {
-    for (const safekeeping::BackupInfo& backup : safekeeping::listBackups(databasePath)) {
+    locked = 0;
+    for (safekeeping::BackupInfo backup : safekeeping::listBackups(databasePath)) {
         try {
-            if (safekeeping::checkDatabase(backup.path).sound)
+            // Read once: an encrypted one's counts are known only once it is open.
+            if (safekeeping::checkBackup(backup.path, {}, &backup.counts).sound)
                 return backup;
+        } catch (const safekeeping::BackupCryptError&) {
+            ++locked; // the passphrase is missing or wrong: no verdict on the file
         } catch (const std::exception&) {
             // One unreadable backup does not hide an older good one.
         }
@@ -138,12 +144,26 @@ bool setDamagedRegisterAside(const QString& databasePath, const QString& problem
     }
     text += QStringLiteral("\n\nIt has been moved aside unchanged as %1.").arg(shown(aside));
 
-    const std::optional<safekeeping::BackupInfo> backup = newestSoundBackup(databasePath);
+    int locked = 0;
+    const std::optional<safekeeping::BackupInfo> backup = newestSoundBackup(databasePath, locked);
+    // Encrypted backups the session has no passphrase for are not called bad.
+    const QString lockedNote =
+        locked == 0 ? QString()
+                    : QStringLiteral("\n\n%1 newer encrypted backup(s) could not be opened "
+                                     "without the backup passphrase; File ▸ Restore from "
+                                     "Backup… restores one once its passphrase is typed.")
+                          .arg(locked);
     if (!backup) {
-        warn(text + QStringLiteral("\n\nThere is no good backup to restore, so Corvane starts "
-                                   "with an empty register."));
+        warn(text +
+             (locked == 0
+                  ? QStringLiteral("\n\nThere is no good backup to restore, so Corvane starts "
+                                   "with an empty register.")
+                  : QStringLiteral("\n\nNo backup could be opened, so Corvane starts with an "
+                                   "empty register; the backups are kept.") +
+                        lockedNote));
         return true;
     }
+    text += lockedNote;
     text += QStringLiteral("\n\nRestore the newest good backup, made %1 (%2)?\n\nYes restores "
                            "it. No starts with an empty register; the backups are kept, and "
                            "File ▸ Restore from Backup… can restore one later.")

@@ -1,14 +1,10 @@
 #include "mailsecret.h"
 
 #include "apperror.h"
+#include "secretstore.h"
 
 #include <QCoreApplication>
-#include <QEventLoop>
-#include <QHash>
-#include <QMutex>
 #include <QProcess>
-#include <QTimer>
-#include <qt6keychain/keychain.h>
 
 namespace corvane::mail {
 
@@ -24,49 +20,6 @@ QString tr(const char* text)
 QString keyOf(const MailSettings& account)
 {
     return account.user + QLatin1Char('@') + account.server.trimmed();
-}
-
-// The run's own store, for a desktop without a keyring.
-QHash<QString, QString>& memory()
-{
-    static QHash<QString, QString> secrets;
-    return secrets;
-}
-
-QMutex& memoryLock()
-{
-    static QMutex lock;
-    return lock;
-}
-
-// A keyring is reached over the session's message bus; without one (a
-// scheduled task, a terminal over ssh) there is none to ask.
-bool keyringMayRun()
-{
-    return !qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS") &&
-           qEnvironmentVariableIsEmpty("CORVANE_NO_KEYRING");
-}
-
-// Runs a keychain job to its end, or gives up after a few seconds (a keyring
-// that asks to be unlocked with nobody there).
-bool runJob(QKeychain::Job& job)
-{
-    if (!keyringMayRun() || QCoreApplication::instance() == nullptr)
-        return false;
-    job.setAutoDelete(false);
-    QEventLoop loop;
-    QObject::connect(&job, &QKeychain::Job::finished, &loop, &QEventLoop::quit);
-    QTimer::singleShot(10000, &loop, &QEventLoop::quit);
-    job.start();
-    loop.exec();
-    return job.error() == QKeychain::NoError;
-}
-
-QString fromKeyring(const QString& key)
-{
-    QKeychain::ReadPasswordJob job(kService);
-    job.setKey(key);
-    return runJob(job) ? job.textData() : QString();
 }
 
 // The token the command prints on its first line: its standard error and
@@ -98,37 +51,17 @@ QString tokenFromCommand(const QString& command)
 
 bool MailSecret::store(const MailSettings& account, const QString& password)
 {
-    const QString key = keyOf(account);
-    {
-        QMutexLocker lock(&memoryLock());
-        memory().insert(key, password);
-    }
-    QKeychain::WritePasswordJob job(kService);
-    job.setKey(key);
-    job.setTextData(password);
-    return runJob(job);
+    return secrets::store(kService, keyOf(account), password);
 }
 
 void MailSecret::forget(const MailSettings& account)
 {
-    const QString key = keyOf(account);
-    {
-        QMutexLocker lock(&memoryLock());
-        memory().remove(key);
-    }
-    QKeychain::DeletePasswordJob job(kService);
-    job.setKey(key);
-    runJob(job);
+    secrets::forget(kService, keyOf(account));
 }
 
 bool MailSecret::isKnown(const MailSettings& account)
 {
-    {
-        QMutexLocker lock(&memoryLock());
-        if (memory().contains(keyOf(account)))
-            return true;
-    }
-    return !fromKeyring(keyOf(account)).isEmpty();
+    return !secrets::find(kService, keyOf(account)).isEmpty();
 }
 
 Credentials MailSecret::credentialsFor(const MailSettings& account)
@@ -142,13 +75,7 @@ Credentials MailSecret::credentialsFor(const MailSettings& account)
     }
     if (account.user.isEmpty())
         return login;
-    const QString key = keyOf(account);
-    {
-        QMutexLocker lock(&memoryLock());
-        login.secret = memory().value(key);
-    }
-    if (login.secret.isEmpty())
-        login.secret = fromKeyring(key);
+    login.secret = secrets::find(kService, keyOf(account));
     if (login.secret.isEmpty())
         throw AppError(tr("No password is known for %1 on %2: enter it in Mail Settings.")
                            .arg(account.user, account.server.trimmed()));

@@ -9,7 +9,7 @@ cd "$(dirname "$0")/.."
 packages=(cmake g++ make ninja-build pkg-config qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite
           libqt6opengl6-dev libgl-dev libsqlite3-dev sqlite3 qt6-image-formats-plugins
           libbenchmark-dev fonts-liberation xvfb xauth xdotool x11-utils poppler-utils
-          librsvg2-bin dpkg-dev file desktop-file-utils appstream man-db libicu-dev
+          librsvg2-bin dpkg-dev file desktop-file-utils appstream man-db libicu-dev libsodium-dev
           libxlsxwriter-dev unzip libpq-dev postgresql-15 openssl libcurl4-openssl-dev
           qtkeychain-qt6-dev python3-aiosmtpd clang lld libzip-dev)
 missing=()

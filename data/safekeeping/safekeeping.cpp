@@ -1,7 +1,10 @@
 #include "safekeeping.h"
 
 #include "apperror.h"
+#include "backupcrypt.h"
+#include "backupimage.h"
 #include "backupnames.h"
+#include "backupprotection.h"
 #include "sqlitefile.h"
 #include "unfinishedfile.h"
 
@@ -10,6 +13,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QMutex>
+#include <QSet>
 #include <QStorageInfo>
 #include <algorithm>
 #include <filesystem>
@@ -193,11 +197,86 @@ struct ProgressEnd {
 // copy look incomplete. The pages copied are told to `progress` counted after
 // `before` (the pages of earlier copies of the same piece of work). Leaves
 // nothing behind when it fails or is cancelled (Cancelled is thrown).
-Copy copyVerified(const QString& source, const QString& part, Progress& progress, qint64 before = 0,
-                  Reading reading = Reading::Mapped)
+// Copies every page of `src` into `dst` through the backup API; gives the
+// number of pages. Throws Cancelled when the user cancels.
+qint64 copyPages(SqliteFile& src, SqliteFile& dst, Progress& progress, qint64 before)
+{
+    sqlite3_backup* backup = sqlite3_backup_init(dst.handle(), "main", src.handle(), "main");
+    if (!backup)
+        dst.fail();
+    int rc;
+    bool cancelled = false;
+    qint64 pages = 0;
+    do {
+        rc = sqlite3_backup_step(backup, kPagesAStep);
+        pages = sqlite3_backup_pagecount(backup);
+        if ((rc == SQLITE_OK || rc == SQLITE_DONE) &&
+            !progress.step(before + pages - sqlite3_backup_remaining(backup)))
+            cancelled = true;
+    } while (rc == SQLITE_OK && !cancelled);
+    sqlite3_backup_finish(backup);
+    if (cancelled)
+        throw Cancelled{};
+    if (rc != SQLITE_DONE)
+        dst.fail();
+    return pages;
+}
+
+// When a copy fails its check: the copy holds the very pages of the source,
+// so when the source fails the same check, the damage is its own.
+[[noreturn]] void copyFailedCheck(SqliteFile& src, const QString& problem)
+{
+    const QString own = src.integrityProblem();
+    if (!own.isEmpty())
+        throw AppError(QStringLiteral("the database %1 is damaged: the integrity "
+                                      "check failed: %2")
+                           .arg(QDir::toNativeSeparators(src.path()), own),
+                       AppError::Kind::Damaged);
+    throw AppError(QStringLiteral("the copy failed the integrity check (%1); the "
+                                  "database itself may be damaged")
+                       .arg(problem));
+}
+
+// A verified copy of `source` encrypted with `passphrase` into `part`: the
+// copy is made and checked in memory and only its encrypted bytes reach the
+// disk, so the register is never written in the clear outside its own file.
+// It costs memory the size of the register while it runs.
+Copy copyEncrypted(const QString& source, const QString& part, const QByteArray& passphrase,
+                   Progress& progress, qint64 before, Reading reading)
 {
     removeDatabaseFiles(part);
+    BackupSealer sealer(passphrase);
     SqliteFile src(source, SqliteFile::Mode::Read, reading);
+    src.exec("BEGIN");
+    Copy copy;
+    copy.counts = src.counts();
+    copy.bytes = src.bytes();
+    ensureRoom(QFileInfo(part).absolutePath(), copy.bytes);
+    try {
+        const std::unique_ptr<SqliteFile> memory = SqliteFile::inMemory(source);
+        const qint64 pages = copyPages(src, *memory, progress, before);
+        memory->forgetLog();
+        memory->watch(progress, before + pages);
+        if (const QString problem = memory->integrityProblem(); !problem.isEmpty())
+            copyFailedCheck(src, problem);
+        if (memory->counts() != copy.counts)
+            throw AppError(QStringLiteral("the copy does not hold the same rows as the "
+                                          "database"));
+        src.exec("COMMIT");
+        qint64 size = 0;
+        const unsigned char* image = memory->image(size);
+        sealer.write(part, reinterpret_cast<const char*>(image), size);
+    } catch (...) {
+        removeDatabaseFiles(part);
+        throw;
+    }
+    return copy;
+}
+
+Copy copyVerifiedFrom(SqliteFile& src, const QString& part, Progress& progress, qint64 before,
+                      Reading reading)
+{
+    removeDatabaseFiles(part);
     src.exec("BEGIN");
     Copy copy;
     copy.counts = src.counts();
@@ -213,24 +292,7 @@ Copy copyVerified(const QString& source, const QString& part, Progress& progress
             // Synced once, below, while the copy is being checked.
             dst.exec("PRAGMA synchronous = OFF");
 #endif
-            sqlite3_backup* backup =
-                sqlite3_backup_init(dst.handle(), "main", src.handle(), "main");
-            if (!backup)
-                dst.fail();
-            int rc;
-            bool cancelled = false;
-            do {
-                rc = sqlite3_backup_step(backup, kPagesAStep);
-                pages = sqlite3_backup_pagecount(backup);
-                if ((rc == SQLITE_OK || rc == SQLITE_DONE) &&
-                    !progress.step(before + pages - sqlite3_backup_remaining(backup)))
-                    cancelled = true;
-            } while (rc == SQLITE_OK && !cancelled);
-            sqlite3_backup_finish(backup);
-            if (cancelled)
-                throw Cancelled{};
-            if (rc != SQLITE_DONE)
-                dst.fail();
+            pages = copyPages(src, dst, progress, before);
             // The copy is a file of its own, readable on any medium without
             // a log beside it.
             dst.exec("PRAGMA journal_mode = DELETE");
@@ -245,19 +307,8 @@ Copy copyVerified(const QString& source, const QString& part, Progress& progress
             SqliteFile written(part, SqliteFile::Mode::Read, reading);
             written.watch(progress, before + pages);
             const QString problem = written.integrityProblem();
-            if (!problem.isEmpty()) {
-                // The copy holds the very pages of the source: when the
-                // source fails the same check, the damage is its own.
-                const QString own = src.integrityProblem();
-                if (!own.isEmpty())
-                    throw AppError(QStringLiteral("the database %1 is damaged: the integrity "
-                                                  "check failed: %2")
-                                       .arg(QDir::toNativeSeparators(source), own),
-                                   AppError::Kind::Damaged);
-                throw AppError(QStringLiteral("the copy failed the integrity check (%1); the "
-                                              "database itself may be damaged")
-                                   .arg(problem));
-            }
+            if (!problem.isEmpty())
+                copyFailedCheck(src, problem);
             if (written.counts() != copy.counts)
                 throw AppError(QStringLiteral("the copy does not hold the same rows as the "
                                               "database"));
@@ -272,10 +323,32 @@ Copy copyVerified(const QString& source, const QString& part, Progress& progress
     return copy;
 }
 
-// Backups of this database in its Backups folder, newest first, without counts.
-QList<BackupInfo> scanBackups(const QString& databasePath)
+Copy copyVerified(const QString& source, const QString& part, Progress& progress, qint64 before = 0,
+                  Reading reading = Reading::Mapped)
 {
-    const QDir folder(backupFolder(databasePath));
+    SqliteFile src(source, SqliteFile::Mode::Read, reading);
+    return copyVerifiedFrom(src, part, progress, before, reading);
+}
+
+// The copy a backup is: encrypted when a passphrase is set, else a plain file.
+Copy copyBackup(const QString& source, const QString& part, Progress& progress, qint64 before,
+                Reading reading)
+{
+    const auto& protection = backupProtection();
+    QByteArray passphrase =
+        protection.writingPassphrase ? protection.writingPassphrase() : QByteArray();
+    if (passphrase.isEmpty())
+        return copyVerified(source, part, progress, before, reading);
+    const Copy copy = copyEncrypted(source, part, passphrase, progress, before, reading);
+    passphrase.fill('\0');
+    return copy;
+}
+
+// Backups of this database in a folder (its Backups folder when none is
+// given), newest first, without counts.
+QList<BackupInfo> scanBackups(const QString& databasePath, const QString& in = QString())
+{
+    const QDir folder(in.isEmpty() ? backupFolder(databasePath) : in);
     QList<BackupInfo> found;
     for (const QFileInfo& file : folder.entryInfoList(QDir::Files)) {
         auto info = parseBackupFileName(databasePath, file.absoluteFilePath());
@@ -375,7 +448,7 @@ BackupInfo backUp(const QString& databasePath, BackupKind kind, const QDateTime&
             ++sequence;
         const QString part = unfinishedPath(folder + QLatin1Char('/') +
                                             backupFileName(databasePath, now, kind, sequence));
-        copy = copyVerified(databasePath, part, progress, before, reading);
+        copy = copyBackup(databasePath, part, progress, before, reading);
         // The name is taken only as the copy goes in place: another process
         // may have made a copy in the same minute meanwhile.
         try {
@@ -408,6 +481,7 @@ BackupInfo backUp(const QString& databasePath, BackupKind kind, const QDateTime&
         QFile::remove(old);
         forgetCounts(old);
     }
+    copyToSecondFolder(databasePath, path, now);
     return made;
 }
 
@@ -444,10 +518,15 @@ QList<BackupInfo> listBackups(const QString& databasePath)
     QList<BackupInfo> backups = scanBackups(databasePath);
     for (BackupInfo& b : backups) {
         const QFileInfo file(b.path);
+        b.encrypted = isEncryptedBackup(b.path);
         if (const std::optional<RowCounts> known = knownCounts(file)) {
             b.counts = *known;
             continue;
         }
+        // Counting an encrypted one's rows would derive its key and decrypt it
+        // whole: they are known for the copies this run made, else not shown.
+        if (b.encrypted)
+            continue;
         try {
             b.counts = countRows(b.path);
             rememberCounts(b.path, b.counts);
@@ -458,15 +537,26 @@ QList<BackupInfo> listBackups(const QString& databasePath)
     return backups;
 }
 
-void copyDatabaseTo(const QString& databasePath, const QString& target)
+namespace {
+
+// A copy of a register or a backup at any path, under a name of its own
+// until complete: the file as it is (`encrypt` false: a plain register,
+// whatever form the source has), or a backup (encrypted when a passphrase
+// is set).
+void copyToPath(const QString& source, const QString& target, bool asBackup)
 {
     const QString part = unfinishedPath(target);
     try {
         removeLeftBehind(target);
-        if (!QFileInfo(databasePath).isFile())
-            throw AppError(QStringLiteral("there is no database at %1")
-                               .arg(QDir::toNativeSeparators(databasePath)));
-        copyVerified(databasePath, part, noProgress());
+        if (!QFileInfo(source).isFile())
+            throw AppError(
+                QStringLiteral("there is no database at %1").arg(QDir::toNativeSeparators(source)));
+        if (asBackup) {
+            copyBackup(source, part, noProgress(), 0, Reading::Mapped);
+        } else {
+            const std::unique_ptr<SqliteFile> src = openBackup(source);
+            copyVerifiedFrom(*src, part, noProgress(), 0, Reading::Mapped);
+        }
         removeCompanions(target);
         try {
             renameOver(part, target);
@@ -482,16 +572,58 @@ void copyDatabaseTo(const QString& databasePath, const QString& target)
     }
 }
 
-bool restoreBackup(const QString& backupPath, const QString& databasePath, const QDateTime& now,
-                   Progress& progress)
+// The folder's own files beginning as an SQLite database does: a backup
+// that is neither that nor encrypted is refused with its own message.
+bool beginsAsDatabase(const QString& path)
 {
-    const Verdict backup = checkDatabase(backupPath);
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) && f.read(16) == QByteArray("SQLite format 3\0", 16);
+}
+
+} // namespace
+
+void copyDatabaseTo(const QString& databasePath, const QString& target)
+{
+    copyToPath(databasePath, target, false);
+}
+
+void backUpTo(const QString& databasePath, const QString& target)
+{
+    copyToPath(databasePath, target, true);
+}
+
+bool restoreBackup(const QString& backupPath, const QString& databasePath, const QDateTime& now,
+                   Progress& progress, const QByteArray& passphrase)
+{
+    const bool encrypted = isEncryptedBackup(backupPath);
+    if (!encrypted && QFileInfo(backupPath).size() > 0 && !beginsAsDatabase(backupPath))
+        throw BackupCryptError(BackupCryptError::Reason::NotABackup, backupPath);
+    // An encrypted backup is decrypted into memory once and checked there;
+    // a plain one is checked where it lies.
+    std::unique_ptr<SqliteFile> source;
+    Verdict backup;
+    try {
+        if (encrypted) {
+            source = openBackup(backupPath, passphrase);
+            backup = checkOpened(*source, CheckDepth::Full);
+        } else {
+            backup = checkDatabase(backupPath);
+        }
+    } catch (const BackupCryptError& e) {
+        const auto reason = e.reason();
+        if (reason == BackupCryptError::Reason::WrongPassphrase ||
+            reason == BackupCryptError::Reason::NoPassphrase)
+            throw;
+        backup = {false, e.description()};
+    }
     if (!backup.sound)
         throw AppError(QStringLiteral("The backup %1 cannot be restored: %2. Nothing was changed.")
                            .arg(QDir::toNativeSeparators(backupPath), backup.problem));
+    if (!source)
+        source = std::make_unique<SqliteFile>(backupPath, SqliteFile::Mode::Read);
     // One bar for both copies: the backup coming in, then the current file
     // going to the Backups folder.
-    const qint64 incoming = pageCount(backupPath);
+    const qint64 incoming = source->number("PRAGMA page_count");
     progress.begin(QStringLiteral("Restoring the backup…"),
                    incoming + (QFileInfo::exists(databasePath) ? pageCount(databasePath) : 0));
     const ProgressEnd ending{progress};
@@ -499,7 +631,8 @@ bool restoreBackup(const QString& backupPath, const QString& databasePath, const
     // touched, so a failure (a full disk) or a cancel changes nothing.
     const QString part = unfinishedPath(databasePath);
     try {
-        copyVerified(backupPath, part, progress);
+        copyVerifiedFrom(*source, part, progress, 0, Reading::Mapped);
+        source.reset(); // the decrypted image's memory goes back at once
     } catch (const Cancelled&) {
         return false;
     } catch (const AppError& e) {
@@ -539,10 +672,12 @@ bool restoreBackup(const QString& backupPath, const QString& databasePath, const
     return true;
 }
 
-QStringList removeUnfinishedFiles(const QString& databasePath)
+namespace {
+
+// The unfinished backups that ended processes left in a folder.
+QStringList removeUnfinishedBackups(const QString& databasePath, const QDir& folder)
 {
-    QStringList removed = removeLeftBehind(databasePath);
-    const QDir folder(backupFolder(databasePath));
+    QStringList removed;
     for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden)) {
         const auto unfinished = readUnfinishedName(name);
         if (unfinished && parseBackupFileName(databasePath, unfinished->target) &&
@@ -550,6 +685,103 @@ QStringList removeUnfinishedFiles(const QString& databasePath)
             removed << folder.filePath(name);
     }
     return removed;
+}
+
+} // namespace
+
+QStringList removeUnfinishedFiles(const QString& databasePath)
+{
+    return removeLeftBehind(databasePath) +
+           removeUnfinishedBackups(databasePath, QDir(backupFolder(databasePath)));
+}
+
+namespace {
+
+QMutex g_warnedGuard;
+QSet<QString> g_warned;
+
+// Once per folder in a run: a drive left unplugged is said once, not at
+// every backup.
+void warnOnce(const QString& folder, const QString& text)
+{
+    {
+        const QMutexLocker guard(&g_warnedGuard);
+        if (g_warned.contains(folder))
+            return;
+        g_warned.insert(folder);
+    }
+    if (backupProtection().warn)
+        backupProtection().warn(text);
+    else
+        std::fprintf(stderr, "corvane: %s\n", text.toLocal8Bit().constData());
+}
+
+// Copies a file to `target` under a name of its own, synced, then renamed.
+void copyFileSafely(const QString& from, const QString& target)
+{
+    const QString part = unfinishedPath(target);
+    removeLeftBehind(target);
+    QFile in(from);
+    QFile out(part);
+    if (!in.open(QIODevice::ReadOnly))
+        throw AppError(in.errorString());
+    ensureRoom(QFileInfo(target).absolutePath(), in.size());
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw AppError(out.errorString());
+    QByteArray buffer;
+    while (!(buffer = in.read(1 << 20)).isEmpty()) {
+        if (out.write(buffer) != buffer.size()) {
+            const QString why = out.errorString();
+            out.close();
+            QFile::remove(part);
+            throw AppError(why);
+        }
+    }
+    out.close();
+    if (in.error() != QFileDevice::NoError || out.error() != QFileDevice::NoError ||
+        !syncFile(part)) {
+        QFile::remove(part);
+        throw AppError(QStringLiteral("the copy could not be written through to the disk"));
+    }
+    try {
+        renameOver(part, target);
+    } catch (...) {
+        QFile::remove(part);
+        throw;
+    }
+    syncFolder(QFileInfo(target).absolutePath());
+}
+
+} // namespace
+
+void copyToSecondFolder(const QString& databasePath, const QString& backupPath,
+                        const QDateTime& now)
+{
+    const auto& protection = backupProtection();
+    const QString folder = protection.secondFolder ? protection.secondFolder() : QString();
+    if (folder.trimmed().isEmpty())
+        return;
+    const QString shown = QDir::toNativeSeparators(folder);
+    // The folder is not made: a drive that is not plugged in leaves only its
+    // mount point, and a copy there would fill the system's own disk.
+    if (!QFileInfo(folder).isDir()) {
+        warnOnce(folder, QStringLiteral("The second backup folder %1 cannot be found; the "
+                                        "backups are kept in the Backups folder only until it "
+                                        "is back.")
+                             .arg(shown));
+        return;
+    }
+    try {
+        // A copy a process ended in the middle of (a drive pulled out) goes.
+        removeUnfinishedBackups(databasePath, QDir(folder));
+        copyFileSafely(backupPath, folder + QLatin1Char('/') + QFileInfo(backupPath).fileName());
+        for (const QString& old : backupsToPrune(scanBackups(databasePath, folder), now))
+            QFile::remove(old);
+    } catch (const AppError& e) {
+        warnOnce(folder, QStringLiteral("The backup could not be copied to the second backup "
+                                        "folder %1: %2. It is kept in the Backups folder.")
+                             .arg(shown, e.description()));
+    }
 }
 
 QString moveAside(const QString& databasePath, const QDateTime& now)

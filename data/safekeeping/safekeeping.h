@@ -45,6 +45,7 @@ struct BackupInfo {
     qint64 bytes = 0;
     RowCounts counts; // filled by listBackups
     QString problem;  // why the counts could not be read (a damaged copy); empty when they were
+    bool encrypted = false; // counts are then known only for the copies made in this run
 };
 
 // The verdict of checkDatabase: sound, or one line saying what is wrong
@@ -72,6 +73,12 @@ enum class CheckDepth { Full, Quick };
 Verdict checkDatabase(const QString& path, CheckDepth depth = CheckDepth::Full);
 // Throws AppError when the file cannot be read or lacks a table.
 RowCounts countRows(const QString& path);
+
+// checkDatabase for a backup about to be restored, read once: an encrypted
+// one with `passphrase` (empty: the one backupProtection() gives), and its
+// row counts in `counts` when it is sound. A wrong or missing passphrase is
+// no verdict: BackupCryptError is thrown.
+Verdict checkBackup(const QString& path, const QByteArray& passphrase, RowCounts* counts = nullptr);
 
 // Makes a copy in the Backups folder with the backup API, verifies it
 // (integrity check, row counts equal to the source), then prunes older ones by
@@ -111,7 +118,13 @@ QStringList backupsToPrune(const QList<BackupInfo>& backups, const QDateTime& no
 // A complete, verified copy of a database at any path (`--backup <file>`),
 // written under "<target>.<process id>.part" and renamed when verified; an
 // unfinished copy to the same target that an ended process left goes first.
+// The source may be an encrypted backup (decrypted in memory); the copy is
+// always a plain register file (putting a backup back in place).
 void copyDatabaseTo(const QString& databasePath, const QString& target);
+
+// As copyDatabaseTo, for a backup (`--backup <file>`): encrypted when a
+// passphrase is set (see backupprotection.h).
+void backUpTo(const QString& databasePath, const QString& target);
 
 // Replaces the database with a backup: the backup is checked first (a damaged
 // one is refused and nothing changes), copied through the backup API to a new
@@ -121,9 +134,15 @@ void copyDatabaseTo(const QString& databasePath, const QString& target);
 // its own connection before and reopens after. The pages of both copies are
 // shown through `progress`; a cancel there, at any time before the last step,
 // changes nothing and gives false. True when the register was replaced.
+// An encrypted backup is decrypted into memory with `passphrase` (empty: the
+// one backupProtection() gives), checked there and copied in through the
+// backup API, never written in the clear but as the register itself; it
+// costs memory the size of the register. A wrong or missing passphrase, a
+// changed byte, a cut-off file and a file that is no backup at all are each
+// refused with their own message (BackupCryptError for the passphrase).
 bool restoreBackup(const QString& backupPath, const QString& databasePath,
                    const QDateTime& now = QDateTime::currentDateTime(),
-                   Progress& progress = noProgress());
+                   Progress& progress = noProgress(), const QByteArray& passphrase = {});
 
 // Removes what ended processes left unfinished beside the database
 // ("Database.mdb.<process id>.part", and the earlier "Database.mdb.part")

@@ -3,6 +3,8 @@
 // then from SQLite's integrity check, then from the tables the program needs.
 
 #include "apperror.h"
+#include "backupcrypt.h"
+#include "backupimage.h"
 #include "safekeeping.h"
 #include "sqlitefile.h"
 
@@ -76,10 +78,28 @@ Verdict checkDatabase(const QString& path, CheckDepth depth)
         return {false, QStringLiteral("the file does not exist")};
     if (!info.isFile())
         return {false, QStringLiteral("it is a folder, not a file")};
+    if (isEncryptedBackup(path)) {
+        std::unique_ptr<SqliteFile> db;
+        try {
+            db = openBackup(path);
+        } catch (const BackupCryptError& e) {
+            // A passphrase that is wrong or missing says nothing of the file.
+            if (e.reason() == BackupCryptError::Reason::WrongPassphrase ||
+                e.reason() == BackupCryptError::Reason::NoPassphrase)
+                throw;
+            return {false, e.description()};
+        }
+        return checkOpened(*db, depth);
+    }
     const QString header = headerProblem(path, info.size());
     if (!header.isEmpty())
         return {false, header};
     SqliteFile db(path, SqliteFile::Mode::Read);
+    return checkOpened(db, depth);
+}
+
+Verdict checkOpened(SqliteFile& db, CheckDepth depth)
+{
     try {
         const QString problem = depth == CheckDepth::Full ? db.integrityProblem() : QString();
         if (!problem.isEmpty())
@@ -107,10 +127,32 @@ Verdict checkDatabase(const QString& path, CheckDepth depth)
     return {true, QString()};
 }
 
+Verdict checkBackup(const QString& path, const QByteArray& passphrase, RowCounts* counts)
+{
+    if (!isEncryptedBackup(path)) {
+        const Verdict verdict = checkDatabase(path);
+        if (verdict.sound && counts)
+            *counts = countRows(path);
+        return verdict;
+    }
+    std::unique_ptr<SqliteFile> db;
+    try {
+        db = openBackup(path, passphrase);
+    } catch (const BackupCryptError& e) {
+        if (e.reason() == BackupCryptError::Reason::WrongPassphrase ||
+            e.reason() == BackupCryptError::Reason::NoPassphrase)
+            throw;
+        return {false, e.description()};
+    }
+    const Verdict verdict = checkOpened(*db, CheckDepth::Full);
+    if (verdict.sound && counts)
+        *counts = db->counts();
+    return verdict;
+}
+
 RowCounts countRows(const QString& path)
 {
-    SqliteFile db(path, SqliteFile::Mode::Read);
-    return db.counts();
+    return openBackup(path)->counts();
 }
 
 } // namespace corvane::safekeeping

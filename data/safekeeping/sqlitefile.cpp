@@ -82,6 +82,63 @@ void SqliteFile::open(Mode mode, bool immutable)
         sqlite3_exec(m_db, "PRAGMA mmap_size = 268435456", nullptr, nullptr, nullptr);
 }
 
+std::unique_ptr<SqliteFile> SqliteFile::inMemory(const QString& label, unsigned char* image,
+                                                 qint64 size)
+{
+    std::unique_ptr<SqliteFile> file(new SqliteFile);
+    file->m_path = label;
+    file->m_reading = Reading::Unmapped;
+    // SQLite's memory file system: one contiguous buffer, which can be
+    // handed out (serialised) and taken in (deserialised) without a copy.
+    const int rc = sqlite3_open_v2("file:copy?vfs=memdb", &file->m_db,
+                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI |
+                                       SQLITE_OPEN_NOMUTEX,
+                                   nullptr);
+    if (rc != SQLITE_OK) {
+        sqlite3_free(image);
+        throw AppError(QStringLiteral("a database in memory cannot be made: %1")
+                           .arg(QString::fromUtf8(sqlite3_errstr(rc))));
+    }
+    sqlite3_extended_result_codes(file->m_db, 1);
+    // The checks sort in temporary stores: kept in memory too, never in a
+    // file of the system's temporary folder.
+    sqlite3_exec(file->m_db, "PRAGMA temp_store = MEMORY", nullptr, nullptr, nullptr);
+    if (image && sqlite3_deserialize(file->m_db, "main", image, size, size,
+                                     SQLITE_DESERIALIZE_FREEONCLOSE |
+                                         SQLITE_DESERIALIZE_RESIZEABLE) != SQLITE_OK)
+        file->fail();
+    return file;
+}
+
+const unsigned char* SqliteFile::image(qint64& size)
+{
+    sqlite3_int64 bytes = 0;
+    const unsigned char* data = sqlite3_serialize(m_db, "main", &bytes, SQLITE_SERIALIZE_NOCOPY);
+    if (!data)
+        throw AppError(QStringLiteral("the copy in memory cannot be read out"));
+    size = bytes;
+    return data;
+}
+
+void SqliteFile::forgetLog()
+{
+    sqlite3_int64 bytes = 0;
+    auto* data = const_cast<unsigned char*>(
+        sqlite3_serialize(m_db, "main", &bytes, SQLITE_SERIALIZE_NOCOPY));
+    if (!data || bytes < 100)
+        return;
+    data[18] = data[19] = 1;
+    // A new change counter (and the version it is valid for): the
+    // connection reads its first page again, as it would after another
+    // process's change, instead of the pages it holds.
+    quint32 counter = (quint32(data[24]) << 24 | quint32(data[25]) << 16 | quint32(data[26]) << 8 |
+                       quint32(data[27])) +
+                      1;
+    for (int at : {24, 92})
+        for (int i = 0; i < 4; ++i)
+            data[at + i] = static_cast<unsigned char>(counter >> (8 * (3 - i)));
+}
+
 SqliteFile::~SqliteFile()
 {
     sqlite3_close(m_db);

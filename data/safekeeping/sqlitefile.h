@@ -9,6 +9,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <memory>
 
 struct sqlite3;
 
@@ -23,6 +24,12 @@ public:
     };
     // Reading::Unmapped: a reader leaves the file unmapped (see Reading).
     SqliteFile(const QString& path, Mode mode, Reading reading = Reading::Mapped);
+    // A database in this process's memory only, never in a file: empty (a
+    // copy in the making), or the image given (allocated with
+    // sqlite3_malloc64; the database owns and frees it). `label` names it in
+    // messages.
+    static std::unique_ptr<SqliteFile> inMemory(const QString& label,
+                                                unsigned char* image = nullptr, qint64 size = 0);
     ~SqliteFile();
     SqliteFile(const SqliteFile&) = delete;
     SqliteFile& operator=(const SqliteFile&) = delete;
@@ -38,6 +45,13 @@ public:
     RowCounts counts();
     // Bytes the database holds (pages in use times the page size).
     qint64 bytes();
+    // The database's bytes as a file would hold them, without a copy: valid
+    // until the next change (a database made by inMemory only).
+    const unsigned char* image(qint64& size);
+    // A database made by inMemory and filled by the backup API from a
+    // register in log (WAL) mode says so in its header, which no memory
+    // database can be: its header is set to say rollback journal.
+    void forgetLog();
     // The first problem PRAGMA integrity_check names, or the empty text.
     QString integrityProblem();
 
@@ -50,6 +64,7 @@ public:
     [[noreturn]] void fail() const;
 
 private:
+    SqliteFile() = default;
     void open(Mode mode, bool immutable);
     QString m_path;
     Reading m_reading;

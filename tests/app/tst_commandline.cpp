@@ -84,8 +84,9 @@ void TestCommandLine::mistakes_data()
     QTest::newRow("unknown short option") << QStringList{"-x"} << "Unknown option 'x'";
     QTest::newRow("a word alone") << QStringList{"Database.mdb"}
                                   << "unexpected argument \"Database.mdb\"";
-    QTest::newRow("check with a word")
-        << QStringList{"--check", "now"} << "unexpected argument \"now\"";
+    // --check takes one backup file to check, never two.
+    QTest::newRow("check with two words")
+        << QStringList{"--check", "a.mdb", "now"} << "unexpected argument \"now\"";
     QTest::newRow("two commands")
         << QStringList{"--check", "--backup", "copy.mdb"}
         << "give only one of --export-pdf, --export, --import, "

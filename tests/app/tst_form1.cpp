@@ -543,7 +543,7 @@ void TestForm1::menuBarHoldsTheEntriesWithTheirKeys()
     QCOMPARE(captionsOf(form.mnuEdit->actions()), QStringList({"Recently Deleted…"}));
     QCOMPARE(
         captionsOf(form.mnuFile->actions()),
-        QStringList({"Back Up Now…", "Restore from Backup…", "Import Students…",
+        QStringList({"Back Up Now…", "Restore from Backup…", "Backup Settings…", "Import Students…",
                      "Import Guardians…", "Export List…", "Connect to Server…", "Use Local File",
                      "Mail Settings…", "Open Data Folder", "Exit [Ctrl+Q]"}));
     QCOMPARE(captionsOf(form.mnuTools->actions()),
