@@ -461,7 +461,9 @@ void TestMailing::mergedRunOfALevelArrivesAsPreviewed()
         }
         QVERIFY(m.attachments[0].content.startsWith("%PDF"));
         QVERIFY(m.attachments[0].fileName.startsWith("Student By Level - "));
-        reports << m.attachments[0].content;
+        // Two renderings differ only in the second each was made at.
+        static const QRegularExpression made(QStringLiteral("/CreationDate \\([^)]*\\)"));
+        reports << QString::fromLatin1(m.attachments[0].content).remove(made).toLatin1();
         childrenSets << names(p.family.children);
         QCOMPARE(m.attachments.last().fileName, calendarName);
         QCOMPARE(m.attachments.last().content, calendar);
