@@ -30,7 +30,7 @@ QString TestDb::path() const
     return m_dir.path() + QStringLiteral("/Database.mdb");
 }
 
-qint64 TestDb::insert(const QString& table, const QVariantMap& columns)
+qint64 insertRow(Connection& conn, const QString& table, const QVariantMap& columns)
 {
     QStringList names, marks;
     QVector<QVariant> values;
@@ -39,10 +39,15 @@ qint64 TestDb::insert(const QString& table, const QVariantMap& columns)
         marks << QStringLiteral("?");
         values << it.value();
     }
-    m_conn->exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                     .arg(quoteIdentifier(table), names.join(','), marks.join(',')),
-                 values);
-    return m_conn->lastInsertRowId();
+    conn.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                  .arg(quoteIdentifier(table), names.join(','), marks.join(',')),
+              values);
+    return conn.lastInsertRowId();
+}
+
+qint64 TestDb::insert(const QString& table, const QVariantMap& columns)
+{
+    return insertRow(*m_conn, table, columns);
 }
 
 qint64 TestDb::addStudent(const QVariantMap& columns)

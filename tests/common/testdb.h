@@ -31,4 +31,8 @@ private:
     ConnectionPtr m_conn;
 };
 
+// Inserts a row of the given columns (name -> value) into `table` through
+// `conn`; returns its key. For registers a test makes where it needs them.
+qint64 insertRow(Connection& conn, const QString& table, const QVariantMap& columns);
+
 } // namespace corvane::test

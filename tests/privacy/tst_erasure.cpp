@@ -8,6 +8,7 @@
 #include "erasure.h"
 #include "moddatabase.h"
 #include "safekeeping.h"
+#include "testdb.h"
 #include "testpictures.h"
 
 #include <QDir>
@@ -30,19 +31,9 @@ const QStringList kErased = {"Annabelle",     "ann-secret-note", "ann-old-note",
 // Values of those who stay.
 const QStringList kKept = {"Carabella", "cara-letter", "Daniel", "Peterson", "Jones family"};
 
-qint64 insert(Connection& conn, const QString& table, const QVariantMap& columns)
+qint64 insert(Connection& conn, const char* table, const QVariantMap& columns)
 {
-    QStringList names, marks;
-    QVector<QVariant> values;
-    for (auto it = columns.begin(); it != columns.end(); ++it) {
-        names << QLatin1Char('"') + it.key() + QLatin1Char('"');
-        marks << QStringLiteral("?");
-        values << it.value();
-    }
-    conn.exec(QStringLiteral("INSERT INTO \"%1\" (%2) VALUES (%3)")
-                  .arg(table, names.join(','), marks.join(',')),
-              values);
-    return conn.lastInsertRowId();
+    return test::insertRow(conn, QString::fromLatin1(table), columns);
 }
 
 // Ann and Ben left in 2020, Ben's guardian Pete also has Cara, who stays;

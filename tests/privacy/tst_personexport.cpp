@@ -9,6 +9,7 @@
 #include "moddatabase.h"
 #include "personarchive.h"
 #include "scriptedinteraction.h"
+#include "testdb.h"
 #include "testpictures.h"
 
 #include <QJsonArray>
@@ -109,17 +110,7 @@ void TestPersonExport::initTestCase()
     DbConnection = m_conn;
     Connection& conn = *m_conn;
     auto add = [&](const char* table, const QVariantMap& columns) {
-        QStringList names, marks;
-        QVector<QVariant> values;
-        for (auto it = columns.begin(); it != columns.end(); ++it) {
-            names << QLatin1Char('"') + it.key() + QLatin1Char('"');
-            marks << QStringLiteral("?");
-            values << it.value();
-        }
-        conn.exec(QStringLiteral("INSERT INTO \"%1\" (%2) VALUES (%3)")
-                      .arg(QString::fromLatin1(table), names.join(','), marks.join(',')),
-                  values);
-        return conn.lastInsertRowId();
+        return test::insertRow(conn, QString::fromLatin1(table), columns);
     };
     m_photo = test::blackPng(40, 50);
     m_ann = add("Students", {{"Last Name", "Smith"},
