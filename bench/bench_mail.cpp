@@ -36,11 +36,11 @@ int main(int argc, char** argv)
     QTemporaryDir dir;
     qputenv("CORVANE_SETTINGS_FILE", QFile::encodeName(dir.path() + "/Corvane.ini"));
     QString certificate, key;
-    if (!test::canRunSmtpServer() || !test::makeCertificate(dir.path(), &certificate, &key)) {
-        std::fprintf(stderr, "bench_mail: needs python3-aiosmtpd and openssl\n");
+    if (const QString missing = test::prepareSmtpServer(dir.path(), &certificate, &key);
+        !missing.isEmpty()) {
+        std::fprintf(stderr, "bench_mail: %s\n", qPrintable(missing));
         return 1;
     }
-    mail::SmtpSender::setCertificateAuthority(certificate);
     test::SmtpServer server(dir.path() + "/server", certificate, key);
     if (!server.start()) {
         std::fprintf(stderr, "bench_mail: the SMTP server did not start\n");
@@ -79,7 +79,7 @@ int main(int argc, char** argv)
     Letter letter;
     letter.subject = "Term report for {Children}";
     letter.text = "Dear {Guardian},\n\n{FirstName}'s report is attached.\n\n{School}\n";
-    letter.attachments << AttachmentSpec{AttachmentSpec::Kind::Report, 8, {}, {}};
+    letter.attachments << AttachmentChoice{AttachmentChoice::Kind::Report, 8, {}, {}};
 
     RecipientList list;
     QList<PreparedMessage> prepared;

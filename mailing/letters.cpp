@@ -95,18 +95,18 @@ QString letterProblem(const Letter& letter)
         return tr("In the subject: %1").arg(p);
     if (const QString p = mergeProblem(letter.text); !p.isEmpty())
         return tr("In the text: %1").arg(p);
-    for (const AttachmentSpec& a : letter.attachments) {
+    for (const AttachmentChoice& a : letter.attachments) {
         switch (a.kind) {
-        case AttachmentSpec::Kind::Report:
+        case AttachmentChoice::Kind::Report:
             if (reportTitle(a.reportIndex).isEmpty() || !reports::layoutByMenuIndex(a.reportIndex))
                 return tr("Report %1 cannot be attached: only the reports that list students "
                           "(1, 2, 7, 8 and 9) are made per family.")
                     .arg(a.reportIndex);
             break;
-        case AttachmentSpec::Kind::Statement:
-        case AttachmentSpec::Kind::Invoice:
+        case AttachmentChoice::Kind::Statement:
+        case AttachmentChoice::Kind::Invoice:
             break;
-        case AttachmentSpec::Kind::File: {
+        case AttachmentChoice::Kind::File: {
             QFile f(a.path);
             if (!f.open(QIODevice::ReadOnly))
                 return tr("The file %1 cannot be read: %2").arg(a.path, f.errorString());
@@ -131,8 +131,8 @@ QList<PreparedMessage> prepareLetters(Connection& conn, const QList<FamilyRecipi
     // The files every family gets alike, read once.
     QList<mail::Attachment> common;
     QMimeDatabase mimes;
-    for (const AttachmentSpec& a : letter.attachments) {
-        if (a.kind != AttachmentSpec::Kind::File)
+    for (const AttachmentChoice& a : letter.attachments) {
+        if (a.kind != AttachmentChoice::Kind::File)
             continue;
         QFile f(a.path);
         if (!f.open(QIODevice::ReadOnly))
@@ -162,9 +162,9 @@ QList<PreparedMessage> prepareLetters(Connection& conn, const QList<FamilyRecipi
         m.text = merged(letter.text, values);
         m.messageId = mail::newMessageId(m.fromAddress);
         m.date = QDateTime::currentDateTime();
-        for (const AttachmentSpec& a : letter.attachments) {
+        for (const AttachmentChoice& a : letter.attachments) {
             switch (a.kind) {
-            case AttachmentSpec::Kind::Report: {
+            case AttachmentChoice::Kind::Report: {
                 const reports::Layout* layout = reports::layoutByMenuIndex(a.reportIndex);
                 const std::vector<reports::Page> pages = reports::layoutReport(
                     *layout, reports::BoundData::plain(studentRows(conn, family.children)),
@@ -176,7 +176,7 @@ QList<PreparedMessage> prepareLetters(Connection& conn, const QList<FamilyRecipi
                     "application/pdf", reports::pdfBytes(pages, layout->orientation, title)};
                 break;
             }
-            case AttachmentSpec::Kind::Statement: {
+            case AttachmentChoice::Kind::Statement: {
                 // A family without an account has no statement to send.
                 if (!accounts || family.payer <= 0)
                     break;
@@ -187,7 +187,7 @@ QList<PreparedMessage> prepareLetters(Connection& conn, const QList<FamilyRecipi
                     reports::pdfBytes(doc.pages, reports::Orientation::Portrait, doc.title)};
                 break;
             }
-            case AttachmentSpec::Kind::Invoice: {
+            case AttachmentChoice::Kind::Invoice: {
                 if (!accounts || family.payer <= 0)
                     break;
                 const QVector<accounts::Invoice> invoices =
@@ -205,7 +205,7 @@ QList<PreparedMessage> prepareLetters(Connection& conn, const QList<FamilyRecipi
                     reports::pdfBytes(doc.pages, reports::Orientation::Portrait, doc.title)};
                 break;
             }
-            case AttachmentSpec::Kind::File:
+            case AttachmentChoice::Kind::File:
                 break;
             }
         }

@@ -18,7 +18,7 @@ class Connection;
 namespace corvane::mailing {
 
 // One attachment of the letter, made for each family.
-struct AttachmentSpec {
+struct AttachmentChoice {
     enum class Kind {
         Report,    // a report of the menu (1, 2, 7, 8 or 9) over the family's students, as PDF
         Statement, // the family's statement from the accounts, as PDF (none when no account)
@@ -35,7 +35,7 @@ struct Letter {
     QString subject;
     QString text;
     QDate date; // the {Date} field and the statement's day; invalid: today
-    QList<AttachmentSpec> attachments;
+    QList<AttachmentChoice> attachments;
 };
 
 // One family's message exactly as it will be queued (its Message-ID and

@@ -472,58 +472,58 @@ void frmSendMessages::insertField(const QString& name)
 
 void frmSendMessages::addReport(int reportIndex)
 {
-    AttachmentSpec spec;
-    spec.kind = AttachmentSpec::Kind::Report;
-    spec.reportIndex = reportIndex;
-    m_attachments << spec;
+    AttachmentChoice choice;
+    choice.kind = AttachmentChoice::Kind::Report;
+    choice.reportIndex = reportIndex;
+    m_attachments << choice;
     showAttachments();
 }
 
 void frmSendMessages::addStatement()
 {
-    AttachmentSpec spec;
-    spec.kind = AttachmentSpec::Kind::Statement;
-    m_attachments << spec;
+    AttachmentChoice choice;
+    choice.kind = AttachmentChoice::Kind::Statement;
+    m_attachments << choice;
     showAttachments();
 }
 
 void frmSendMessages::addInvoice()
 {
-    AttachmentSpec spec;
-    spec.kind = AttachmentSpec::Kind::Invoice;
-    m_attachments << spec;
+    AttachmentChoice choice;
+    choice.kind = AttachmentChoice::Kind::Invoice;
+    m_attachments << choice;
     showAttachments();
 }
 
 void frmSendMessages::addFile(const QString& path)
 {
-    AttachmentSpec spec;
-    spec.kind = AttachmentSpec::Kind::File;
-    spec.path = path;
-    spec.fileName = QFileInfo(path).fileName();
-    m_attachments << spec;
+    AttachmentChoice choice;
+    choice.kind = AttachmentChoice::Kind::File;
+    choice.path = path;
+    choice.fileName = QFileInfo(path).fileName();
+    m_attachments << choice;
     showAttachments();
 }
 
 void frmSendMessages::showAttachments()
 {
     AttachmentList->clear();
-    for (const AttachmentSpec& a : m_attachments) {
+    for (const AttachmentChoice& a : m_attachments) {
         switch (a.kind) {
-        case AttachmentSpec::Kind::Report: {
+        case AttachmentChoice::Kind::Report: {
             const ReportEntry* entry = reportEntry(a.reportIndex);
             AttachmentList->addItem(
                 tr("Report: %1, of the family's students")
                     .arg(entry ? QString(entry->title).remove(QLatin1Char('&')) : QString()));
             break;
         }
-        case AttachmentSpec::Kind::Statement:
+        case AttachmentChoice::Kind::Statement:
             AttachmentList->addItem(tr("The family's statement"));
             break;
-        case AttachmentSpec::Kind::Invoice:
+        case AttachmentChoice::Kind::Invoice:
             AttachmentList->addItem(tr("The family's latest invoice"));
             break;
-        case AttachmentSpec::Kind::File:
+        case AttachmentChoice::Kind::File:
             AttachmentList->addItem(tr("File: %1").arg(QDir::toNativeSeparators(a.path)));
             break;
         }

@@ -133,7 +133,7 @@ private:
     std::shared_ptr<Connection> m_conn;
     QList<qint64> m_shownStudents;
     mailing::RecipientList m_recipients;
-    QList<mailing::AttachmentSpec> m_attachments;
+    QList<mailing::AttachmentChoice> m_attachments;
     QList<qint64> m_queuedHere; // this window's messages, by family in the list's order
     int m_previewIndex = -1;
     QWidget* m_lastTextField = nullptr;

@@ -16,6 +16,7 @@
 #include "handcursor.h"
 #include "historyorigin.h"
 #include "interaction.h"
+#include "leavers.h"
 #include "moddatabase.h"
 #include "personrequest.h"
 #include "photo.h"
@@ -99,31 +100,6 @@ QFont headingFont()
     f.setPointSizeF(11.25);
     f.setBold(true);
     return f;
-}
-
-// The day a student left, or null.
-QVariant leftOn(Connection& conn, qint64 student)
-{
-    if (!conn.hasTable(QStringLiteral("Students Left")))
-        return QVariant();
-    const QVariant day = conn.scalar(
-        QStringLiteral("SELECT \"Left On\" FROM \"Students Left\" WHERE \"Student\" = ?"),
-        {student});
-    return day.isNull() ? QVariant()
-                        : QVariant(QDate::fromString(day.toString().left(10), Qt::ISODate));
-}
-
-void setLeftOn(Connection& conn, qint64 student, const QVariant& day)
-{
-    if (!conn.hasTable(QStringLiteral("Students Left")))
-        return;
-    if (day.isNull() || !day.toDate().isValid())
-        conn.exec(QStringLiteral("DELETE FROM \"Students Left\" WHERE \"Student\" = ?"), {student});
-    else
-        conn.exec(QStringLiteral("INSERT INTO \"Students Left\" (\"Student\", \"Left On\") VALUES "
-                                 "(?, ?) ON CONFLICT (\"Student\") DO UPDATE SET \"Left On\" = "
-                                 "excluded.\"Left On\""),
-                  {student, day.toDate().toString(Qt::ISODate)});
 }
 
 } // namespace
@@ -327,7 +303,7 @@ void frmStudentInformation::ViewRecord(QString& id)
             box->setText(v.isValid() ? v.toString() : QString());
         }
         DateTimePicker1->setValue(StudentRows->value(QStringLiteral("Date of Birth")));
-        LeftOnPicker->setValue(leftOn(*DbConnection, checkedId(id).toLongLong()));
+        LeftOnPicker->setValue(privacy::leftOn(*DbConnection, checkedId(id).toLongLong()));
         const QVariant level = StudentRows->value(QStringLiteral("Level"));
         DataCombo1->setEditText(level.isValid() ? level.toString() : QString());
         // Mark the record as shown before the photo, so a photo that cannot be
@@ -398,7 +374,7 @@ bool frmStudentInformation::SaveRecord()
         rows.setValue(QStringLiteral("Level"), level.isNull() ? QStringLiteral("") : level);
         rows.update();
         const QString id = QString::number(rows.value(QStringLiteral("ID")).toLongLong());
-        setLeftOn(*rows.rows()->connection, id.toLongLong(), LeftOnPicker->value());
+        privacy::setLeftOn(*rows.rows()->connection, id.toLongLong(), LeftOnPicker->value());
         const bool withPhoto = !PhotoPath.isEmpty();
         if (withPhoto)
             StoreFileInField(QStringLiteral("Students"), QStringLiteral("WHERE ID = ") + id,

@@ -3,6 +3,8 @@
 // smtpserver.py) started and stopped by the test, and Python's own e-mail
 // parser reading what it received.
 
+#include "smtpsender.h"
+
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
@@ -142,6 +144,22 @@ inline bool makeCertificate(const QString& folder, QString* certificate, QString
                               "-out", *certificate, "-days", "2", "-subj", "/CN=localhost",
                               "-addext", "subjectAltName=DNS:localhost,IP:127.0.0.1"});
     return openssl.waitForFinished(60000) && openssl.exitCode() == 0;
+}
+
+// Everything the mail tests' server needs, made in `folder`: its certificate,
+// trusted by the sender, and no desktop keyring (it is not a test's to fill).
+// Empty when ready; otherwise what the machine lacks, for the test to fail
+// on (it never skips).
+inline QString prepareSmtpServer(const QString& folder, QString* certificate, QString* key)
+{
+    if (!canRunSmtpServer())
+        return QStringLiteral("the mail tests need Debian's python3-aiosmtpd (/usr/bin/python3 "
+                              "-c 'import aiosmtpd' failed): install it with scripts/setup.sh");
+    if (!makeCertificate(folder, certificate, key))
+        return QStringLiteral("openssl could not make the test server's certificate");
+    mail::SmtpSender::setCertificateAuthority(*certificate);
+    qputenv("CORVANE_NO_KEYRING", "1");
+    return QString();
 }
 
 } // namespace corvane::test

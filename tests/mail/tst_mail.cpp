@@ -110,24 +110,8 @@ private:
 void TestMail::initTestCase()
 {
     QVERIFY(m_dir.isValid());
-    // No silent skip: a machine without the server fails, saying what it lacks.
-    QProcess probe;
-    probe.start(kPython, {"-c", "import aiosmtpd"});
-    QVERIFY2(probe.waitForFinished(30000) && probe.exitStatus() == QProcess::NormalExit &&
-                 probe.exitCode() == 0,
-             "the mail tests need Debian's python3-aiosmtpd (/usr/bin/python3 -c 'import "
-             "aiosmtpd' failed): install it with scripts/setup.sh");
-    m_certificate = m_dir.path() + "/cert.pem";
-    m_key = m_dir.path() + "/key.pem";
-    QProcess openssl;
-    openssl.start("openssl", {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", m_key,
-                              "-out", m_certificate, "-days", "2", "-subj", "/CN=localhost",
-                              "-addext", "subjectAltName=DNS:localhost,IP:127.0.0.1"});
-    QVERIFY2(openssl.waitForFinished(60000) && openssl.exitCode() == 0,
-             "openssl could not make the test server's certificate");
-    SmtpSender::setCertificateAuthority(m_certificate);
-    // A desktop's keyring is not the test's to fill.
-    qputenv("CORVANE_NO_KEYRING", "1");
+    const QString missing = prepareSmtpServer(m_dir.path(), &m_certificate, &m_key);
+    QVERIFY2(missing.isEmpty(), qPrintable(missing));
     MailSettings office;
     office.server = "localhost";
     office.user = kUser;

@@ -146,12 +146,8 @@ private:
 void TestMailing::initTestCase()
 {
     QVERIFY(m_dir.isValid());
-    QVERIFY2(canRunSmtpServer(), "the mail tests need Debian's python3-aiosmtpd: install it "
-                                 "with scripts/setup.sh");
-    QVERIFY2(makeCertificate(m_dir.path(), &m_certificate, &m_key),
-             "openssl could not make the test server's certificate");
-    mail::SmtpSender::setCertificateAuthority(m_certificate);
-    qputenv("CORVANE_NO_KEYRING", "1");
+    const QString missing = prepareSmtpServer(m_dir.path(), &m_certificate, &m_key);
+    QVERIFY2(missing.isEmpty(), qPrintable(missing));
     qputenv("CORVANE_SETTINGS_FILE", QFile::encodeName(m_dir.path() + "/Corvane.ini"));
 }
 
@@ -384,9 +380,9 @@ void TestMailing::letterMistakesComeBeforeAnythingIsMade()
     letter.subject = subject;
     letter.text = text;
     if (report > 0)
-        letter.attachments << AttachmentSpec{AttachmentSpec::Kind::Report, report, {}, {}};
+        letter.attachments << AttachmentChoice{AttachmentChoice::Kind::Report, report, {}, {}};
     if (!file.isEmpty())
-        letter.attachments << AttachmentSpec{AttachmentSpec::Kind::File, 0, file, {}};
+        letter.attachments << AttachmentChoice{AttachmentChoice::Kind::File, 0, file, {}};
     QVERIFY2(letterProblem(letter).contains(problem), qPrintable(letterProblem(letter)));
     mail::MailSettings account;
     account.senderAddress = "office@school.test";
@@ -422,10 +418,11 @@ void TestMailing::mergedRunOfALevelArrivesAsPreviewed()
     letter.text = QStringLiteral("Dear {Guardian},\n\n{FirstName}'s report is attached. Balance: "
                                  "{Balance}.\n\nÀ bientôt,\n{School}\n");
     letter.date = kDay;
-    letter.attachments << AttachmentSpec{AttachmentSpec::Kind::Report, 8, {}, {}}
-                       << AttachmentSpec{AttachmentSpec::Kind::Statement, 0, {}, {}}
-                       << AttachmentSpec{AttachmentSpec::Kind::Invoice, 0, {}, {}}
-                       << AttachmentSpec{AttachmentSpec::Kind::File, 0, calendarPath, calendarName};
+    letter.attachments << AttachmentChoice{AttachmentChoice::Kind::Report, 8, {}, {}}
+                       << AttachmentChoice{AttachmentChoice::Kind::Statement, 0, {}, {}}
+                       << AttachmentChoice{AttachmentChoice::Kind::Invoice, 0, {}, {}}
+                       << AttachmentChoice{AttachmentChoice::Kind::File, 0, calendarPath,
+                                           calendarName};
     mail::MailSettings account;
     account.server = "localhost";
     account.port = server.port();
@@ -566,8 +563,8 @@ void TestMailing::lettersOnAServersRegister()
     letter.subject = "Statement for {Children}";
     letter.text = "Balance: {Balance}";
     letter.date = kDay;
-    letter.attachments << AttachmentSpec{AttachmentSpec::Kind::Report, 8, {}, {}}
-                       << AttachmentSpec{AttachmentSpec::Kind::Statement, 0, {}, {}};
+    letter.attachments << AttachmentChoice{AttachmentChoice::Kind::Report, 8, {}, {}}
+                       << AttachmentChoice{AttachmentChoice::Kind::Statement, 0, {}, {}};
     mail::MailSettings account;
     account.senderAddress = "office@school.test";
     const QList<PreparedMessage> previews = prepareLetters(conn, list.families, letter, account);

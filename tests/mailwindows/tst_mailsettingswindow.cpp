@@ -69,12 +69,8 @@ private:
 void TestMailSettingsWindow::initTestCase()
 {
     QVERIFY(m_dir.isValid());
-    // No silent skip: a machine without the server fails, saying what it lacks.
-    QVERIFY2(canRunSmtpServer(), "the mail tests need Debian's python3-aiosmtpd");
-    QVERIFY2(makeCertificate(m_dir.path(), &m_certificate, &m_key),
-             "openssl could not make the test server's certificate");
-    SmtpSender::setCertificateAuthority(m_certificate);
-    qputenv("CORVANE_NO_KEYRING", "1");
+    const QString missing = prepareSmtpServer(m_dir.path(), &m_certificate, &m_key);
+    QVERIFY2(missing.isEmpty(), qPrintable(missing));
 }
 
 void TestMailSettingsWindow::init()

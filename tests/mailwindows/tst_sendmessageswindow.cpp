@@ -49,6 +49,17 @@ struct Family {
     int mayEmail = 1;
 };
 
+// Families 1 to `n` of one child each, every guardian with an address.
+QList<Family> numberedFamilies(int n)
+{
+    QList<Family> families;
+    for (int i = 1; i <= n; ++i)
+        families.append({QStringLiteral("Parent%1").arg(i), QStringLiteral("Fam%1").arg(i),
+                         QStringLiteral("parent%1@homes.test").arg(i),
+                         {QStringLiteral("Kid%1").arg(i)}});
+    return families;
+}
+
 } // namespace
 
 class TestSendMessagesWindow : public QObject {
@@ -90,12 +101,8 @@ private:
 void TestSendMessagesWindow::initTestCase()
 {
     QVERIFY(m_dir.isValid());
-    // No silent skip: a machine without the server fails, saying what it lacks.
-    QVERIFY2(canRunSmtpServer(), "the mail tests need Debian's python3-aiosmtpd");
-    QVERIFY2(makeCertificate(m_dir.path(), &m_certificate, &m_key),
-             "openssl could not make the test server's certificate");
-    SmtpSender::setCertificateAuthority(m_certificate);
-    qputenv("CORVANE_NO_KEYRING", "1");
+    const QString missing = prepareSmtpServer(m_dir.path(), &m_certificate, &m_key);
+    QVERIFY2(missing.isEmpty(), qPrintable(missing));
     env::setToday([] { return kDay; });
 }
 
@@ -275,13 +282,7 @@ void TestSendMessagesWindow::cancelMidwayThenResumeSendsEachOnce()
         QVERIFY(m_db->conn()->isServer());
         addSchoolFamilies();
     }
-    QList<Family> many;
-    for (int i = 1; i <= 6; ++i)
-        many.append({QStringLiteral("Parent%1").arg(i),
-                     QStringLiteral("Fam%1").arg(i),
-                     QStringLiteral("parent%1@homes.test").arg(i),
-                     {QStringLiteral("Kid%1").arg(i)}});
-    addFamilies("Year 5", many);
+    addFamilies("Year 5", numberedFamilies(6));
     // A pace the server asks for keeps the run going long enough to cancel.
     saveAccount(600);
     frmSendMessages window(m_db->conn(), {});
@@ -325,13 +326,7 @@ void TestSendMessagesWindow::cancelMidwayThenResumeSendsEachOnce()
 
 void TestSendMessagesWindow::closingMidRunLeavesTheRestQueued()
 {
-    QList<Family> many;
-    for (int i = 1; i <= 5; ++i)
-        many.append({QStringLiteral("Parent%1").arg(i),
-                     QStringLiteral("Fam%1").arg(i),
-                     QStringLiteral("parent%1@homes.test").arg(i),
-                     {QStringLiteral("Kid%1").arg(i)}});
-    addFamilies("Year 5", many);
+    addFamilies("Year 5", numberedFamilies(5));
     saveAccount(600);
     {
         frmSendMessages window(m_db->conn(), {});
