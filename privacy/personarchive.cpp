@@ -139,6 +139,14 @@ void writeZip(const QList<Member>& files, const QString& path)
         zip_error_init_with_code(&error, code);
         zipFailed(&error, path);
     }
+    // The archive's own error, with the archive given up.
+    auto failed = [&] {
+        zip_error_init(&error);
+        zip_error_set(&error, zip_error_code_zip(zip_get_error(archive)),
+                      zip_error_code_system(zip_get_error(archive)));
+        zip_discard(archive);
+        zipFailed(&error, path);
+    };
     for (const Member& file : files) {
         zip_source_t* source =
             zip_source_buffer(archive, file.bytes.constData(), zip_uint64_t(file.bytes.size()), 0);
@@ -146,21 +154,12 @@ void writeZip(const QList<Member>& files, const QString& path)
                                     ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE) < 0) {
             if (source)
                 zip_source_free(source);
-            zip_error_init(&error);
-            zip_error_set(&error, zip_error_code_zip(zip_get_error(archive)),
-                          zip_error_code_system(zip_get_error(archive)));
-            zip_discard(archive);
-            zipFailed(&error, path);
+            failed();
         }
     }
     // The buffers are read here, while `files` still holds them.
-    if (zip_close(archive) != 0) {
-        zip_error_init(&error);
-        zip_error_set(&error, zip_error_code_zip(zip_get_error(archive)),
-                      zip_error_code_system(zip_get_error(archive)));
-        zip_discard(archive);
-        zipFailed(&error, path);
-    }
+    if (zip_close(archive) != 0)
+        failed();
 }
 
 } // namespace

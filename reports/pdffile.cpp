@@ -34,10 +34,8 @@ AppError unwritable(const QString& path, const QString& why)
     return AppError(QStringLiteral("%1 cannot be written: %2").arg(shownPath(path), why));
 }
 
-// Draws the pages into `part` and checks what was written: the file reported
-// no error, it was flushed to the disk and closed cleanly, and it ends with the
-// PDF's end marker. A full disk (or a file-size limit) shows up as one of these.
-// False when the user cancelled.
+// Draws the pages as a PDF into `device`; false when the painter could not
+// draw them.
 bool paintPdf(QIODevice& device, const std::vector<Page>& pages, Orientation orientation,
               const QString& title, Progress& progress)
 {
@@ -50,6 +48,10 @@ bool paintPdf(QIODevice& device, const std::vector<Page>& pages, Orientation ori
     return painter.paintPages(writer, pages, 1, 0, progress);
 }
 
+// Draws the pages into `part` and checks what was written: the file reported
+// no error, it was flushed to the disk and closed cleanly, and it ends with the
+// PDF's end marker. A full disk (or a file-size limit) shows up as one of these.
+// False when the user cancelled.
 bool writeVerified(const std::vector<Page>& pages, Orientation orientation, const QString& part,
                    const QString& path, const QString& title, Progress& progress)
 {
