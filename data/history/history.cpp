@@ -110,12 +110,19 @@ QVector<Entry> forStudent(Connection& conn, qint64 studentId)
     QVector<Entry> entries;
     // A deletion's field rows are the deleted values, kept for a restore; the
     // entry itself is the row without a field.
+    // A server's history names the login too, from the version that added it.
+    const bool users =
+        conn.isServer() &&
+        conn.scalar(QStringLiteral("SELECT 1 FROM pg_attribute WHERE attrelid = "
+                                   "to_regclass('\"History\"') AND attname = 'User'"))
+            .isValid();
     Statement st(conn, QStringLiteral(
                            "SELECT \"ID\", \"When\", \"Table\", \"Row\", \"Student\", \"Action\", "
-                           "\"Field\", \"Old\", \"New\", \"Origin\" FROM \"History\" "
+                           "\"Field\", \"Old\", \"New\", \"Origin\", %1 FROM \"History\" "
                            "WHERE \"Student\" = ? AND \"Table\" <> 'Guardians' "
                            "AND NOT (\"Action\" = 'delete' AND \"Field\" IS NOT NULL) "
-                           "ORDER BY \"ID\" DESC"));
+                           "ORDER BY \"ID\" DESC")
+                           .arg(users ? QStringLiteral("\"User\"") : QStringLiteral("NULL")));
     st.bindAll({studentId});
     while (st.step()) {
         Entry e;
@@ -132,6 +139,7 @@ QVector<Entry> forStudent(Connection& conn, qint64 studentId)
         e.oldValue = st.column(7);
         e.newValue = st.column(8);
         e.origin = st.column(9).toString();
+        e.user = st.column(10).toString();
         entries << e;
     }
     return entries;
