@@ -110,12 +110,15 @@ QVector<Entry> forStudent(Connection& conn, qint64 studentId)
     QVector<Entry> entries;
     // A deletion's field rows are the deleted values, kept for a restore; the
     // entry itself is the row without a field.
-    // A server's history names the login too, from the version that added it.
+    // The login, where the history has its column (from a server).
     const bool users =
-        conn.isServer() &&
-        conn.scalar(QStringLiteral("SELECT 1 FROM pg_attribute WHERE attrelid = "
-                                   "to_regclass('\"History\"') AND attname = 'User'"))
-            .isValid();
+        conn.isServer()
+            ? conn.scalar(QStringLiteral("SELECT 1 FROM pg_attribute WHERE attrelid = "
+                                         "to_regclass('\"History\"') AND attname = 'User'"))
+                  .isValid()
+            : conn.scalar(QStringLiteral("SELECT count(*) FROM pragma_table_info('History') "
+                                         "WHERE name = 'User'"))
+                      .toInt() > 0;
     Statement st(conn, QStringLiteral(
                            "SELECT \"ID\", \"When\", \"Table\", \"Row\", \"Student\", \"Action\", "
                            "\"Field\", \"Old\", \"New\", \"Origin\", %1 FROM \"History\" "
