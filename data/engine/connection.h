@@ -70,6 +70,10 @@ public:
     // owner for a file, read at connection on a server.
     StaffRole staffRole() const { return m_staffRole; }
     StaffRights rights() const { return rightsOf(m_staffRole); }
+    // Throws AppError of kind NotAllowed, naming the role, when it lacks the
+    // right: for work that would otherwise read only what the role is shown
+    // and take it for the whole (a backup, a person's data).
+    void requireRight(bool StaffRights::*right) const;
     // True when it was opened for reading because its disk has no room for
     // SQLite to write beside it.
     bool lacksRoom() const { return m_lacksRoom; }

@@ -3,6 +3,7 @@
 #include "apperror.h"
 #include "connection.h"
 #include "history.h"
+#include "registerbackup.h"
 #include "serverroles.h"
 #include "testserver.h"
 
@@ -26,6 +27,8 @@ private slots:
     void membersAndWithdrawing();
     void onlyTheOwnerGivesRoles();
     void aLinkMadeAgainKeepsTheRolesView();
+    void onlyOfficeCopiesTheWholeRegister_data();
+    void onlyOfficeCopiesTheWholeRegister();
 
 private:
     std::shared_ptr<Connection> as(const QString& login)
@@ -298,6 +301,37 @@ void TestStaffRoles::aLinkMadeAgainKeepsTheRolesView()
         teacher->scalar(QStringLiteral("SELECT Allergies FROM Students WHERE ID = ?"), {m_student})
             .isNull());
     QCOMPARE(teacher->scalar(QStringLiteral("SELECT count(*) FROM Financial")).toInt(), 0);
+}
+
+// A backup, or the copy before an import, made by a role that reads only
+// part of the register would be taken for the whole: it is refused.
+void TestStaffRoles::onlyOfficeCopiesTheWholeRegister_data()
+{
+    QTest::addColumn<QString>("login");
+    QTest::addColumn<bool>("allowed");
+    QTest::newRow("teacher") << QStringLiteral("alice") << false;
+    QTest::newRow("accounts") << QStringLiteral("bob") << false;
+    QTest::newRow("office") << QStringLiteral("carol") << true;
+}
+
+void TestStaffRoles::onlyOfficeCopiesTheWholeRegister()
+{
+    QFETCH(QString, login);
+    QFETCH(bool, allowed);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("copy.mdb"));
+    const auto conn = as(login);
+    try {
+        writeRegisterFile(*conn, path);
+        QVERIFY(allowed);
+        QVERIFY(QFile::exists(path));
+    } catch (const AppError& e) {
+        QVERIFY2(!allowed, qPrintable(e.description()));
+        QCOMPARE(e.kind(), AppError::Kind::NotAllowed);
+        QVERIFY2(e.description().contains(staffRoleName(conn->staffRole())),
+                 qPrintable(e.description()));
+        QVERIFY(!QFile::exists(path));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestStaffRoles)
