@@ -6,6 +6,7 @@
 #include "commandoutput.h"
 #include "environment.h"
 #include "instancelock.h"
+#include "language.h"
 #include "mailcommand.h"
 #include "moddatabase.h"
 #include "personcommand.h"
@@ -517,6 +518,7 @@ int runCommandLine(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setOrganizationName(appinfo::companyName());
     QApplication::setApplicationName(appinfo::productName());
+    language::apply(app);
     // A command works on the register the window would open: the server that
     // File ▸ Connect to Server… chose, unless CORVANE_DATABASE says otherwise.
     if (const QString server = startup::serverAddress(); !server.isEmpty())

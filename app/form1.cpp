@@ -4,6 +4,7 @@
 #include "appinfo.h"
 #include "backgroundbackup.h"
 #include "backupsettings.h"
+#include "buttonrow.h"
 #include "connection.h"
 #include "datagrid.h"
 #include "environment.h"
@@ -59,16 +60,17 @@ QString reasonOnly(QString text)
     return text;
 }
 
-const char* const reportCaptions[10] = {nullptr,
-                                        "All Student",
-                                        "Allergies and Medication",
-                                        "Emergency and Contact Information",
-                                        "Guardian Information",
-                                        "Student Address Book",
-                                        "Student Attendance by Date",
-                                        "Student Phone List",
-                                        "Student by Level",
-                                        "Student by Room"};
+const char* const reportCaptions[10] = {
+    nullptr,
+    QT_TRANSLATE_NOOP("corvane::Form1", "All Student"),
+    QT_TRANSLATE_NOOP("corvane::Form1", "Allergies and Medication"),
+    QT_TRANSLATE_NOOP("corvane::Form1", "Emergency and Contact Information"),
+    QT_TRANSLATE_NOOP("corvane::Form1", "Guardian Information"),
+    QT_TRANSLATE_NOOP("corvane::Form1", "Student Address Book"),
+    QT_TRANSLATE_NOOP("corvane::Form1", "Student Attendance by Date"),
+    QT_TRANSLATE_NOOP("corvane::Form1", "Student Phone List"),
+    QT_TRANSLATE_NOOP("corvane::Form1", "Student by Level"),
+    QT_TRANSLATE_NOOP("corvane::Form1", "Student by Room")};
 
 // Beside each name, where the search found the student when not in the name
 // itself (a physician, a note, a street): without it such a row looks like a
@@ -83,7 +85,7 @@ void showWhereMatched(DataGrid& grid, Recordset* rs, const QStringList& sought)
             columns << NamedColumn{c, c == QLatin1String("DOBStr") ? QStringLiteral("Date of Birth")
                                                                    : c};
     grid.setExtraColumn(
-        QStringLiteral("Matched in"),
+        QCoreApplication::translate("corvane::Form1", "Matched in"),
         [rs, columns, sought](int position) {
             return describeMatches(*rs, position, columns, sought);
         },
@@ -123,28 +125,34 @@ Form1::Form1(QWidget* parent) : QWidget(parent)
     twips::sizeWindow(this, 13740, 7590);
     resize(width(), height() + MenuBar->sizeHint().height() + StatusBar->sizeHint().height());
 
-    auto button = [this](const char* caption, int left, int width) {
-        auto* b = new PushButton(QString::fromLatin1(caption), ClientArea);
+    auto button = [this](const QString& caption, int left, int width) {
+        auto* b = new PushButton(caption, ClientArea);
         twips::place(b, left, 120, width, 405);
         return b;
     };
-    PushButton1 = button("New", 120, 1800);
-    PushButton2 = button("Edit", 2040, 1800);
-    PushButton3 = button("Delete", 3960, 1800);
-    PushButton7 = button("Search/Filter", 5880, 1800);
-    PushButton4 = button("Report", 7800, 1800);
-    PushButton6 = button("Levels", 9720, 1800);
-    PushButton5 = button("Exit", 11640, 2040);
+    PushButton1 = button(tr("New"), 120, 1800);
+    PushButton2 = button(tr("Edit"), 2040, 1800);
+    PushButton3 = button(tr("Delete"), 3960, 1800);
+    PushButton7 = button(tr("Search/Filter"), 5880, 1800);
+    PushButton4 = button(tr("Report"), 7800, 1800);
+    PushButton6 = button(tr("Levels"), 9720, 1800);
+    PushButton5 = button(tr("Exit"), 11640, 2040);
+    // A longer language's caption widens its button; the window grows to
+    // hold the row.
+    const int rowRight = fitButtonRow(
+        {PushButton1, PushButton2, PushButton3, PushButton7, PushButton4, PushButton6, PushButton5},
+        {{}, {}, {}, {tr("Show All")}});
+    if (rowRight > width())
+        resize(rowRight, height());
 
     DataGrid1 = new DataGrid(ClientArea);
     Highlight = new SearchHighlight(DataGrid1);
     DataGrid1->view()->setItemDelegate(Highlight);
     // No dialog at start-up: an empty register says inside its list how to begin.
-    EmptyHint = new QLabel(
-        QStringLiteral("This register has no students yet.\n\nTo add one, click \"New\".\n"
-                       "To bring in a list from a spreadsheet, choose File \u25B8 Import "
-                       "Students\u2026"),
-        DataGrid1->view()->viewport());
+    EmptyHint = new QLabel(tr("This register has no students yet.\n\nTo add one, click \"New\".\n"
+                              "To bring in a list from a spreadsheet, choose File \u25B8 Import "
+                              "Students\u2026"),
+                           DataGrid1->view()->viewport());
     EmptyHint->setObjectName(QStringLiteral("EmptyHint"));
     EmptyHint->setAlignment(Qt::AlignCenter);
     EmptyHint->setWordWrap(true);
@@ -157,13 +165,13 @@ Form1::Form1(QWidget* parent) : QWidget(parent)
     NoMatchHint->setAttribute(Qt::WA_TransparentForMouseEvents);
     NoMatchHint->hide();
     DataGrid1->view()->viewport()->installEventFilter(this);
-    DataGrid1->setCaption(QStringLiteral("Master List"));
+    DataGrid1->setCaption(tr("Master List"));
     DataGrid1->setOwnerName(objectName());
     twips::place(DataGrid1, 120, 660, 13575, 6795);
 
-    mnuReport = new QMenu(QStringLiteral("&Report"), this);
+    mnuReport = new QMenu(tr("&Report"), this);
     for (int i = 1; i <= 9; ++i) {
-        submnuReport[size_t(i)] = mnuReport->addAction(QString::fromLatin1(reportCaptions[i]));
+        submnuReport[size_t(i)] = mnuReport->addAction(tr(reportCaptions[i]));
         connect(submnuReport[size_t(i)], &QAction::triggered, this,
                 [this, i] { submnuReport_Click(i); });
     }
@@ -198,8 +206,7 @@ bool Form1::Form_Load()
     // The whole path: a new account has no application-data folder yet.
     auto makeFolder = [](const QString& path) {
         if (!QDir(path).exists() && !QDir().mkpath(path))
-            throw AppError(
-                QStringLiteral("Path/File access error: %1").arg(QDir::toNativeSeparators(path)));
+            throw AppError(tr("Path/File access error: %1").arg(QDir::toNativeSeparators(path)));
     };
     trap.step([&] { makeFolder(company); });
     trap.step([&] { makeFolder(dataFolder); });
@@ -250,11 +257,10 @@ bool Form1::openLocalRegister(ErrorTrap& trap, const QString& P)
         const QString blank = env::programFile(QStringLiteral("dbBlank.mdb"));
         const QString part = unfinishedPath(P);
         if (!QFile::exists(blank))
-            throw AppError(
-                QStringLiteral("File not found: %1").arg(QDir::toNativeSeparators(blank)));
+            throw AppError(tr("File not found: %1").arg(QDir::toNativeSeparators(blank)));
         if (!QFile::copy(blank, part) || !QFile::rename(part, P)) {
             QFile::remove(part);
-            throw AppError(QStringLiteral("The template database could not be copied to %1.")
+            throw AppError(tr("The template database could not be copied to %1.")
                                .arg(QDir::toNativeSeparators(P)));
         }
         // The copy keeps the template's permissions: readable by all, and
@@ -383,13 +389,13 @@ void Form1::applySearch(const QString& text, bool byWords)
         if (byWords && SearchText.isEmpty())
             return; // blanks typed before a word: no search to end
         endSearch();
-        PushButton7->setText(QStringLiteral("Search/Filter"));
+        PushButton7->setText(tr("Search/Filter"));
         return;
     }
     SearchText = text;
     SearchFilter = byWords ? composeWordsFilter(text) : composeSearchFilter(text);
     BindToGrid(SearchText);
-    PushButton7->setText(QStringLiteral("Show All"));
+    PushButton7->setText(tr("Show All"));
     if (SearchBox->text() != text) {
         const QSignalBlocker quiet(SearchBox);
         SearchBox->setText(text);
@@ -406,8 +412,7 @@ void Form1::updateEmptyHint()
     if (empty)
         EmptyHint->setGeometry(area);
     if (noMatch) {
-        NoMatchHint->setText(
-            QStringLiteral("No student matches \u201C%1\u201D.").arg(SearchText.trimmed()));
+        NoMatchHint->setText(tr("No student matches \u201C%1\u201D.").arg(SearchText.trimmed()));
         NoMatchHint->setGeometry(area);
     }
     EmptyHint->setVisible(empty);
@@ -432,7 +437,7 @@ void Form1::PushButton1_Click()
             id = studentWindow().LastSavedID;
         MoveRecordsetToCondition(QStringLiteral("ID = ") + checkedId(id), StudentRecord.get());
     });
-    trap.step([&] { PushButton7->setText(QStringLiteral("Search/Filter")); });
+    trap.step([&] { PushButton7->setText(tr("Search/Filter")); });
 }
 
 void Form1::PushButton2_Click()
@@ -453,7 +458,7 @@ void Form1::PushButton2_Click()
     if (SaveAndNewButton) {
         trap.step([&] {
             endSearch();
-            PushButton7->setText(QStringLiteral("Search/Filter"));
+            PushButton7->setText(tr("Search/Filter"));
         });
     } else {
         trap.step([&] { BindToGrid(SearchText); });
@@ -473,11 +478,11 @@ void Form1::PushButton3_Click()
     trap.step([&] { hasRow = require(StudentRecord).hasCurrent(); });
     if (!hasRow || refuseChangeWhenReadOnly())
         return;
-    if (!askYesNo(QStringLiteral("Are you sure you want to delete this student information?")))
+    if (!askYesNo(tr("Are you sure you want to delete this student information?")))
         return;
     trap.step([&] { StudentRecord->deleteCurrent(); });
     trap.step([&] { endSearch(); });
-    trap.step([&] { PushButton7->setText(QStringLiteral("Search/Filter")); });
+    trap.step([&] { PushButton7->setText(tr("Search/Filter")); });
 }
 
 void Form1::PushButton4_Click()
@@ -506,15 +511,15 @@ void Form1::PushButton7_Click()
     ErrorTrap trap(objectName(), QStringLiteral("PushButton7_Click"));
     if (PushButton7->text() == QLatin1String("Search/Filter")) {
         trap.step([&] {
-            SearchText = interaction().inputBox(
-                QStringLiteral("Please enter characters to filter by:"), QString(), QString());
+            SearchText = interaction().inputBox(tr("Please enter characters to filter by:"),
+                                                QString(), QString());
         });
         if (SearchText.isEmpty())
             return;
         trap.step([&] { applySearch(SearchText, false); });
     } else {
         trap.step([&] { endSearch(); });
-        trap.step([&] { PushButton7->setText(QStringLiteral("Search/Filter")); });
+        trap.step([&] { PushButton7->setText(tr("Search/Filter")); });
     }
 }
 

@@ -85,7 +85,8 @@ public:
     QAction* mnuEditRecentlyDeleted; // "Recently Deleted…"
     QMenu* mnuTools;
     QMenu* mnuHelp;
-    QAction* mnuHelpAbout; // "About Corvane"
+    QMenu* mnuHelpLanguage; // "Language": the system's, or one Corvane ships
+    QAction* mnuHelpAbout;  // "About Corvane"
     // Search as you type, at the right of the menu bar (Ctrl+F; Esc clears).
     QLineEdit* SearchBox = nullptr;
     SearchHighlight* Highlight = nullptr;
@@ -130,6 +131,8 @@ public:
     void mnuFileOpenDataFolder_Click();
     void mnuFileExit_Click();
     void mnuHelpAbout_Click();
+    // Keeps the language chosen (the empty code: the system's) for the next start.
+    void mnuHelpLanguage_Click(const QString& code);
     void mnuEditRecentlyDeleted_Click();
     // Runs the search typed in SearchBox, on its latest text only.
     void SearchBox_Search();

@@ -17,6 +17,7 @@
 #include "frmstudentinformation.h"
 #include "history.h"
 #include "interaction.h"
+#include "language.h"
 #include "moddatabase.h"
 #include "modutils.h"
 #include "progressdialog.h"
@@ -26,6 +27,7 @@
 #include "startup.h"
 #include "writerlock.h"
 
+#include <QActionGroup>
 #include <QApplication>
 #include <QDir>
 #include <QHBoxLayout>
@@ -51,41 +53,41 @@ void Form1::createMenuBar()
         connect(action, &QAction::triggered, this, handler);
         return action;
     };
-    mnuFile = MenuBar->addMenu(QStringLiteral("&File"));
-    mnuFileBackUp = entry(mnuFile, QStringLiteral("&Back Up Now…"), QKeySequence(),
-                          &Form1::mnuFileBackUp_Click);
-    mnuFileRestore = entry(mnuFile, QStringLiteral("&Restore from Backup…"), QKeySequence(),
-                           &Form1::mnuFileRestore_Click);
-    mnuFileBackupSettings = entry(mnuFile, QStringLiteral("Backup &Settings…"), QKeySequence(),
+    mnuFile = MenuBar->addMenu(tr("&File"));
+    mnuFileBackUp =
+        entry(mnuFile, tr("&Back Up Now…"), QKeySequence(), &Form1::mnuFileBackUp_Click);
+    mnuFileRestore =
+        entry(mnuFile, tr("&Restore from Backup…"), QKeySequence(), &Form1::mnuFileRestore_Click);
+    mnuFileBackupSettings = entry(mnuFile, tr("Backup &Settings…"), QKeySequence(),
                                   &Form1::mnuFileBackupSettings_Click);
     mnuFile->addSeparator();
-    mnuFileImportStudents = entry(mnuFile, QStringLiteral("&Import Students…"), QKeySequence(),
+    mnuFileImportStudents = entry(mnuFile, tr("&Import Students…"), QKeySequence(),
                                   &Form1::mnuFileImportStudents_Click);
-    mnuFileImportGuardians = entry(mnuFile, QStringLiteral("Import &Guardians…"), QKeySequence(),
+    mnuFileImportGuardians = entry(mnuFile, tr("Import &Guardians…"), QKeySequence(),
                                    &Form1::mnuFileImportGuardians_Click);
-    mnuFileExportList = entry(mnuFile, QStringLiteral("&Export List…"), QKeySequence(),
-                              &Form1::mnuFileExportList_Click);
+    mnuFileExportList =
+        entry(mnuFile, tr("&Export List…"), QKeySequence(), &Form1::mnuFileExportList_Click);
     mnuFile->addSeparator();
-    mnuFileConnectServer = entry(mnuFile, QStringLiteral("&Connect to Server…"), QKeySequence(),
+    mnuFileConnectServer = entry(mnuFile, tr("&Connect to Server…"), QKeySequence(),
                                  &Form1::mnuFileConnectServer_Click);
-    mnuFileUseLocalFile = entry(mnuFile, QStringLiteral("Use &Local File"), QKeySequence(),
-                                &Form1::mnuFileUseLocalFile_Click);
+    mnuFileUseLocalFile =
+        entry(mnuFile, tr("Use &Local File"), QKeySequence(), &Form1::mnuFileUseLocalFile_Click);
     mnuFileUseLocalFile->setEnabled(false);
     mnuFileMailSettings =
         entry(mnuFile, tr("&Mail Settings…"), QKeySequence(), &Form1::mnuFileMailSettings_Click);
     mnuFile->addSeparator();
-    mnuFileOpenDataFolder = entry(mnuFile, QStringLiteral("&Open Data Folder"), QKeySequence(),
+    mnuFileOpenDataFolder = entry(mnuFile, tr("&Open Data Folder"), QKeySequence(),
                                   &Form1::mnuFileOpenDataFolder_Click);
     mnuFile->addSeparator();
     // Ctrl+Q everywhere: the platform's own Quit key is empty on some systems.
-    mnuFileExit = entry(mnuFile, QStringLiteral("E&xit"), QKeySequence(Qt::CTRL | Qt::Key_Q),
-                        &Form1::mnuFileExit_Click);
-    mnuEdit = MenuBar->addMenu(QStringLiteral("&Edit"));
-    mnuEditRecentlyDeleted = entry(mnuEdit, QStringLiteral("Recently &Deleted…"), QKeySequence(),
+    mnuFileExit =
+        entry(mnuFile, tr("E&xit"), QKeySequence(Qt::CTRL | Qt::Key_Q), &Form1::mnuFileExit_Click);
+    mnuEdit = MenuBar->addMenu(tr("&Edit"));
+    mnuEditRecentlyDeleted = entry(mnuEdit, tr("Recently &Deleted…"), QKeySequence(),
                                    &Form1::mnuEditRecentlyDeleted_Click);
-    mnuTools = MenuBar->addMenu(QStringLiteral("&Tools"));
-    mnuTakeAttendance = entry(mnuTools, QStringLiteral("&Take Attendance…"),
-                              QKeySequence(Qt::CTRL | Qt::Key_T), &Form1::mnuTakeAttendance_Click);
+    mnuTools = MenuBar->addMenu(tr("&Tools"));
+    mnuTakeAttendance = entry(mnuTools, tr("&Take Attendance…"), QKeySequence(Qt::CTRL | Qt::Key_T),
+                              &Form1::mnuTakeAttendance_Click);
     mnuToolsFees = entry(mnuTools, tr("&Fees…"), QKeySequence(), &Form1::mnuToolsFees_Click);
     mnuToolsInvoices =
         entry(mnuTools, tr("&Invoices…"), QKeySequence(), &Form1::mnuToolsInvoices_Click);
@@ -101,9 +103,24 @@ void Form1::createMenuBar()
                                       &Form1::mnuToolsErasePersonalData_Click);
     mnuToolsStaffAccess =
         entry(mnuTools, tr("Staff A&ccess…"), QKeySequence(), &Form1::mnuToolsStaffAccess_Click);
-    mnuHelp = MenuBar->addMenu(QStringLiteral("&Help"));
-    mnuHelpAbout = entry(mnuHelp, QStringLiteral("&About Corvane"), QKeySequence(),
-                         &Form1::mnuHelpAbout_Click);
+    mnuHelp = MenuBar->addMenu(tr("&Help"));
+    mnuHelpLanguage = mnuHelp->addMenu(tr("&Language"));
+    auto* languages = new QActionGroup(mnuHelpLanguage);
+    const QString chosen = language::chosen();
+    auto languageEntry = [&](const QString& caption, const QString& code) {
+        QAction* action = mnuHelpLanguage->addAction(caption);
+        action->setCheckable(true);
+        action->setChecked(code == chosen);
+        // A language is named in itself, whatever the language in effect.
+        action->setProperty("corvane_own_name", !code.isEmpty());
+        languages->addAction(action);
+        connect(action, &QAction::triggered, this, [this, code] { mnuHelpLanguage_Click(code); });
+    };
+    languageEntry(tr("As the System"), QString());
+    mnuHelpLanguage->addSeparator();
+    for (const language::Language& l : language::shipped())
+        languageEntry(l.name, l.code);
+    mnuHelpAbout = entry(mnuHelp, tr("&About Corvane"), QKeySequence(), &Form1::mnuHelpAbout_Click);
 
     // The menu bar places its corner widget by the widget's size hint, which
     // for a line edit ignores its minimum width: the box then ran past the
@@ -114,7 +131,7 @@ void Form1::createMenuBar()
     searchLayout->setContentsMargins(0, 1, 4, 1);
     SearchBox = new QLineEdit(searchHolder);
     SearchBox->setObjectName(QStringLiteral("SearchBox"));
-    SearchBox->setPlaceholderText(QStringLiteral("Search (Ctrl+F)"));
+    SearchBox->setPlaceholderText(tr("Search (Ctrl+F)"));
     SearchBox->setClearButtonEnabled(true);
     SearchBox->setMinimumWidth(220);
     searchLayout->addWidget(SearchBox);
@@ -313,7 +330,7 @@ void Form1::showRegister()
     showRights();
     setWindowTitle(startup::caption());
     endSearch();
-    PushButton7->setText(QStringLiteral("Search/Filter"));
+    PushButton7->setText(tr("Search/Filter"));
 }
 
 void Form1::mnuFileConnectServer_Click()
@@ -326,8 +343,7 @@ void Form1::mnuFileConnectServer_Click()
                                          "postgresql://user@host:port/database\n\nThe password "
                                          "comes from PostgreSQL's password file (~/.pgpass); "
                                          "Corvane never stores one."),
-                          QStringLiteral("Connect to Server"),
-                          withoutPassword(startup::serverAddress()))
+                          tr("Connect to Server"), withoutPassword(startup::serverAddress()))
                 .trimmed();
         if (typed.isEmpty())
             return;
@@ -385,6 +401,16 @@ void Form1::mnuFileExit_Click()
     trap.step([&] { close(); });
 }
 
+void Form1::mnuHelpLanguage_Click(const QString& code)
+{
+    language::choose(code);
+    QString name = tr("the system's language");
+    for (const language::Language& l : language::shipped())
+        if (l.code == code)
+            name = l.name;
+    showNotice(tr("Corvane will speak %1 from its next start.").arg(name));
+}
+
 void Form1::mnuHelpAbout_Click()
 {
     ErrorTrap trap(objectName(), QStringLiteral("mnuHelpAbout_Click"));
@@ -402,9 +428,9 @@ void Form1::mnuHelpAbout_Click()
                             QLocale().formattedDataSize(size.bytes));
         }
         const QString where =
-            server ? QStringLiteral("The register: %1\n(%2)%3")
+            server ? tr("The register: %1\n(%2)%3")
                          .arg(DbConnection->displayName(), DbConnection->path(), kept)
-                   : QStringLiteral("The register: %1\nBackups: %2%3")
+                   : tr("The register: %1\nBackups: %2%3")
                          .arg(QDir::toNativeSeparators(P),
                               QDir::toNativeSeparators(safekeeping::backupFolder(P)), kept);
         const QString engine =

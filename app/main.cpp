@@ -4,6 +4,7 @@
 #include "commandline.h"
 #include "form1.h"
 #include "instancelock.h"
+#include "language.h"
 #include "largepages.h"
 #include "moddatabase.h"
 #include "modutils.h"
@@ -22,6 +23,9 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Brevant"));
     QApplication::setWindowIcon(corvane::applicationIcon());
+    corvane::language::apply(app);
+    // Arabic and its like are laid out from the right.
+    QApplication::setLayoutDirection(QLocale().textDirection());
     corvane::QtInteraction ui;
     corvane::setInteraction(&ui);
 

@@ -550,7 +550,10 @@ void TestForm1::menuBarHoldsTheEntriesWithTheirKeys()
         captionsOf(form.mnuTools->actions()),
         QStringList({"Take Attendance… [Ctrl+T]", "Fees…", "Invoices…", "Accounts…", "Reminders…",
                      "Send Messages…", "Erase Personal Data…", "Staff Access…"}));
-    QCOMPARE(captionsOf(form.mnuHelp->actions()), QStringList({"About Corvane"}));
+    QCOMPARE(captionsOf(form.mnuHelp->actions()), QStringList({"Language", "About Corvane"}));
+    QStringList languages = captionsOf(form.mnuHelpLanguage->actions());
+    QCOMPARE(languages.takeFirst(), QString("As the System"));
+    QCOMPARE(languages, QStringList({"English", "Français", "Deutsch", "Español", "العربية"}));
     QCOMPARE(form.mnuFile->title(), QString("&File"));
     QCOMPARE(form.mnuHelp->title(), QString("&Help"));
 }

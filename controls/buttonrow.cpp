@@ -1,0 +1,32 @@
+#include "buttonrow.h"
+
+#include <QPushButton>
+
+namespace corvane {
+
+int fitButtonRow(const QList<QPushButton*>& row, const QList<QStringList>& alternatives)
+{
+    int shift = 0;
+    int right = 0;
+    for (int i = 0; i < row.size(); ++i) {
+        QPushButton* b = row[i];
+        const QString shown = b->text();
+        int needed = b->sizeHint().width();
+        for (const QString& other : alternatives.value(i)) {
+            b->setText(other);
+            needed = std::max(needed, b->sizeHint().width());
+        }
+        b->setText(shown);
+        QRect place = b->geometry();
+        place.moveLeft(place.left() + shift);
+        if (needed > place.width()) {
+            shift += needed - place.width();
+            place.setWidth(needed);
+        }
+        b->setGeometry(place);
+        right = std::max(right, place.right() + 1);
+    }
+    return right;
+}
+
+} // namespace corvane
