@@ -225,8 +225,8 @@ void printTallies(const TransferReport& report)
     std::fflush(stdout);
 }
 
-// A local Corvane file of the server's register: made under a temporary
-// name and put in place once its copy matched.
+// A local Corvane file of the server's register (encrypted when backups
+// are): made under a temporary name and put in place once its copy matched.
 int backUpServer(const QString& server, const QString& target)
 {
     if (const QString problem = outputProblem(target); !problem.isEmpty())
@@ -235,7 +235,7 @@ int backUpServer(const QString& server, const QString& target)
     removeLeftBehind(target);
     try {
         auto source = Connection::openServer(server);
-        printTallies(writeRegisterFile(*source, part));
+        printTallies(writeRegisterBackup(*source, part));
         replaceWithFinished(part, target);
     } catch (const std::exception& e) {
         QFile::remove(part);

@@ -16,12 +16,21 @@ namespace corvane {
 // not match leaves no file behind.
 TransferReport writeRegisterFile(Connection& source, const QString& path);
 
+// As writeRegisterFile, for a backup: with a passphrase set (see
+// backupprotection.h) the copy is made and checked in memory and only its
+// encrypted bytes are written, so the register never reaches a disk in the
+// clear. Throws AppError when backups are to be encrypted and no passphrase
+// can be had: nothing is then written.
+TransferReport writeRegisterBackup(Connection& source, const QString& path);
+
 // A verified local copy of a server's register, in the data folder's Backups
 // beside the file's own, named after the server's database so that it is
 // never taken for a copy of the local file:
 // Server-register-2026-12-13_1405-manual.mdb (register@host when reached over
 // the network). Older copies of the same database leave by the rotation the
-// file's backups follow. Throws AppError; nothing is left half written.
+// file's backups follow. Encrypted as writeRegisterBackup writes it, and
+// copied to the second backup folder as every verified backup is. Throws
+// AppError; nothing is left half written.
 safekeeping::BackupInfo backUpServerRegister(Connection& server, const QString& dataFolder,
                                              const QDateTime& now = QDateTime::currentDateTime());
 

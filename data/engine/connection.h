@@ -44,6 +44,12 @@ public:
     enum class ServerSetup { Prepare, AsItIs };
     static std::shared_ptr<Connection> openServer(const QString& uri,
                                                   ServerSetup setup = ServerSetup::Prepare);
+    // A new, empty register in this process's memory only, never in a file
+    // (its sorts and checks keep their temporary stores in memory too): a
+    // copy that must not reach a disk in the clear is made there, and read
+    // out whole through sqlite3_serialize on handle(). `label` names it in
+    // messages.
+    static std::shared_ptr<Connection> createInMemory(const QString& label);
     ~Connection();
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;

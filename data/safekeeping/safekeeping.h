@@ -98,6 +98,13 @@ BackupInfo makeBackup(const QString& databasePath, BackupKind kind,
                       const QDateTime& now = QDateTime::currentDateTime(),
                       Progress& progress = noProgress(), Reading reading = Reading::Mapped);
 
+// Copies a backup just put in place to the second folder, when one is set:
+// under a name of its own first, synced, then renamed; pruned there by the
+// same rotation among the backups of `databasePath`. Never throws: a folder
+// missing or unwritable is warned about once per run and the backup stands.
+void copyToSecondFolder(const QString& databasePath, const QString& backupPath,
+                        const QDateTime& now);
+
 // True when a daily backup is due: none yet, or the newest is older than a
 // day and the database changed since it was made.
 bool dailyBackupDue(const QString& databasePath,
