@@ -267,8 +267,7 @@ int copyTo(const QString& server, const QString& sourceFile)
             return failed(QStringLiteral("there is no file %1").arg(shownPath(source)));
     }
     try {
-        auto from = inUse.isEmpty() ? Connection::open(source, Connection::Access::ReadOnly)
-                                    : Connection::openServer(inUse);
+        auto from = inUse.isEmpty() ? openRegisterBackup(source) : Connection::openServer(inUse);
         auto to = Connection::openServer(server);
         printTallies(copyRegister(*from, *to));
         const QString named = inUse.isEmpty() ? shownPath(source) : from->displayName();

@@ -73,6 +73,18 @@ TransferReport writeRegisterBackup(Connection& source, const QString& path)
     return report;
 }
 
+std::shared_ptr<Connection> openRegisterBackup(const QString& path)
+{
+    if (!safekeeping::isEncryptedBackup(path))
+        return Connection::open(path, Connection::Access::ReadOnly);
+    const auto& protection = safekeeping::backupProtection();
+    QByteArray passphrase =
+        protection.readingPassphrase ? protection.readingPassphrase(path) : QByteArray();
+    const safekeeping::DecryptedImage image = safekeeping::readEncrypted(path, passphrase);
+    passphrase.fill('\0');
+    return Connection::openImage(QDir::toNativeSeparators(path), image.data, image.size);
+}
+
 safekeeping::BackupInfo backUpServerRegister(Connection& server, const QString& dataFolder,
                                              const QDateTime& now)
 {

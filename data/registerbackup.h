@@ -23,6 +23,12 @@ TransferReport writeRegisterFile(Connection& source, const QString& path);
 // can be had: nothing is then written.
 TransferReport writeRegisterBackup(Connection& source, const QString& path);
 
+// A register file or a backup of one, opened to be read from whole (a
+// copy to a server): an encrypted backup is decrypted into memory with the
+// passphrase backupProtection() gives, never written out in the clear.
+// Throws AppError (BackupCryptError when an encrypted one is refused).
+std::shared_ptr<Connection> openRegisterBackup(const QString& path);
+
 // A verified local copy of a server's register, in the data folder's Backups
 // beside the file's own, named after the server's database so that it is
 // never taken for a copy of the local file:

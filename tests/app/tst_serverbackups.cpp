@@ -57,6 +57,7 @@ private slots:
     void noPassphraseWritesNothing_data();
     void noPassphraseWritesNothing();
     void plainWhenNotEncrypted();
+    void encryptedCopyGoesBackToAServer();
 
 private:
     // A register on the server: two students (one who left in 2019, with the
@@ -292,6 +293,51 @@ void TestServerBackups::plainWhenNotEncrypted()
     QVERIFY(readAll(copy).startsWith(kSqliteMagic));
     QVERIFY(safekeeping::checkDatabase(copy).sound);
     QCOMPARE(readAll(m_second->path() + "/" + QFileInfo(copy).fileName()), readAll(copy));
+}
+
+// The way back from an encrypted copy to a server: --copy-to … --from
+// decrypts it in memory with the passphrase; a wrong one leaves the target
+// as it was.
+void TestServerBackups::encryptedCopyGoesBackToAServer()
+{
+    chooseEncryption(true);
+    const QString uri = serverRegister();
+    QList<TableTally> before;
+    {
+        auto server = Connection::openServer(uri);
+        before = tallyRegister(*server);
+    }
+    qputenv("CORVANE_DATABASE", uri.toUtf8());
+    const QString copy = makeCopy("backup", uri);
+    QVERIFY(readAll(copy).startsWith(kMagic));
+    qunsetenv("CORVANE_DATABASE");
+
+    const QString wrong = m_out->filePath("wrong");
+    {
+        QFile f(wrong);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("a passphrase of another year\n");
+        f.close();
+        QVERIFY(f.setPermissions(QFile::ReadOwner | QFile::WriteOwner));
+    }
+    const QString target = m_server->createDatabase();
+    QVERIFY2(!target.isEmpty(), qPrintable(m_server->error()));
+    qputenv("CORVANE_BACKUP_PASSPHRASE_FILE", wrong.toUtf8());
+    Run run = command({"--copy-to", target, "--from", copy});
+    QCOMPARE(run.code, 1);
+    QVERIFY2(run.errors.contains("the passphrase is wrong"), qPrintable(run.errors));
+    {
+        auto server = Connection::openServer(target);
+        QCOMPARE(server->scalar("SELECT count(*) FROM Students").toInt(), 0);
+    }
+
+    qputenv("CORVANE_BACKUP_PASSPHRASE_FILE", m_passphraseFile.toUtf8());
+    forgetBackupPassphrase();
+    run = command({"--copy-to", target, "--from", copy});
+    QVERIFY2(run.code == 0, qPrintable(run.errors));
+    auto server = Connection::openServer(target);
+    QCOMPARE(tallyRegister(*server), before);
+    QVERIFY(readAll(copy).startsWith(kMagic)); // the copy itself is left as it was
 }
 
 QTEST_MAIN(TestServerBackups)

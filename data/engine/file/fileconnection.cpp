@@ -153,7 +153,7 @@ std::shared_ptr<Connection> Connection::open(const QString& path, Access access)
     return conn;
 }
 
-std::shared_ptr<Connection> Connection::createInMemory(const QString& label)
+std::shared_ptr<Connection> Connection::openMemory(const QString& label)
 {
     std::shared_ptr<Connection> conn(new Connection());
     conn->m_path = label;
@@ -161,7 +161,7 @@ std::shared_ptr<Connection> Connection::createInMemory(const QString& label)
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), conn->m_qtName);
         // SQLite's memory file system, private to this connection: one
-        // buffer that can be read out without a copy.
+        // buffer that can be read out and taken in without a copy.
         db.setDatabaseName(QStringLiteral("file:register?vfs=memdb"));
         db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI"));
         if (!db.open())
@@ -172,7 +172,30 @@ std::shared_ptr<Connection> Connection::createInMemory(const QString& label)
     if (!conn->m_db)
         throw AppError(QStringLiteral("The database driver gave no SQLite handle."));
     conn->exec(QStringLiteral("PRAGMA temp_store = MEMORY"));
+    return conn;
+}
+
+std::shared_ptr<Connection> Connection::createInMemory(const QString& label)
+{
+    auto conn = openMemory(label);
     conn->execScript(schemaSql());
+    return conn;
+}
+
+std::shared_ptr<Connection> Connection::openImage(const QString& label, unsigned char* image,
+                                                  qint64 size)
+{
+    std::shared_ptr<Connection> conn;
+    try {
+        conn = openMemory(label);
+    } catch (...) {
+        sqlite3_free(image);
+        throw;
+    }
+    if (sqlite3_deserialize(conn->m_db, "main", image, size, size,
+                            SQLITE_DESERIALIZE_FREEONCLOSE | SQLITE_DESERIALIZE_RESIZEABLE) !=
+        SQLITE_OK)
+        throwSqliteError(conn->m_db);
     return conn;
 }
 
