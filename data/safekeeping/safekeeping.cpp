@@ -5,6 +5,7 @@
 #include "backupimage.h"
 #include "backupnames.h"
 #include "backupprotection.h"
+#include "checkedbackup.h"
 #include "sqlitefile.h"
 #include "unfinishedfile.h"
 
@@ -595,26 +596,30 @@ void backUpTo(const QString& databasePath, const QString& target)
 bool restoreBackup(const QString& backupPath, const QString& databasePath, const QDateTime& now,
                    Progress& progress, const QByteArray& passphrase)
 {
-    const bool encrypted = isEncryptedBackup(backupPath);
-    if (!encrypted && QFileInfo(backupPath).size() > 0 && !beginsAsDatabase(backupPath))
-        throw BackupCryptError(BackupCryptError::Reason::NotABackup, backupPath);
-    // An encrypted backup is decrypted into memory once and checked there;
-    // a plain one is checked where it lies.
-    std::unique_ptr<SqliteFile> source;
-    Verdict backup;
-    try {
-        if (encrypted) {
-            source = openBackup(backupPath, passphrase);
-            backup = checkOpened(*source, CheckDepth::Full);
-        } else {
-            backup = checkDatabase(backupPath);
+    // A backup the window checked is held decrypted in memory (see
+    // CheckedBackup): sound, and what the user was told it holds.
+    std::unique_ptr<SqliteFile> source = CheckedBackup::take(backupPath);
+    Verdict backup{true, QString()};
+    if (!source) {
+        const bool encrypted = isEncryptedBackup(backupPath);
+        if (!encrypted && QFileInfo(backupPath).size() > 0 && !beginsAsDatabase(backupPath))
+            throw BackupCryptError(BackupCryptError::Reason::NotABackup, backupPath);
+        // An encrypted backup is decrypted into memory once and checked
+        // there; a plain one is checked where it lies.
+        try {
+            if (encrypted) {
+                source = openBackup(backupPath, passphrase);
+                backup = checkOpened(*source, CheckDepth::Full);
+            } else {
+                backup = checkDatabase(backupPath);
+            }
+        } catch (const BackupCryptError& e) {
+            const auto reason = e.reason();
+            if (reason == BackupCryptError::Reason::WrongPassphrase ||
+                reason == BackupCryptError::Reason::NoPassphrase)
+                throw;
+            backup = {false, e.description()};
         }
-    } catch (const BackupCryptError& e) {
-        const auto reason = e.reason();
-        if (reason == BackupCryptError::Reason::WrongPassphrase ||
-            reason == BackupCryptError::Reason::NoPassphrase)
-            throw;
-        backup = {false, e.description()};
     }
     if (!backup.sound)
         throw AppError(QStringLiteral("The backup %1 cannot be restored: %2. Nothing was changed.")

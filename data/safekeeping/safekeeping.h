@@ -147,6 +147,8 @@ void backUpTo(const QString& databasePath, const QString& target);
 // costs memory the size of the register. A wrong or missing passphrase, a
 // changed byte, a cut-off file and a file that is no backup at all are each
 // refused with their own message (BackupCryptError for the passphrase).
+// A backup a CheckedBackup holds (checkedbackup.h) is taken from there, as
+// it was checked, and not read again.
 bool restoreBackup(const QString& backupPath, const QString& databasePath,
                    const QDateTime& now = QDateTime::currentDateTime(),
                    Progress& progress = noProgress(), const QByteArray& passphrase = {});

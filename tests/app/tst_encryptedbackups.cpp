@@ -280,6 +280,67 @@ private slots:
         QVERIFY(fx.ui.messages().isEmpty());
     }
 
+    // The window checks a backup, asks, then restores it: an encrypted one
+    // is decrypted once for both, and what is restored is what the question
+    // described, even when the file is replaced while the question is up.
+    void restoreWindowDecryptsOnce()
+    {
+        Fixture fx(9);
+        int decryptions = 0;
+        safekeeping::BackupProtection p;
+        p.writingPassphrase = [] { return kPassphrase.toUtf8(); };
+        p.readingPassphrase = [&](const QString&) {
+            ++decryptions;
+            return kPassphrase.toUtf8();
+        };
+        safekeeping::setBackupProtection(p);
+        const QString made = safekeeping::makeBackup(fx.db(), safekeeping::BackupKind::Manual).path;
+        // Another encrypted copy, of four more students, kept outside the folder.
+        {
+            auto conn = Connection::open(fx.db());
+            for (int i = 0; i < 4; ++i)
+                conn->exec("INSERT INTO Students ([Last Name]) VALUES ('Later')");
+        }
+        const QString other = fx.out.filePath("other.mdb");
+        safekeeping::backUpTo(fx.db(), other);
+        QCOMPARE(fx.students(fx.db()), 13);
+
+        fx.ui.messageAnswers = {MsgResult::Yes};
+        fx.ui.whileMessageShown = [&](const Prompt& prompt) {
+            if (prompt.text.startsWith("Replace the register"))
+                writeAll(made, readAll(other));
+        };
+        frmRestoreBackup window(
+            fx.db(), [&](const QString& backup, Progress& progress, const QByteArray& passphrase) {
+                return safekeeping::restoreBackup(backup, fx.db(), QDateTime::currentDateTime(),
+                                                  progress, passphrase);
+            });
+        QCOMPARE(window.Backups.size(), 1);
+        decryptions = 0;
+        window.RestoreButton->click();
+        QVERIFY2(fx.ui.errors().isEmpty(), qPrintable(fx.ui.errors().join("\n")));
+        QVERIFY(window.Restored);
+        QVERIFY2(fx.ui.messages().first().contains("9 students"),
+                 qPrintable(fx.ui.messages().first()));
+        QCOMPARE(decryptions, 1);
+        QCOMPARE(fx.students(fx.db()), 9);
+
+        // Declined: the database held is given back, and a later restore of
+        // the same file reads it as it is now.
+        fx.ui.clear();
+        fx.ui.whileMessageShown = {};
+        fx.ui.messageAnswers = {MsgResult::No};
+        window.FillBackups();
+        for (int row = 0; row < window.Backups.size(); ++row)
+            if (window.Backups[row].path == made)
+                window.BackupList->selectRow(row);
+        window.RestoreButton->click();
+        QVERIFY(fx.ui.messages().first().contains("13 students"));
+        QCOMPARE(fx.students(fx.db()), 9);
+        QVERIFY(safekeeping::restoreBackup(made, fx.db()));
+        QCOMPARE(fx.students(fx.db()), 13);
+    }
+
     // A damaged register at start, its backups encrypted and the passphrase
     // not given: they are not called bad, and the user is told how to
     // restore one.
