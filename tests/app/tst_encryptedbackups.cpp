@@ -10,10 +10,12 @@
 #include "programfixture.h"
 
 #include <QCheckBox>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QSettings>
+#include <QTimer>
 #include <QtTest>
 
 using namespace corvane;
@@ -115,6 +117,8 @@ private slots:
     void initTestCase()
     {
         qputenv("CORVANE_NO_KEYRING", "1");
+        // Qt's own file dialog, which a test can drive, wherever it runs.
+        QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
         safekeeping::setKeyCost({2, 8 << 20});
     }
     void cleanup()
@@ -156,6 +160,60 @@ private slots:
         QVERIFY(knownBackupPassphrase().isEmpty());
         QSettings after(fx.settingsFile(), QSettings::IniFormat);
         QVERIFY(!loadBackupSettings(after).encrypted);
+    }
+
+    // Browse… opens at the folder in the box (or the nearest one above it
+    // that is there) and puts the folder chosen in the box; Cancel leaves it.
+    void settingsWindowBrowsesForTheSecondFolder_data()
+    {
+        QTest::addColumn<QString>("inBox");
+        QTest::addColumn<QString>("opensAt");
+        QTest::addColumn<bool>("choose");
+        QTest::newRow("a folder chosen") << "usb"
+                                         << "usb" << true;
+        QTest::newRow("cancelled") << "usb"
+                                   << "usb" << false;
+        QTest::newRow("a drive not plugged in") << "usb/unplugged/drive"
+                                                << "usb" << true;
+    }
+    void settingsWindowBrowsesForTheSecondFolder()
+    {
+        QFETCH(QString, inBox);
+        QFETCH(QString, opensAt);
+        QFETCH(bool, choose);
+        Fixture fx(1);
+        QTemporaryDir root;
+        QVERIFY(QDir(root.path()).mkpath("usb") && QDir(root.path()).mkpath("share"));
+        const QString share = QDir::toNativeSeparators(root.path() + "/share");
+        const QString before = QDir::toNativeSeparators(root.path() + "/" + inBox);
+        frmBackupSettings window;
+        window.txtSecondFolder->setText(before);
+        QString openedAt;
+        QTimer poll;
+        poll.setInterval(20);
+        connect(&poll, &QTimer::timeout, &window, [&] {
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                auto* dialog = qobject_cast<QFileDialog*>(w);
+                if (!dialog || !dialog->isVisible())
+                    continue;
+                poll.stop();
+                openedAt = dialog->directory().absolutePath();
+                if (choose) {
+                    dialog->setDirectory(root.path() + "/share");
+                    static_cast<QDialog*>(dialog)->accept(); // as Choose does
+                } else {
+                    dialog->reject();
+                }
+            }
+        });
+        poll.start();
+        window.cmdBrowse->click();
+        QCOMPARE(openedAt, root.path() + "/" + opensAt);
+        QCOMPARE(window.txtSecondFolder->text(), choose ? share : before);
+        window.OKButton->click();
+        QSettings settings(fx.settingsFile(), QSettings::IniFormat);
+        QCOMPARE(QDir::toNativeSeparators(loadBackupSettings(settings).secondFolder),
+                 choose ? share : before);
     }
 
     void settingsWindowRefusals_data()
