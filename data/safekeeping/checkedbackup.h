@@ -1,9 +1,9 @@
 #pragma once
 
 // A backup checked for the restore that is asked for next. An encrypted one
-// is decrypted into memory once, checked there and held: restoreBackup of
-// the same file, while this lives, takes that database instead of reading
-// and decrypting the file again, so the key is derived once and what is
+// is decrypted into memory once, checked there and held: restoreBackup or
+// copyDatabaseTo of the same file, while this lives, takes that database
+// instead of reading and decrypting the file again, so the key is derived once and what is
 // restored is what was checked and described. A plain one is checked where
 // it lies and nothing is held (restoreBackup reads and checks the file as
 // it then is).

@@ -555,7 +555,10 @@ void copyToPath(const QString& source, const QString& target, bool asBackup)
         if (asBackup) {
             copyBackup(source, part, noProgress(), 0, Reading::Mapped);
         } else {
-            const std::unique_ptr<SqliteFile> src = openBackup(source);
+            // A backup just checked for this copy is held decrypted already.
+            std::unique_ptr<SqliteFile> src = CheckedBackup::take(source);
+            if (!src)
+                src = openBackup(source);
             copyVerifiedFrom(*src, part, noProgress(), 0, Reading::Mapped);
         }
         removeCompanions(target);

@@ -126,7 +126,8 @@ QStringList backupsToPrune(const QList<BackupInfo>& backups, const QDateTime& no
 // written under "<target>.<process id>.part" and renamed when verified; an
 // unfinished copy to the same target that an ended process left goes first.
 // The source may be an encrypted backup (decrypted in memory); the copy is
-// always a plain register file (putting a backup back in place).
+// always a plain register file (putting a backup back in place). A backup a
+// CheckedBackup holds (checkedbackup.h) is taken from there.
 void copyDatabaseTo(const QString& databasePath, const QString& target);
 
 // As copyDatabaseTo, for a backup (`--backup <file>`): encrypted when a

@@ -8,6 +8,7 @@
 #include "frmpassphrase.h"
 #include "frmrestorebackup.h"
 #include "programfixture.h"
+#include "startup.h"
 
 #include <QCheckBox>
 #include <QFileDialog>
@@ -397,6 +398,44 @@ private slots:
         QCOMPARE(fx.students(fx.db()), 9);
         QVERIFY(safekeeping::restoreBackup(made, fx.db()));
         QCOMPARE(fx.students(fx.db()), 13);
+    }
+
+    // A damaged register at start: the newest good backup, checked and
+    // offered, is decrypted once, and what comes back is what was offered.
+    void damagedRegisterRestoresTheBackupOffered()
+    {
+        Fixture fx(6);
+        int decryptions = 0;
+        safekeeping::BackupProtection p;
+        p.writingPassphrase = [] { return kPassphrase.toUtf8(); };
+        p.readingPassphrase = [&](const QString&) {
+            ++decryptions;
+            return kPassphrase.toUtf8();
+        };
+        safekeeping::setBackupProtection(p);
+        const QString made = safekeeping::makeBackup(fx.db(), safekeeping::BackupKind::Manual).path;
+        {
+            auto conn = Connection::open(fx.db());
+            for (int i = 0; i < 3; ++i)
+                conn->exec("INSERT INTO Students ([Last Name]) VALUES ('Later')");
+        }
+        const QString other = fx.out.filePath("other.mdb");
+        safekeeping::backUpTo(fx.db(), other);
+        writeAll(fx.db(), QByteArray(8192, 'x'));
+        for (const char* log : {"-wal", "-shm"})
+            QFile::remove(fx.db() + log);
+
+        fx.ui.messageAnswers = {MsgResult::Yes};
+        fx.ui.whileMessageShown = [&](const Prompt& prompt) {
+            if (prompt.text.contains("Restore the newest good backup"))
+                writeAll(made, readAll(other));
+        };
+        decryptions = 0;
+        QVERIFY(startup::setDamagedRegisterAside(fx.db(), "the file is damaged"));
+        QVERIFY2(fx.ui.messages().join("\n").contains("(6 students"),
+                 qPrintable(fx.ui.messages().join("\n")));
+        QCOMPARE(decryptions, 1);
+        QCOMPARE(fx.students(fx.db()), 6);
     }
 
     // A damaged register at start, its backups encrypted and the passphrase
