@@ -85,14 +85,19 @@ std::shared_ptr<Connection> openRegisterBackup(const QString& path)
     return Connection::openImage(QDir::toNativeSeparators(path), image.data, image.size);
 }
 
+QString serverCopiesName(Connection& server, const QString& dataFolder)
+{
+    return QDir(dataFolder)
+        .filePath(QStringLiteral("Server-") + fileSafe(server.serverName()) +
+                  QStringLiteral(".mdb"));
+}
+
 safekeeping::BackupInfo backUpServerRegister(Connection& server, const QString& dataFolder,
                                              const QDateTime& now)
 {
     // The copies are named as the backups of a register file of this name
     // would be, and so rotate as those do.
-    const QString named = QDir(dataFolder)
-                              .filePath(QStringLiteral("Server-") + fileSafe(server.serverName()) +
-                                        QStringLiteral(".mdb"));
+    const QString named = serverCopiesName(server, dataFolder);
     const QString folder = safekeeping::backupFolder(named);
     if (!QDir().mkpath(folder))
         throw AppError(

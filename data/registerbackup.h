@@ -29,6 +29,11 @@ TransferReport writeRegisterBackup(Connection& source, const QString& path);
 // Throws AppError (BackupCryptError when an encrypted one is refused).
 std::shared_ptr<Connection> openRegisterBackup(const QString& path);
 
+// What the local copies of a server's register are the backups of, as if it
+// were a register file: <data folder>/Server-<database>.mdb (for
+// listBackups, backupFolder and the rotation; no such file is made).
+QString serverCopiesName(Connection& server, const QString& dataFolder);
+
 // A verified local copy of a server's register, in the data folder's Backups
 // beside the file's own, named after the server's database so that it is
 // never taken for a copy of the local file:

@@ -10,14 +10,20 @@
 #include "connection.h"
 #include "environment.h"
 #include "erasure.h"
+#include "frmerasepersonaldata.h"
 #include "leavers.h"
 #include "plainwatch.h"
+#include "registerbackup.h"
 #include "registerinuse.h"
 #include "registertransfer.h"
 #include "safekeeping.h"
+#include "scriptedinteraction.h"
 #include "testserver.h"
 
+#include <QDateEdit>
 #include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QSettings>
 #include <QtTest>
 
@@ -58,6 +64,7 @@ private slots:
     void noPassphraseWritesNothing();
     void plainWhenNotEncrypted();
     void encryptedCopyGoesBackToAServer();
+    void erasureNamesTheEarlierCopies();
 
 private:
     // A register on the server: two students (one who left in 2019, with the
@@ -338,6 +345,35 @@ void TestServerBackups::encryptedCopyGoesBackToAServer()
     auto server = Connection::openServer(target);
     QCOMPARE(tallyRegister(*server), before);
     QVERIFY(readAll(copy).startsWith(kMagic)); // the copy itself is left as it was
+}
+
+// Erasing on a server: the local copies of its register made before hold
+// what goes, and the window names them as it names a file's backups.
+void TestServerBackups::erasureNamesTheEarlierCopies()
+{
+    chooseEncryption(true);
+    rememberBackupPassphrase(kPassphrase);
+    installBackupProtection({});
+    const QString uri = serverRegister();
+    auto conn = Connection::openServer(uri);
+    const QString earlier =
+        backUpServerRegister(*conn, env::dataFolder(), QDateTime::currentDateTime().addDays(-2))
+            .path;
+    QVERIFY(readAll(earlier).startsWith(kMagic));
+
+    ScriptedInteraction ui;
+    frmErasePersonalData window(conn, [&] { return backUpBeforeChange(*conn); });
+    window.LeftBeforeEdit->setDate(QDate(2020, 1, 1));
+    window.ShowButton->click();
+    window.ConfirmEdit->setText("1");
+    window.EraseButton->click();
+    QCOMPARE(ui.errors(), QStringList());
+    QCOMPARE(window.erased(), 1);
+    const QString said = ui.messages().last();
+    QVERIFY2(said.contains("These backups from before hold it too") &&
+                 said.contains(QDir::toNativeSeparators(earlier)),
+             qPrintable(said));
+    QCOMPARE(filesIn(backups()).size(), 2);
 }
 
 QTEST_MAIN(TestServerBackups)
