@@ -173,6 +173,8 @@ void frmErasePersonalData::EraseButton_Click()
     QStringList kept;
     for (const safekeeping::BackupInfo& b : safekeeping::listBackups(before))
         kept << QDir::toNativeSeparators(b.path);
+    for (const safekeeping::BackupInfo& b : safekeeping::listSecondFolderBackups(before))
+        kept << QDir::toNativeSeparators(b.path);
     trap.step([&] {
         const privacy::ErasureDone done = privacy::erase(*m_conn, m_plan, m_backUp);
         m_erased = done.students;

@@ -538,6 +538,15 @@ QList<BackupInfo> listBackups(const QString& databasePath)
     return backups;
 }
 
+QList<BackupInfo> listSecondFolderBackups(const QString& databasePath)
+{
+    const auto& protection = backupProtection();
+    const QString folder = protection.secondFolder ? protection.secondFolder() : QString();
+    if (folder.trimmed().isEmpty() || !QFileInfo(folder).isDir())
+        return {};
+    return scanBackups(databasePath, folder);
+}
+
 namespace {
 
 // A copy of a register or a backup at any path, under a name of its own

@@ -114,6 +114,11 @@ bool dailyBackupDue(const QString& databasePath,
 // file once and remembered while the file is unchanged).
 QList<BackupInfo> listBackups(const QString& databasePath);
 
+// The copies of this database's backups in the second folder, newest first,
+// without their counts; none when no second folder is set or it cannot be
+// reached now.
+QList<BackupInfo> listSecondFolderBackups(const QString& databasePath);
+
 // Which of the given backups the rotation lets go: kept are the newest of
 // each of the last 7 days, 4 weeks and 12 months that have a backup (so a
 // register left unopened for a while keeps its last copies), every

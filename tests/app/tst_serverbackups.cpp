@@ -370,9 +370,15 @@ void TestServerBackups::erasureNamesTheEarlierCopies()
     QCOMPARE(ui.errors(), QStringList());
     QCOMPARE(window.erased(), 1);
     const QString said = ui.messages().last();
+    // Its copy in the second folder too.
+    const QString earlierThere = m_second->path() + "/" + QFileInfo(earlier).fileName();
+    QVERIFY(QFileInfo::exists(earlierThere));
     QVERIFY2(said.contains("These backups from before hold it too") &&
-                 said.contains(QDir::toNativeSeparators(earlier)),
+                 said.contains(QDir::toNativeSeparators(earlier)) &&
+                 said.contains(QDir::toNativeSeparators(earlierThere)),
              qPrintable(said));
+    // The copy made first is not one from before.
+    QCOMPARE(said.count(QDir::toNativeSeparators(m_second->path() + "/")), 1);
     QCOMPARE(filesIn(backups()).size(), 2);
 }
 
