@@ -65,6 +65,7 @@ public:
     QAction* mnuToolsReminders;              // "Reminders…"
     QAction* mnuToolsSendMessages;           // "Send Messages…"
     QAction* mnuToolsErasePersonalData;      // "Erase Personal Data…"
+    QAction* mnuToolsStaffAccess;            // "Staff Access…"
 
     QMenuBar* MenuBar;
     QWidget* ClientArea; // below the menu bar: the buttons and the list
@@ -113,6 +114,7 @@ public:
     void mnuToolsReminders_Click();
     void mnuToolsSendMessages_Click();
     void mnuToolsErasePersonalData_Click();
+    void mnuToolsStaffAccess_Click();
     void mnuFileMailSettings_Click();
 
     void mnuFileBackUp_Click();
@@ -156,6 +158,9 @@ private:
     void releaseRegister();
     // The menus and caption for the register now open, and its whole list.
     void showRegister();
+    // Greys out what the register's engine, or this login's role on a
+    // server, does not allow.
+    void showRights();
     // Damage met in the register file while the program works: when the file
     // fails the full check, nothing more is written to it, the windows over
     // the list close, and it goes aside as at start (the newest good backup

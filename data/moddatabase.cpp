@@ -674,8 +674,11 @@ void UpgradeDatabase(const QString& databasePath)
         (addMayEmail || addClaim || !conn->hasTable(QStringLiteral("Mail Outbox Students")));
     // One from before leavers were kept gets their table.
     const bool addLeavers = !conn->hasTable(QStringLiteral("Students Left")) && !conn->isReadOnly();
+    // One whose history is older than the servers' logins gets their column.
+    const bool addHistoryUser = !addHistory && history::isKept(*conn) && !conn->isReadOnly() &&
+                                !hasColumn(QStringLiteral("History"), QStringLiteral("User"));
     if (rewrite.isEmpty() && !addHistory && !addRollCall && !addNotes && !addAccounts && !addMail &&
-        !addMailRecipients && !addLeavers)
+        !addMailRecipients && !addLeavers && !addHistoryUser)
         return;
     if (!rewrite.isEmpty() && conn->isReadOnly())
         throw AppError(QStringLiteral("The database '%1' is read-only, so its saved queries could "
@@ -693,6 +696,8 @@ void UpgradeDatabase(const QString& databasePath)
         }
         if (addHistory)
             history::addTo(*conn);
+        if (addHistoryUser)
+            conn->exec(QStringLiteral("ALTER TABLE \"History\" ADD COLUMN \"User\" TEXT"));
         if (addRollCall)
             conn->execScript(schemaSection(QStringLiteral("Roll call")));
         if (addNotes)

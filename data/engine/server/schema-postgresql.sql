@@ -1473,3 +1473,10 @@ CREATE OR REPLACE TRIGGER "Students Left Changed" AFTER INSERT OR UPDATE OR DELE
     OR TRUNCATE ON "Students Left"
     FOR EACH STATEMENT EXECUTE FUNCTION "corvane_count_change"();
 -- END Leavers
+
+-- BEGIN Roles
+-- The login behind each change. The history's triggers run as the register's
+-- owner once staff roles are set up (serverroles.h), and the session's user
+-- is still the one who logged in.
+ALTER TABLE "History" ADD COLUMN IF NOT EXISTS "User" text DEFAULT session_user;
+-- END Roles

@@ -3,6 +3,7 @@
 #include "apperror.h"
 #include "connection.h"
 #include "schematext.h"
+#include "serverroles.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -24,7 +25,7 @@ struct Step {
 };
 constexpr Step kSteps[] = {
     {2, "History"}, {3, "Roll call"},       {4, "Attendance notes"}, {5, "Accounts"},
-    {6, "Mail"},    {7, "Mail recipients"}, {8, "Leavers"},
+    {6, "Mail"},    {7, "Mail recipients"}, {8, "Leavers"},          {9, "Roles"},
 };
 
 } // namespace
@@ -99,6 +100,10 @@ void upgradeServerSchema(Connection& conn)
         conn.exec(QStringLiteral("SELECT pg_advisory_xact_lock(?)"), {kServerSchemaLock});
         // Another desk may have upgraded it while this one waited.
         const int from = serverSchemaVersion(conn);
+        // The staff roles' views stand on the tables and views a step may
+        // change; they are made again once it is done.
+        if (serverroles::areSetUp(conn))
+            serverroles::dropViews(conn);
         for (const Step& step : kSteps)
             if (step.version > from)
                 conn.execScript(serverSchemaSection(QString::fromLatin1(step.section)));
@@ -109,13 +114,15 @@ void upgradeServerSchema(Connection& conn)
         conn.rollback();
         // A desk whose role may not change the structure uses the register as
         // it is; a desk that may will bring it up to date.
-        if (e.kind() == AppError::Kind::ReadOnly)
+        if (e.kind() == AppError::Kind::ReadOnly || e.kind() == AppError::Kind::NotAllowed)
             return;
         throw AppError(QStringLiteral("The register %1 was set up by an older Corvane and could "
                                       "not be brought up to date, so it is left as it was: %2")
                            .arg(conn.displayName(), e.description()),
                        e.kind());
     }
+    // New tables and columns reach the staff roles as the owner decided.
+    serverroles::refreshAfterUpgrade(conn);
 }
 
 } // namespace corvane
