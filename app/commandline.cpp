@@ -226,8 +226,8 @@ void printTallies(const TransferReport& report)
     std::fflush(stdout);
 }
 
-// A local Corvane file of the server's register: made under a temporary
-// name and put in place once its copy matched.
+// A local Corvane file of the server's register (encrypted when backups
+// are): made under a temporary name and put in place once its copy matched.
 int backUpServer(const QString& server, const QString& target)
 {
     if (const QString problem = outputProblem(target); !problem.isEmpty())
@@ -236,7 +236,7 @@ int backUpServer(const QString& server, const QString& target)
     removeLeftBehind(target);
     try {
         auto source = Connection::openServer(server);
-        printTallies(writeRegisterFile(*source, part));
+        printTallies(writeRegisterBackup(*source, part));
         replaceWithFinished(part, target);
     } catch (const std::exception& e) {
         QFile::remove(part);
@@ -268,8 +268,7 @@ int copyTo(const QString& server, const QString& sourceFile)
             return failed(QStringLiteral("there is no file %1").arg(shownPath(source)));
     }
     try {
-        auto from = inUse.isEmpty() ? Connection::open(source, Connection::Access::ReadOnly)
-                                    : Connection::openServer(inUse);
+        auto from = inUse.isEmpty() ? openRegisterBackup(source) : Connection::openServer(inUse);
         auto to = Connection::openServer(server);
         printTallies(copyRegister(*from, *to));
         const QString named = inUse.isEmpty() ? shownPath(source) : from->displayName();

@@ -8,6 +8,7 @@
 
 #include <QCheckBox>
 #include <QDir>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -28,6 +29,7 @@ frmBackupSettings::frmBackupSettings(QWidget* parent) : QDialog(parent)
     cmdPassphrase = new QPushButton(this);
     txtSecondFolder = new QLineEdit(this);
     txtSecondFolder->setPlaceholderText(QStringLiteral("none"));
+    cmdBrowse = new QPushButton(QStringLiteral("&Browse…"), this);
     auto* note = new QLabel(QStringLiteral("Each backup, once checked, is also copied to the "
                                            "second folder (a USB drive, a network share). When "
                                            "the folder cannot be reached, Corvane says so once "
@@ -41,8 +43,13 @@ frmBackupSettings::frmBackupSettings(QWidget* parent) : QDialog(parent)
     auto* passphraseRow = new QHBoxLayout;
     passphraseRow->addWidget(lblPassphrase, 1);
     passphraseRow->addWidget(cmdPassphrase);
+    auto* folderRow = new QHBoxLayout;
+    folderRow->addWidget(txtSecondFolder, 1);
+    folderRow->addWidget(cmdBrowse);
+    auto* folderLabel = new QLabel(QStringLiteral("&Second backup folder:"), this);
+    folderLabel->setBuddy(txtSecondFolder);
     auto* fields = new QFormLayout;
-    fields->addRow(QStringLiteral("&Second backup folder:"), txtSecondFolder);
+    fields->addRow(folderLabel, folderRow);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(OKButton);
@@ -64,6 +71,7 @@ frmBackupSettings::frmBackupSettings(QWidget* parent) : QDialog(parent)
 
     connect(chkEncrypt, &QCheckBox::toggled, this, [this] { showPassphraseState(); });
     connect(cmdPassphrase, &QPushButton::clicked, this, &frmBackupSettings::cmdPassphrase_Click);
+    connect(cmdBrowse, &QPushButton::clicked, this, &frmBackupSettings::cmdBrowse_Click);
     connect(OKButton, &QPushButton::clicked, this, &frmBackupSettings::OKButton_Click);
     connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
 }
@@ -96,6 +104,21 @@ void frmBackupSettings::cmdPassphrase_Click()
         return;
     m_newPassphrase = *typed;
     showPassphraseState();
+}
+
+void frmBackupSettings::cmdBrowse_Click()
+{
+    // Opens at the folder in the box, or at the nearest folder above it that
+    // is there (a drive not plugged in leaves only its mount point).
+    QString start = QDir::fromNativeSeparators(txtSecondFolder->text().trimmed());
+    while (!start.isEmpty() && !QFileInfo(start).isDir()) {
+        const QString above = QFileInfo(start).absolutePath();
+        start = above == start ? QString() : above;
+    }
+    const QString chosen = QFileDialog::getExistingDirectory(
+        this, QStringLiteral("Second Backup Folder"), start.isEmpty() ? QDir::homePath() : start);
+    if (!chosen.isEmpty())
+        txtSecondFolder->setText(QDir::toNativeSeparators(chosen));
 }
 
 void frmBackupSettings::OKButton_Click()

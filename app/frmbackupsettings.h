@@ -22,10 +22,12 @@ public:
     QLabel* lblPassphrase;
     QPushButton* cmdPassphrase; // "Set Passphrase…" / "Change Passphrase…"
     QLineEdit* txtSecondFolder;
+    QPushButton* cmdBrowse; // chooses the second folder
     QPushButton* OKButton;
     QPushButton* CancelButton;
 
     void cmdPassphrase_Click();
+    void cmdBrowse_Click();
     void OKButton_Click();
 
 private:

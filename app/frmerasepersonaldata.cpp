@@ -1,7 +1,9 @@
 #include "frmerasepersonaldata.h"
 
 #include "apperror.h"
+#include "environment.h"
 #include "interaction.h"
+#include "registerbackup.h"
 #include "safekeeping.h"
 
 #include <QDateEdit>
@@ -164,12 +166,15 @@ void frmErasePersonalData::EraseButton_Click()
     ErrorTrap trap(objectName(), QStringLiteral("EraseButton_Click"));
     if (!EraseButton->isEnabled())
         return;
-    // The backups there are now hold what is about to go.
-    const QString before = m_conn->isServer() ? QString() : m_conn->path();
+    // The backups there are now hold what is about to go: on a server, the
+    // local copies made of its register.
+    const QString before =
+        m_conn->isServer() ? serverCopiesName(*m_conn, env::dataFolder()) : m_conn->path();
     QStringList kept;
-    if (!before.isEmpty())
-        for (const safekeeping::BackupInfo& b : safekeeping::listBackups(before))
-            kept << QDir::toNativeSeparators(b.path);
+    for (const safekeeping::BackupInfo& b : safekeeping::listBackups(before))
+        kept << QDir::toNativeSeparators(b.path);
+    for (const safekeeping::BackupInfo& b : safekeeping::listSecondFolderBackups(before))
+        kept << QDir::toNativeSeparators(b.path);
     trap.step([&] {
         const privacy::ErasureDone done = privacy::erase(*m_conn, m_plan, m_backUp);
         m_erased = done.students;

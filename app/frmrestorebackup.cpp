@@ -3,6 +3,7 @@
 #include "apperror.h"
 #include "backupcrypt.h"
 #include "backuptext.h"
+#include "checkedbackup.h"
 #include "frmpassphrase.h"
 #include "interaction.h"
 #include "progressdialog.h"
@@ -130,9 +131,9 @@ void frmRestoreBackup::RestoreButton_Click()
     const safekeeping::BackupInfo chosen = Backups[row];
     const QString when = describeBackupTime(chosen.made);
     // A damaged copy is refused before anything is asked or closed. An
-    // encrypted one is opened with the passphrase set, or the one asked for.
-    safekeeping::Verdict verdict;
-    safekeeping::RowCounts counts = chosen.counts;
+    // encrypted one is opened with the passphrase set, or the one asked for,
+    // and held decrypted for the restore, which takes it from there.
+    std::unique_ptr<safekeeping::CheckedBackup> checked;
     QByteArray passphrase;
     ErrorTrap trap(objectName(), QStringLiteral("RestoreButton_Click"));
     for (;;) {
@@ -140,7 +141,7 @@ void frmRestoreBackup::RestoreButton_Click()
         std::optional<Reason> refused;
         if (!trap.step([&] {
                 try {
-                    verdict = safekeeping::checkBackup(chosen.path, passphrase, &counts);
+                    checked = std::make_unique<safekeeping::CheckedBackup>(chosen.path, passphrase);
                 } catch (const safekeeping::BackupCryptError& e) {
                     if (e.reason() != Reason::WrongPassphrase && e.reason() != Reason::NoPassphrase)
                         throw;
@@ -164,6 +165,7 @@ void frmRestoreBackup::RestoreButton_Click()
             return;
         passphrase = typed->toUtf8();
     }
+    const safekeeping::Verdict verdict = checked->verdict();
     if (!verdict.sound) {
         interaction().messageBox(QStringLiteral("The backup made %1 is damaged (%2) and cannot "
                                                 "be restored. Nothing was changed.")
@@ -173,7 +175,7 @@ void frmRestoreBackup::RestoreButton_Click()
     }
     if (!askYesNo(QStringLiteral("Replace the register with the backup made %1 (%2)?\n\nThe "
                                  "register as it is now is backed up first.")
-                      .arg(when, describeCounts(counts))))
+                      .arg(when, describeCounts(checked->counts()))))
         return;
     bool restored = false;
     if (m_restore) {

@@ -4,6 +4,7 @@
 #include "appinfo.h"
 #include "backupcrypt.h"
 #include "backuptext.h"
+#include "checkedbackup.h"
 #include "connection.h"
 #include "environment.h"
 #include "history.h"
@@ -37,16 +38,24 @@ void warn(const QString& text)
     interaction().messageBox(text, QString(), MsgButtons::Ok, MsgIcon::Warning);
 }
 
-// The newest backup that passes the soundness check, with its counts;
-// `locked` counts the newer encrypted ones no known passphrase opened.
-std::optional<safekeeping::BackupInfo> newestSoundBackup(const QString& databasePath, int& locked)
+// The newest backup that passes the soundness check, with its counts, in
+// `checked` (an encrypted one held decrypted there for the restore that may
+// follow); `locked` counts the newer encrypted ones no known passphrase opened.
+std::optional<safekeeping::BackupInfo>
+newestSoundBackup(const QString& databasePath, int& locked,
+                  std::unique_ptr<safekeeping::CheckedBackup>& checked)
 {
     locked = 0;
     for (safekeeping::BackupInfo backup : safekeeping::listBackups(databasePath)) {
         try {
             // Read once: an encrypted one's counts are known only once it is open.
-            if (safekeeping::checkBackup(backup.path, {}, &backup.counts).sound)
+            auto candidate =
+                std::make_unique<safekeeping::CheckedBackup>(backup.path, QByteArray());
+            if (candidate->verdict().sound) {
+                backup.counts = candidate->counts();
+                checked = std::move(candidate);
                 return backup;
+            }
         } catch (const safekeeping::BackupCryptError&) {
             ++locked; // the passphrase is missing or wrong: no verdict on the file
         } catch (const std::exception&) {
@@ -145,7 +154,9 @@ bool setDamagedRegisterAside(const QString& databasePath, const QString& problem
     text += QStringLiteral("\n\nIt has been moved aside unchanged as %1.").arg(shown(aside));
 
     int locked = 0;
-    const std::optional<safekeeping::BackupInfo> backup = newestSoundBackup(databasePath, locked);
+    std::unique_ptr<safekeeping::CheckedBackup> checked;
+    const std::optional<safekeeping::BackupInfo> backup =
+        newestSoundBackup(databasePath, locked, checked);
     // Encrypted backups the session has no passphrase for are not called bad.
     const QString lockedNote =
         locked == 0 ? QString()

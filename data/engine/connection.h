@@ -45,6 +45,17 @@ public:
     enum class ServerSetup { Prepare, AsItIs };
     static std::shared_ptr<Connection> openServer(const QString& uri,
                                                   ServerSetup setup = ServerSetup::Prepare);
+    // A new, empty register in this process's memory only, never in a file
+    // (its sorts and checks keep their temporary stores in memory too): a
+    // copy that must not reach a disk in the clear is made there, and read
+    // out whole through sqlite3_serialize on handle(). `label` names it in
+    // messages.
+    static std::shared_ptr<Connection> createInMemory(const QString& label);
+    // A register in memory from an SQLite file's image (allocated with
+    // sqlite3_malloc64; the connection owns and frees it, also when this
+    // throws): a decrypted backup, read without ever being a file.
+    static std::shared_ptr<Connection> openImage(const QString& label, unsigned char* image,
+                                                 qint64 size);
     ~Connection();
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
@@ -125,6 +136,7 @@ private:
     friend class Statement;
     friend struct ServerStatement;
     Connection() = default;
+    static std::shared_ptr<Connection> openMemory(const QString& label);
     void closeServer();
     void openDriver(bool readOnly, bool immutable = false);
     void closeDriver();

@@ -19,11 +19,4 @@ std::unique_ptr<SqliteFile> openBackup(const QString& path, const QByteArray& pa
 // checkDatabase on a file already open.
 Verdict checkOpened(SqliteFile& db, CheckDepth depth);
 
-// Copies a backup just put in place to the second folder, when one is set:
-// under a name of its own first, synced, then renamed; pruned there by the
-// same rotation. Never throws: a folder missing or unwritable is warned
-// about once per run and the backup stands.
-void copyToSecondFolder(const QString& databasePath, const QString& backupPath,
-                        const QDateTime& now);
-
 } // namespace corvane::safekeeping

@@ -5,6 +5,7 @@
 #include "backupimage.h"
 #include "backupnames.h"
 #include "backupprotection.h"
+#include "checkedbackup.h"
 #include "sqlitefile.h"
 #include "unfinishedfile.h"
 
@@ -537,6 +538,15 @@ QList<BackupInfo> listBackups(const QString& databasePath)
     return backups;
 }
 
+QList<BackupInfo> listSecondFolderBackups(const QString& databasePath)
+{
+    const auto& protection = backupProtection();
+    const QString folder = protection.secondFolder ? protection.secondFolder() : QString();
+    if (folder.trimmed().isEmpty() || !QFileInfo(folder).isDir())
+        return {};
+    return scanBackups(databasePath, folder);
+}
+
 namespace {
 
 // A copy of a register or a backup at any path, under a name of its own
@@ -554,7 +564,10 @@ void copyToPath(const QString& source, const QString& target, bool asBackup)
         if (asBackup) {
             copyBackup(source, part, noProgress(), 0, Reading::Mapped);
         } else {
-            const std::unique_ptr<SqliteFile> src = openBackup(source);
+            // A backup just checked for this copy is held decrypted already.
+            std::unique_ptr<SqliteFile> src = CheckedBackup::take(source);
+            if (!src)
+                src = openBackup(source);
             copyVerifiedFrom(*src, part, noProgress(), 0, Reading::Mapped);
         }
         removeCompanions(target);
@@ -595,26 +608,30 @@ void backUpTo(const QString& databasePath, const QString& target)
 bool restoreBackup(const QString& backupPath, const QString& databasePath, const QDateTime& now,
                    Progress& progress, const QByteArray& passphrase)
 {
-    const bool encrypted = isEncryptedBackup(backupPath);
-    if (!encrypted && QFileInfo(backupPath).size() > 0 && !beginsAsDatabase(backupPath))
-        throw BackupCryptError(BackupCryptError::Reason::NotABackup, backupPath);
-    // An encrypted backup is decrypted into memory once and checked there;
-    // a plain one is checked where it lies.
-    std::unique_ptr<SqliteFile> source;
-    Verdict backup;
-    try {
-        if (encrypted) {
-            source = openBackup(backupPath, passphrase);
-            backup = checkOpened(*source, CheckDepth::Full);
-        } else {
-            backup = checkDatabase(backupPath);
+    // A backup the window checked is held decrypted in memory (see
+    // CheckedBackup): sound, and what the user was told it holds.
+    std::unique_ptr<SqliteFile> source = CheckedBackup::take(backupPath);
+    Verdict backup{true, QString()};
+    if (!source) {
+        const bool encrypted = isEncryptedBackup(backupPath);
+        if (!encrypted && QFileInfo(backupPath).size() > 0 && !beginsAsDatabase(backupPath))
+            throw BackupCryptError(BackupCryptError::Reason::NotABackup, backupPath);
+        // An encrypted backup is decrypted into memory once and checked
+        // there; a plain one is checked where it lies.
+        try {
+            if (encrypted) {
+                source = openBackup(backupPath, passphrase);
+                backup = checkOpened(*source, CheckDepth::Full);
+            } else {
+                backup = checkDatabase(backupPath);
+            }
+        } catch (const BackupCryptError& e) {
+            const auto reason = e.reason();
+            if (reason == BackupCryptError::Reason::WrongPassphrase ||
+                reason == BackupCryptError::Reason::NoPassphrase)
+                throw;
+            backup = {false, e.description()};
         }
-    } catch (const BackupCryptError& e) {
-        const auto reason = e.reason();
-        if (reason == BackupCryptError::Reason::WrongPassphrase ||
-            reason == BackupCryptError::Reason::NoPassphrase)
-            throw;
-        backup = {false, e.description()};
     }
     if (!backup.sound)
         throw AppError(QStringLiteral("The backup %1 cannot be restored: %2. Nothing was changed.")

@@ -98,6 +98,13 @@ BackupInfo makeBackup(const QString& databasePath, BackupKind kind,
                       const QDateTime& now = QDateTime::currentDateTime(),
                       Progress& progress = noProgress(), Reading reading = Reading::Mapped);
 
+// Copies a backup just put in place to the second folder, when one is set:
+// under a name of its own first, synced, then renamed; pruned there by the
+// same rotation among the backups of `databasePath`. Never throws: a folder
+// missing or unwritable is warned about once per run and the backup stands.
+void copyToSecondFolder(const QString& databasePath, const QString& backupPath,
+                        const QDateTime& now);
+
 // True when a daily backup is due: none yet, or the newest is older than a
 // day and the database changed since it was made.
 bool dailyBackupDue(const QString& databasePath,
@@ -106,6 +113,11 @@ bool dailyBackupDue(const QString& databasePath,
 // Backups in the folder, newest first, with their row counts (read from each
 // file once and remembered while the file is unchanged).
 QList<BackupInfo> listBackups(const QString& databasePath);
+
+// The copies of this database's backups in the second folder, newest first,
+// without their counts; none when no second folder is set or it cannot be
+// reached now.
+QList<BackupInfo> listSecondFolderBackups(const QString& databasePath);
 
 // Which of the given backups the rotation lets go: kept are the newest of
 // each of the last 7 days, 4 weeks and 12 months that have a backup (so a
@@ -119,7 +131,8 @@ QStringList backupsToPrune(const QList<BackupInfo>& backups, const QDateTime& no
 // written under "<target>.<process id>.part" and renamed when verified; an
 // unfinished copy to the same target that an ended process left goes first.
 // The source may be an encrypted backup (decrypted in memory); the copy is
-// always a plain register file (putting a backup back in place).
+// always a plain register file (putting a backup back in place). A backup a
+// CheckedBackup holds (checkedbackup.h) is taken from there.
 void copyDatabaseTo(const QString& databasePath, const QString& target);
 
 // As copyDatabaseTo, for a backup (`--backup <file>`): encrypted when a
@@ -140,6 +153,8 @@ void backUpTo(const QString& databasePath, const QString& target);
 // costs memory the size of the register. A wrong or missing passphrase, a
 // changed byte, a cut-off file and a file that is no backup at all are each
 // refused with their own message (BackupCryptError for the passphrase).
+// A backup a CheckedBackup holds (checkedbackup.h) is taken from there, as
+// it was checked, and not read again.
 bool restoreBackup(const QString& backupPath, const QString& databasePath,
                    const QDateTime& now = QDateTime::currentDateTime(),
                    Progress& progress = noProgress(), const QByteArray& passphrase = {});

@@ -8,12 +8,15 @@
 #include "frmpassphrase.h"
 #include "frmrestorebackup.h"
 #include "programfixture.h"
+#include "startup.h"
 
 #include <QCheckBox>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QSettings>
+#include <QTimer>
 #include <QtTest>
 
 using namespace corvane;
@@ -115,6 +118,8 @@ private slots:
     void initTestCase()
     {
         qputenv("CORVANE_NO_KEYRING", "1");
+        // Qt's own file dialog, which a test can drive, wherever it runs.
+        QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
         safekeeping::setKeyCost({2, 8 << 20});
     }
     void cleanup()
@@ -156,6 +161,60 @@ private slots:
         QVERIFY(knownBackupPassphrase().isEmpty());
         QSettings after(fx.settingsFile(), QSettings::IniFormat);
         QVERIFY(!loadBackupSettings(after).encrypted);
+    }
+
+    // Browse… opens at the folder in the box (or the nearest one above it
+    // that is there) and puts the folder chosen in the box; Cancel leaves it.
+    void settingsWindowBrowsesForTheSecondFolder_data()
+    {
+        QTest::addColumn<QString>("inBox");
+        QTest::addColumn<QString>("opensAt");
+        QTest::addColumn<bool>("choose");
+        QTest::newRow("a folder chosen") << "usb"
+                                         << "usb" << true;
+        QTest::newRow("cancelled") << "usb"
+                                   << "usb" << false;
+        QTest::newRow("a drive not plugged in") << "usb/unplugged/drive"
+                                                << "usb" << true;
+    }
+    void settingsWindowBrowsesForTheSecondFolder()
+    {
+        QFETCH(QString, inBox);
+        QFETCH(QString, opensAt);
+        QFETCH(bool, choose);
+        Fixture fx(1);
+        QTemporaryDir root;
+        QVERIFY(QDir(root.path()).mkpath("usb") && QDir(root.path()).mkpath("share"));
+        const QString share = QDir::toNativeSeparators(root.path() + "/share");
+        const QString before = QDir::toNativeSeparators(root.path() + "/" + inBox);
+        frmBackupSettings window;
+        window.txtSecondFolder->setText(before);
+        QString openedAt;
+        QTimer poll;
+        poll.setInterval(20);
+        connect(&poll, &QTimer::timeout, &window, [&] {
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                auto* dialog = qobject_cast<QFileDialog*>(w);
+                if (!dialog || !dialog->isVisible())
+                    continue;
+                poll.stop();
+                openedAt = dialog->directory().absolutePath();
+                if (choose) {
+                    dialog->setDirectory(root.path() + "/share");
+                    static_cast<QDialog*>(dialog)->accept(); // as Choose does
+                } else {
+                    dialog->reject();
+                }
+            }
+        });
+        poll.start();
+        window.cmdBrowse->click();
+        QCOMPARE(openedAt, root.path() + "/" + opensAt);
+        QCOMPARE(window.txtSecondFolder->text(), choose ? share : before);
+        window.OKButton->click();
+        QSettings settings(fx.settingsFile(), QSettings::IniFormat);
+        QCOMPARE(QDir::toNativeSeparators(loadBackupSettings(settings).secondFolder),
+                 choose ? share : before);
     }
 
     void settingsWindowRefusals_data()
@@ -278,6 +337,105 @@ private slots:
         cancelled.RestoreButton->click();
         QVERIFY(!cancelled.Restored);
         QVERIFY(fx.ui.messages().isEmpty());
+    }
+
+    // The window checks a backup, asks, then restores it: an encrypted one
+    // is decrypted once for both, and what is restored is what the question
+    // described, even when the file is replaced while the question is up.
+    void restoreWindowDecryptsOnce()
+    {
+        Fixture fx(9);
+        int decryptions = 0;
+        safekeeping::BackupProtection p;
+        p.writingPassphrase = [] { return kPassphrase.toUtf8(); };
+        p.readingPassphrase = [&](const QString&) {
+            ++decryptions;
+            return kPassphrase.toUtf8();
+        };
+        safekeeping::setBackupProtection(p);
+        const QString made = safekeeping::makeBackup(fx.db(), safekeeping::BackupKind::Manual).path;
+        // Another encrypted copy, of four more students, kept outside the folder.
+        {
+            auto conn = Connection::open(fx.db());
+            for (int i = 0; i < 4; ++i)
+                conn->exec("INSERT INTO Students ([Last Name]) VALUES ('Later')");
+        }
+        const QString other = fx.out.filePath("other.mdb");
+        safekeeping::backUpTo(fx.db(), other);
+        QCOMPARE(fx.students(fx.db()), 13);
+
+        fx.ui.messageAnswers = {MsgResult::Yes};
+        fx.ui.whileMessageShown = [&](const Prompt& prompt) {
+            if (prompt.text.startsWith("Replace the register"))
+                writeAll(made, readAll(other));
+        };
+        frmRestoreBackup window(
+            fx.db(), [&](const QString& backup, Progress& progress, const QByteArray& passphrase) {
+                return safekeeping::restoreBackup(backup, fx.db(), QDateTime::currentDateTime(),
+                                                  progress, passphrase);
+            });
+        QCOMPARE(window.Backups.size(), 1);
+        decryptions = 0;
+        window.RestoreButton->click();
+        QVERIFY2(fx.ui.errors().isEmpty(), qPrintable(fx.ui.errors().join("\n")));
+        QVERIFY(window.Restored);
+        QVERIFY2(fx.ui.messages().first().contains("9 students"),
+                 qPrintable(fx.ui.messages().first()));
+        QCOMPARE(decryptions, 1);
+        QCOMPARE(fx.students(fx.db()), 9);
+
+        // Declined: the database held is given back, and a later restore of
+        // the same file reads it as it is now.
+        fx.ui.clear();
+        fx.ui.whileMessageShown = {};
+        fx.ui.messageAnswers = {MsgResult::No};
+        window.FillBackups();
+        for (int row = 0; row < window.Backups.size(); ++row)
+            if (window.Backups[row].path == made)
+                window.BackupList->selectRow(row);
+        window.RestoreButton->click();
+        QVERIFY(fx.ui.messages().first().contains("13 students"));
+        QCOMPARE(fx.students(fx.db()), 9);
+        QVERIFY(safekeeping::restoreBackup(made, fx.db()));
+        QCOMPARE(fx.students(fx.db()), 13);
+    }
+
+    // A damaged register at start: the newest good backup, checked and
+    // offered, is decrypted once, and what comes back is what was offered.
+    void damagedRegisterRestoresTheBackupOffered()
+    {
+        Fixture fx(6);
+        int decryptions = 0;
+        safekeeping::BackupProtection p;
+        p.writingPassphrase = [] { return kPassphrase.toUtf8(); };
+        p.readingPassphrase = [&](const QString&) {
+            ++decryptions;
+            return kPassphrase.toUtf8();
+        };
+        safekeeping::setBackupProtection(p);
+        const QString made = safekeeping::makeBackup(fx.db(), safekeeping::BackupKind::Manual).path;
+        {
+            auto conn = Connection::open(fx.db());
+            for (int i = 0; i < 3; ++i)
+                conn->exec("INSERT INTO Students ([Last Name]) VALUES ('Later')");
+        }
+        const QString other = fx.out.filePath("other.mdb");
+        safekeeping::backUpTo(fx.db(), other);
+        writeAll(fx.db(), QByteArray(8192, 'x'));
+        for (const char* log : {"-wal", "-shm"})
+            QFile::remove(fx.db() + log);
+
+        fx.ui.messageAnswers = {MsgResult::Yes};
+        fx.ui.whileMessageShown = [&](const Prompt& prompt) {
+            if (prompt.text.contains("Restore the newest good backup"))
+                writeAll(made, readAll(other));
+        };
+        decryptions = 0;
+        QVERIFY(startup::setDamagedRegisterAside(fx.db(), "the file is damaged"));
+        QVERIFY2(fx.ui.messages().join("\n").contains("(6 students"),
+                 qPrintable(fx.ui.messages().join("\n")));
+        QCOMPARE(decryptions, 1);
+        QCOMPARE(fx.students(fx.db()), 6);
     }
 
     // A damaged register at start, its backups encrypted and the passphrase

@@ -6,17 +6,12 @@
 #include "backupprotection.h"
 #include "connection.h"
 #include "moddatabase.h"
+#include "plainwatch.h"
 #include "safekeeping.h"
 
 #include <QDir>
 #include <QFile>
-#include <QMutex>
-#include <QThread>
 #include <QtTest>
-#include <atomic>
-#include <poll.h>
-#include <sys/inotify.h>
-#include <unistd.h>
 
 using namespace corvane;
 using namespace corvane::safekeeping;
@@ -73,76 +68,6 @@ void protect(const QByteArray& passphrase, const QString& second = {},
     p.warn = std::move(warn);
     setBackupProtection(p);
 }
-
-// Watches folders with inotify and reads the beginning of every file as it
-// is written: whatever begins as an SQLite database is noted.
-class PlainWatch {
-public:
-    explicit PlainWatch(const QStringList& folders)
-    {
-        m_fd = inotify_init1(IN_NONBLOCK);
-        for (const QString& folder : folders) {
-            const int wd = inotify_add_watch(m_fd, QFile::encodeName(folder).constData(),
-                                             IN_CREATE | IN_MODIFY | IN_CLOSE_WRITE | IN_MOVED_TO);
-            m_folders.insert(wd, folder);
-        }
-        m_thread = QThread::create([this] { run(); });
-        m_thread->start();
-    }
-    ~PlainWatch() { stop(); }
-    void stop()
-    {
-        if (!m_thread)
-            return;
-        m_stop = true;
-        m_thread->wait();
-        delete m_thread;
-        m_thread = nullptr;
-        ::close(m_fd);
-    }
-    QStringList plainFiles() const
-    {
-        QMutexLocker lock(&m_guard);
-        return m_plain;
-    }
-    QStringList seen() const
-    {
-        QMutexLocker lock(&m_guard);
-        return m_seen;
-    }
-
-private:
-    void run()
-    {
-        alignas(inotify_event) char buffer[8192];
-        while (!m_stop) {
-            pollfd p{m_fd, POLLIN, 0};
-            if (::poll(&p, 1, 5) <= 0)
-                continue;
-            const ssize_t n = ::read(m_fd, buffer, sizeof buffer);
-            for (ssize_t at = 0; at < n;) {
-                const auto* e = reinterpret_cast<const inotify_event*>(buffer + at);
-                at += sizeof(inotify_event) + e->len;
-                if (e->len == 0)
-                    continue;
-                const QString path = m_folders.value(e->wd) + '/' + QFile::decodeName(e->name);
-                const QByteArray head = fileBytes(path).left(16);
-                QMutexLocker lock(&m_guard);
-                if (!m_seen.contains(path))
-                    m_seen << path;
-                if (head == kSqliteMagic && !m_plain.contains(path))
-                    m_plain << path;
-            }
-        }
-    }
-    int m_fd = -1;
-    QHash<int, QString> m_folders;
-    QThread* m_thread = nullptr;
-    std::atomic<bool> m_stop{false};
-    mutable QMutex m_guard;
-    QStringList m_plain;
-    QStringList m_seen;
-};
 
 } // namespace
 
@@ -317,7 +242,7 @@ private slots:
         const QString db = makeRegister(dir.path(), 200);
         QDir().mkpath(dir.path() + "/Backups");
         protect(kPassphrase, second.path());
-        PlainWatch watch({dir.path(), dir.path() + "/Backups", second.path(), m_tmp.path()});
+        test::PlainWatch watch({dir.path(), dir.path() + "/Backups", second.path(), m_tmp.path()});
         const BackupInfo made = makeBackup(db, BackupKind::Manual);
         backUpTo(db, second.path() + "/by-hand.mdb");
         QVERIFY(checkDatabase(made.path).sound);

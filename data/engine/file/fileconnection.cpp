@@ -2,6 +2,7 @@
 // choosing how its writes are journalled.
 
 #include "connection.h"
+#include "fileschema.h"
 
 #include <QAtomicInt>
 #include <QCoreApplication>
@@ -149,6 +150,52 @@ std::shared_ptr<Connection> Connection::open(const QString& path, Access access)
             check();
         }
     }
+    return conn;
+}
+
+std::shared_ptr<Connection> Connection::openMemory(const QString& label)
+{
+    std::shared_ptr<Connection> conn(new Connection());
+    conn->m_path = label;
+    conn->m_qtName = QStringLiteral("corvane-%1").arg(g_connectionCounter.fetchAndAddRelaxed(1));
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), conn->m_qtName);
+        // SQLite's memory file system, private to this connection: one
+        // buffer that can be read out and taken in without a copy.
+        db.setDatabaseName(QStringLiteral("file:register?vfs=memdb"));
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI"));
+        if (!db.open())
+            throw AppError(QStringLiteral("A register in memory cannot be made: %1")
+                               .arg(db.lastError().text()));
+        conn->m_db = sqliteHandle(db);
+    }
+    if (!conn->m_db)
+        throw AppError(QStringLiteral("The database driver gave no SQLite handle."));
+    conn->exec(QStringLiteral("PRAGMA temp_store = MEMORY"));
+    return conn;
+}
+
+std::shared_ptr<Connection> Connection::createInMemory(const QString& label)
+{
+    auto conn = openMemory(label);
+    conn->execScript(schemaSql());
+    return conn;
+}
+
+std::shared_ptr<Connection> Connection::openImage(const QString& label, unsigned char* image,
+                                                  qint64 size)
+{
+    std::shared_ptr<Connection> conn;
+    try {
+        conn = openMemory(label);
+    } catch (...) {
+        sqlite3_free(image);
+        throw;
+    }
+    if (sqlite3_deserialize(conn->m_db, "main", image, size, size,
+                            SQLITE_DESERIALIZE_FREEONCLOSE | SQLITE_DESERIALIZE_RESIZEABLE) !=
+        SQLITE_OK)
+        throwSqliteError(conn->m_db);
     return conn;
 }
 
