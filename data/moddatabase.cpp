@@ -674,8 +674,11 @@ void UpgradeDatabase(const QString& databasePath)
         (addMayEmail || addClaim || !conn->hasTable(QStringLiteral("Mail Outbox Students")));
     // One from before leavers were kept gets their table.
     const bool addLeavers = !conn->hasTable(QStringLiteral("Students Left")) && !conn->isReadOnly();
+    // One from before the school years gets them, its students' levels and
+    // rooms as this year's.
+    const bool addYears = !conn->hasTable(QStringLiteral("School Years")) && !conn->isReadOnly();
     if (rewrite.isEmpty() && !addHistory && !addRollCall && !addNotes && !addAccounts && !addMail &&
-        !addMailRecipients && !addLeavers)
+        !addMailRecipients && !addLeavers && !addYears)
         return;
     if (!rewrite.isEmpty() && conn->isReadOnly())
         throw AppError(QStringLiteral("The database '%1' is read-only, so its saved queries could "
@@ -712,6 +715,8 @@ void UpgradeDatabase(const QString& databasePath)
         }
         if (addLeavers)
             conn->execScript(schemaSection(QStringLiteral("Leavers")));
+        if (addYears)
+            conn->execScript(schemaSection(QStringLiteral("School years")));
         conn->commit();
     } catch (...) {
         conn->rollback();

@@ -24,7 +24,7 @@ struct Step {
 };
 constexpr Step kSteps[] = {
     {2, "History"}, {3, "Roll call"},       {4, "Attendance notes"}, {5, "Accounts"},
-    {6, "Mail"},    {7, "Mail recipients"}, {8, "Leavers"},
+    {6, "Mail"},    {7, "Mail recipients"}, {8, "Leavers"},          {10, "School years"},
 };
 
 } // namespace
