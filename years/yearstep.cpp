@@ -11,6 +11,8 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <algorithm>
+#include <memory>
+#include <sqlite3.h>
 
 namespace corvane::years {
 
@@ -47,16 +49,30 @@ void insertRows(Connection& conn, const QString& table, const QStringList& colum
     const QString one = QLatin1Char('(') +
                         QStringList(columns.size(), QStringLiteral("?")).join(u',') +
                         QLatin1Char(')');
+    const auto statement = [&](qsizetype n) {
+        return QStringLiteral("INSERT INTO ") + quoteIdentifier(table) + QStringLiteral(" (") +
+               quoted.join(QStringLiteral(", ")) + QStringLiteral(") VALUES ") +
+               QStringList(n, one).join(u',');
+    };
+    // On a file one statement of a whole batch serves every full batch.
+    std::unique_ptr<Statement> full;
     for (qsizetype first = 0; first < rows.size(); first += kBatch) {
         const qsizetype n = std::min<qsizetype>(kBatch, rows.size() - first);
         QVector<QVariant> values;
         values.reserve(n * columns.size());
         for (qsizetype i = first; i < first + n; ++i)
             values += rows[i];
-        conn.exec(QStringLiteral("INSERT INTO ") + quoteIdentifier(table) + QStringLiteral(" (") +
-                      quoted.join(QStringLiteral(", ")) + QStringLiteral(") VALUES ") +
-                      QStringList(n, one).join(u','),
-                  values);
+        if (n < kBatch || conn.isServer()) {
+            conn.exec(statement(n), values);
+            continue;
+        }
+        if (!full)
+            full = std::make_unique<Statement>(conn, statement(kBatch));
+        else
+            sqlite3_reset(full->raw());
+        full->bindAll(values);
+        while (full->step()) {
+        }
     }
 }
 
@@ -267,14 +283,11 @@ YearStepDone takeYearStep(Connection& conn, const YearStepPlan& plan,
                     QStringLiteral("Old Room"), QStringLiteral("New Level"),
                     QStringLiteral("New Room"), QStringLiteral("Left On")},
                    changes);
-        conn.exec(QStringLiteral(
-                      "UPDATE \"Students\" SET \"Level\" = (SELECT t.\"New Level\" FROM \"Year "
-                      "Step Students\" t WHERE t.\"Step\" = ? AND t.\"Student\" = "
-                      "\"Students\".\"ID\"), \"Room\" = (SELECT t.\"New Room\" FROM \"Year Step "
-                      "Students\" t WHERE t.\"Step\" = ? AND t.\"Student\" = \"Students\".\"ID\") "
-                      "WHERE \"ID\" IN (SELECT \"Student\" FROM \"Year Step Students\" WHERE "
-                      "\"Step\" = ? AND \"Left On\" IS NULL)"),
-                  {step, step, step});
+        conn.exec(QStringLiteral("UPDATE \"Students\" SET \"Level\" = t.\"New Level\", \"Room\" = "
+                                 "t.\"New Room\" FROM \"Year Step Students\" t WHERE t.\"Step\" = "
+                                 "? AND t.\"Student\" = \"Students\".\"ID\" AND t.\"Left On\" IS "
+                                 "NULL"),
+                  {step});
         conn.exec(QStringLiteral("INSERT INTO \"Students Left\" (\"Student\", \"Left On\") SELECT "
                                  "\"Student\", \"Left On\" FROM \"Year Step Students\" WHERE "
                                  "\"Step\" = ? AND \"Left On\" IS NOT NULL ON CONFLICT "
@@ -402,14 +415,11 @@ void undoYearStep(Connection& conn, const std::function<QString()>& backUp)
     history::Origin origin(QStringLiteral("new school year undone"));
     conn.beginWriting(writtenTables());
     try {
-        conn.exec(QStringLiteral(
-                      "UPDATE \"Students\" SET \"Level\" = (SELECT t.\"Old Level\" FROM \"Year "
-                      "Step Students\" t WHERE t.\"Step\" = ? AND t.\"Student\" = "
-                      "\"Students\".\"ID\"), \"Room\" = (SELECT t.\"Old Room\" FROM \"Year Step "
-                      "Students\" t WHERE t.\"Step\" = ? AND t.\"Student\" = \"Students\".\"ID\") "
-                      "WHERE \"ID\" IN (SELECT \"Student\" FROM \"Year Step Students\" WHERE "
-                      "\"Step\" = ? AND \"Left On\" IS NULL)"),
-                  {last.id, last.id, last.id});
+        conn.exec(QStringLiteral("UPDATE \"Students\" SET \"Level\" = t.\"Old Level\", \"Room\" = "
+                                 "t.\"Old Room\" FROM \"Year Step Students\" t WHERE t.\"Step\" = "
+                                 "? AND t.\"Student\" = \"Students\".\"ID\" AND t.\"Left On\" IS "
+                                 "NULL"),
+                  {last.id});
         conn.exec(QStringLiteral("DELETE FROM \"Students Left\" WHERE \"Student\" IN (SELECT "
                                  "\"Student\" FROM \"Year Step Students\" WHERE \"Step\" = ? AND "
                                  "\"Left On\" IS NOT NULL)"),
