@@ -82,6 +82,7 @@ void Form1::createMenuBar()
     mnuEdit = MenuBar->addMenu(QStringLiteral("&Edit"));
     mnuEditRecentlyDeleted = entry(mnuEdit, QStringLiteral("Recently &Deleted…"), QKeySequence(),
                                    &Form1::mnuEditRecentlyDeleted_Click);
+    createYearMenus();
     mnuTools = MenuBar->addMenu(QStringLiteral("&Tools"));
     mnuTakeAttendance = entry(mnuTools, QStringLiteral("&Take Attendance…"),
                               QKeySequence(Qt::CTRL | Qt::Key_T), &Form1::mnuTakeAttendance_Click);
@@ -96,6 +97,8 @@ void Form1::createMenuBar()
         entry(mnuTools, tr("Send &Messages…"), QKeySequence(), &Form1::mnuToolsSendMessages_Click);
     setUpMail();
     mnuTools->addSeparator();
+    mnuToolsNewSchoolYear = entry(mnuTools, tr("New &School Year…"), QKeySequence(),
+                                  &Form1::mnuToolsNewSchoolYear_Click);
     mnuToolsErasePersonalData = entry(mnuTools, tr("&Erase Personal Data…"), QKeySequence(),
                                       &Form1::mnuToolsErasePersonalData_Click);
     mnuHelp = MenuBar->addMenu(QStringLiteral("&Help"));

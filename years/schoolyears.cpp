@@ -20,9 +20,9 @@ QString iso(const QDate& d)
 
 SchoolYear yearHolding(const QDate& day)
 {
-    const int first = day.month() >= 8 ? day.year() : day.year() - 1;
-    return {0, QStringLiteral("%1-%2").arg(first).arg(first + 1), QDate(first, 8, 1),
-            QDate(first + 1, 7, 31)};
+    const int first = day.month() >= 9 ? day.year() : day.year() - 1;
+    return {0, QStringLiteral("%1-%2").arg(first).arg(first + 1), QDate(first, 9, 1),
+            QDate(first + 1, 8, 31)};
 }
 
 SchoolYear yearAfter(const SchoolYear& year)

@@ -22,7 +22,9 @@ struct SchoolYear {
     QDate ends;
 };
 
-// August to July: the year that holds `day`, named "2026-2027".
+// September to August: the year that holds `day`, named "2026-2027". The
+// summer belongs to the year that ends with it, so a move made in August
+// goes to the year that begins in September.
 SchoolYear yearHolding(const QDate& day);
 // The year after `year`: the same days a year later, named after them.
 SchoolYear yearAfter(const SchoolYear& year);

@@ -125,7 +125,9 @@ YearStepPlan planYearStep(Connection& conn, const SchoolYear& to, const QDate& t
     YearStepPlan plan;
     plan.from = currentYear(conn, today);
     plan.to = to;
-    plan.leaveOn = plan.from.ends;
+    // Leavers left when the year ended, or on the day of the move when it
+    // is made before that (in the summer, after the last lessons).
+    plan.leaveOn = std::min(plan.from.ends, today);
 
     // A title may be in the levels list twice; the one put in order counts.
     const QList<LevelPlace> levels = levelsInOrder(conn);

@@ -24,7 +24,7 @@ using years::YearMove;
 namespace {
 
 // The school's first year began in 2026; the office moves on in the August
-// after it ended.
+// before the next one begins, so leavers leave on that day.
 const QDate kFirstDay(2026, 9, 1);
 const QDate kToday(2027, 8, 20);
 
@@ -274,7 +274,7 @@ void TestYearStep::yearStep()
     // The register: the student's own row, the leavers, both years kept.
     QCOMPARE(school.studentText("Level"), left ? level : newLevel);
     QCOMPARE(school.studentText("Room"), left ? room : newRoom);
-    QCOMPARE(school.leftOn().toString(), left ? QString("2027-07-31") : QString());
+    QCOMPARE(school.leftOn().toString(), left ? QString("2027-08-20") : QString());
     QCOMPARE(school.db
                  .scalar("SELECT Level FROM \"Student Years\" WHERE Student = ? AND Year = ?",
                          {school.subject, oldYear})

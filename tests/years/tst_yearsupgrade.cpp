@@ -110,7 +110,7 @@ void TestYearsUpgrade::emptyRegisterGetsItsYearWhenAsked()
     db.addStudent({{"Last Name", "Able"}, {"Level", "Grade 1"}, {"Room", "A"}});
     const years::SchoolYear year = years::currentYear(*db.conn(), QDate(2030, 3, 1));
     QCOMPARE(year.name, QString("2029-2030"));
-    QCOMPARE(year.starts, QDate(2029, 8, 1));
+    QCOMPARE(year.starts, QDate(2029, 9, 1));
     QCOMPARE(placesIn(*db.conn(), year.id), QStringList({"Able Grade 1 A"}));
     QCOMPARE(years::currentYear(*db.conn(), QDate(2031, 3, 1)).id, year.id);
 }

@@ -1755,12 +1755,12 @@ CREATE UNIQUE INDEX IF NOT EXISTS "Year Step Students Pair"
     ON "Year Step Students" ("Step", "Student");
 
 -- An older register with students starts its first year as the one holding
--- today (August to July), with every student still there at its level and
+-- today (September to August), with every student still there at its level and
 -- room. An empty one gets its year when it is first asked for.
 INSERT INTO "School Years" ("Name", "Starts", "Ends")
-SELECT y || '-' || (y + 1), y || '-08-01', (y + 1) || '-07-31'
+SELECT y || '-' || (y + 1), y || '-09-01', (y + 1) || '-08-31'
 FROM (SELECT CAST(strftime('%Y', 'now', 'localtime') AS INTEGER) -
-             CASE WHEN CAST(strftime('%m', 'now', 'localtime') AS INTEGER) < 8 THEN 1 ELSE 0
+             CASE WHEN CAST(strftime('%m', 'now', 'localtime') AS INTEGER) < 9 THEN 1 ELSE 0
              END AS y)
 WHERE EXISTS (SELECT 1 FROM "Students") AND NOT EXISTS (SELECT 1 FROM "School Years");
 INSERT INTO "Student Years" ("Student", "Year", "Level", "Room")

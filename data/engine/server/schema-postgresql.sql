@@ -1541,12 +1541,12 @@ CREATE OR REPLACE TRIGGER "Student Years Changed" AFTER INSERT OR UPDATE OR DELE
     FOR EACH STATEMENT EXECUTE FUNCTION "corvane_count_change"();
 
 -- An older register with students starts its first year as the one holding
--- today (August to July), with every student still there at its level and
+-- today (September to August), with every student still there at its level and
 -- room. An empty one gets its year when it is first asked for.
 INSERT INTO "School Years" ("Name", "Starts", "Ends")
-SELECT y || '-' || (y + 1), make_date(y, 8, 1), make_date(y + 1, 7, 31)
+SELECT y || '-' || (y + 1), make_date(y, 9, 1), make_date(y + 1, 8, 31)
 FROM (SELECT CAST(EXTRACT(YEAR FROM current_date) AS integer) -
-             CASE WHEN EXTRACT(MONTH FROM current_date) < 8 THEN 1 ELSE 0 END AS y) AS t
+             CASE WHEN EXTRACT(MONTH FROM current_date) < 9 THEN 1 ELSE 0 END AS y) AS t
 WHERE EXISTS (SELECT 1 FROM "Students") AND NOT EXISTS (SELECT 1 FROM "School Years");
 INSERT INTO "Student Years" ("Student", "Year", "Level", "Room")
 SELECT s."ID", y."ID", s."Level", s."Room" FROM "Students" s, "School Years" y
