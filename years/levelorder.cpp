@@ -44,6 +44,10 @@ QList<LevelPlace> levelsInOrder(Connection& conn)
     std::stable_sort(placed.begin(), placed.end(), [](const LevelPlace& a, const LevelPlace& b) {
         return a.position < b.position;
     });
+    // Until the office puts any level in order, the levels list's own order
+    // (the order they were entered in, Kindergarten first) is the school's.
+    if (placed.isEmpty())
+        return rest;
     const QCollator collator = readersCollator();
     std::stable_sort(rest.begin(), rest.end(), [&](const LevelPlace& a, const LevelPlace& b) {
         return collator.compare(a.title, b.title) < 0;

@@ -25,7 +25,8 @@ struct LevelPlace {
 };
 
 // Every level, those put in order first in that order, then the others by
-// their titles as a reader sorts them.
+// their titles as a reader sorts them. While none is put in order, the
+// levels list's own order.
 QList<LevelPlace> levelsInOrder(Connection& conn);
 
 // The titles to choose from, in that order: each title once, empty ones

@@ -163,6 +163,9 @@ void TestYearStep::levelsComeInTheSchoolsOrder()
     db.insert("Levels", {{"Title", "grade 2"}});
     db.insert("Levels", {{"Title", "Grade 1"}});
     db.addStudent({{"Last Name", "X"}, {"Level", "Annex"}});
+    // Before any is put in order: the levels list's order.
+    QCOMPARE(years::levelTitlesInOrder(c),
+             QStringList({"Kindergarten", "Grade 10", "grade 2", "Grade 1", "Annex"}));
     c.begin();
     years::saveLevelOrder(
         c, {{g10, "Grade 10", 1, 0, true, {}}, {k, "Kindergarten", 2, 0, false, {}}});
