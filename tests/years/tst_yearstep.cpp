@@ -12,6 +12,7 @@
 #include "schoolyears.h"
 #include "scriptedinteraction.h"
 #include "testdb.h"
+#include "testserver.h"
 #include "yearstep.h"
 
 #include <QtTest>
@@ -89,7 +90,8 @@ struct School {
     qint64 subject = 0;
     qint64 other = 0;
 
-    School(const QString& level, const QString& room)
+    School(const QString& level, const QString& room, const QString& uri = QString())
+        : db(uri.isEmpty() ? TestDb() : TestDb(uri))
     {
         Connection& c = *db.conn();
         const qint64 k = db.insert("Levels", {{"Title", "Kindergarten"}});
@@ -152,6 +154,7 @@ private slots:
     void yearStep();
     void stepRefusedWhenTheRegisterChangedSinceTheList();
     void historyShowsEachYear();
+    void serverMovesAndShowsThePastYear();
 };
 
 void TestYearStep::levelsComeInTheSchoolsOrder()
@@ -373,6 +376,37 @@ void TestYearStep::historyShowsEachYear()
                                 "2028-2029: Grade 2 R1"}));
     // Only the last move can be undone.
     QCOMPARE(years::lastYearStep(c).to.name, QString("2028-2029"));
+}
+
+// The same on a server: the move, the reports of both years, the undo.
+void TestYearStep::serverMovesAndShowsThePastYear()
+{
+    TestServer server;
+    QVERIFY2(server.error().isEmpty(), qPrintable(server.error()));
+    const QString uri = server.createDatabase();
+    QVERIFY2(!uri.isEmpty(), qPrintable(server.error()));
+    School school("Kindergarten", "A", uri);
+    Connection& c = *school.db.conn();
+    QVERIFY(c.isServer());
+    const qint64 other = school.other;
+    c.exec("UPDATE Students SET Level = 'Grade 2' WHERE ID = ?", {other});
+    const years::YearStepPlan plan = years::planYearStep(c, nextYear(), kToday);
+    const years::YearStepDone done = years::takeYearStep(c, plan, noBackup);
+    QCOMPARE(done.moved, 1);
+    QCOMPARE(done.left, 1);
+    QCOMPARE(school.studentText("Room"), QString("R1"));
+    QCOMPARE(
+        school.db.scalar("SELECT \"Left On\" FROM \"Students Left\" WHERE Student = ?", {other})
+            .toDate(),
+        kToday);
+    QCOMPARE(lineOf(8, {false, plan.from.id}), byLevel("Kindergarten", "A"));
+    QCOMPARE(lineOf(9, {false, plan.from.id}), byRoom("Kindergarten", "A"));
+    QCOMPARE(lineOf(8, {}), byLevel("Grade 1", "R1"));
+    QVERIFY(years::lastYearStep(c).changedSince.isEmpty());
+    years::undoYearStep(c, noBackup);
+    QCOMPARE(school.studentText("Level"), QString("Kindergarten"));
+    QCOMPARE(school.db.count("Students Left"), 0);
+    QCOMPARE(lineOf(9, {}), byRoom("Kindergarten", "A"));
 }
 
 QTEST_MAIN(TestYearStep)
