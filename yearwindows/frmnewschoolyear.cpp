@@ -134,6 +134,10 @@ frmNewSchoolYear::frmNewSchoolYear(std::shared_ptr<Connection> conn,
     connect(UndoButton, &QPushButton::clicked, this, &frmNewSchoolYear::UndoButton_Click);
     connect(CloseButton, &QPushButton::clicked, this, &QDialog::reject);
     connect(Moves, &YearMovesModel::movesChanged, this, &frmNewSchoolYear::showSummary);
+    connect(Moves, &YearMovesModel::repeatsMarked, this, [this](qint64 student, bool repeats) {
+        ErrorTrap trap(objectName(), QStringLiteral("List_RepeatsMarked"));
+        trap.step([&] { years::setRepeats(*m_conn, student, repeats, m_today); });
+    });
     // A list made for other days no longer says what the move does.
     connect(NameEdit, &QLineEdit::textEdited, this, [this] { forgetList(); });
     connect(StartsEdit, &QDateEdit::dateChanged, this, [this] { forgetList(); });

@@ -116,6 +116,7 @@ bool YearMovesModel::setData(const QModelIndex& index, const QVariant& value, in
         const auto outcome = YearMove::Outcome(chosen);
         if (outcome == m.outcome)
             return false;
+        const bool repeated = m.reason == YearMove::Reason::Repeats;
         m.outcome = outcome;
         if (outcome == YearMove::Outcome::Stays) {
             // Kept at the same level by the office: the student repeats it.
@@ -126,6 +127,8 @@ bool YearMovesModel::setData(const QModelIndex& index, const QVariant& value, in
         } else {
             m.reason = YearMove::Reason::None;
         }
+        if ((m.reason == YearMove::Reason::Repeats) != repeated)
+            emit repeatsMarked(m.student, !repeated);
         break;
     }
     case NewLevel:

@@ -34,6 +34,9 @@ public:
 
 signals:
     void movesChanged();
+    // The office kept a student back (or moved one it had kept back): the
+    // mark to repeat is kept with the student, for the next list too.
+    void repeatsMarked(qint64 student, bool repeats);
 
 private:
     years::YearStepPlan m_plan;

@@ -143,6 +143,26 @@ void TestSchoolYear::newSchoolYearThroughTheWindow()
                  QString("no level"));
         QVERIFY(window->Moves->setData(window->Moves->index(0, YearMovesModel::NewRoom), "C",
                                        Qt::EditRole));
+        // Able kept back by hand: the mark stays with the student, for the next list.
+        QVERIFY(window->Moves->setData(window->Moves->index(0, YearMovesModel::Outcome), "Stays",
+                                       Qt::EditRole));
+        QCOMPARE(window->Moves->index(0, YearMovesModel::Reason).data().toString(),
+                 QString("repeats the year"));
+        QCOMPARE(DbConnection->scalar("SELECT count(*) FROM \"Student Years\" WHERE Repeats = 1")
+                     .toInt(),
+                 1);
+        window->ListButton->click();
+        QCOMPARE(window->Moves->index(0, YearMovesModel::Reason).data().toString(),
+                 QString("repeats the year"));
+        QVERIFY(window->Moves->setData(window->Moves->index(0, YearMovesModel::Outcome), "Moves up",
+                                       Qt::EditRole));
+        QCOMPARE(DbConnection->scalar("SELECT count(*) FROM \"Student Years\" WHERE Repeats = 1")
+                     .toInt(),
+                 0);
+        QVERIFY(window->Moves->setData(window->Moves->index(0, YearMovesModel::NewLevel), "Grade 2",
+                                       Qt::EditRole));
+        QVERIFY(window->Moves->setData(window->Moves->index(0, YearMovesModel::NewRoom), "C",
+                                       Qt::EditRole));
         school.fx.ui.messageAnswers = {MsgResult::Yes, MsgResult::Ok};
         window->StepButton->click();
     });
