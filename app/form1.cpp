@@ -334,7 +334,7 @@ void Form1::BindToGrid(const QString& FilterBy)
         Highlight->setSearchTexts(sought);
         const auto mark = leaverMark();
         showWhereMatched(*DataGrid1, StudentRecord.get(), sought, mark);
-        if (sought.isEmpty() && mark)
+        if (sought.isEmpty() && mark && mnuViewShowLeavers->isChecked())
             DataGrid1->setExtraColumn(tr("Left"), mark, QStringLiteral("Student Name"), 1800);
         DataGrid1->view()->viewport()->update();
         updateEmptyHint();

@@ -2,6 +2,8 @@
 
 #include "connection.h"
 
+#include <QHash>
+
 namespace corvane::years {
 
 namespace {

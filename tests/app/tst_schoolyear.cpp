@@ -98,6 +98,7 @@ void TestSchoolYear::leaversAreHiddenUnlessAskedAndMarkedWhenFound()
     QVERIFY(form.mnuViewShowLeavers->isCheckable());
     QVERIFY(!form.mnuViewShowLeavers->isChecked());
     QCOMPARE(listedNames(form), QStringList({"Ann Able", "Ben Baker"}));
+    QCOMPARE(shownIn(form, "Left", "Ann Able"), QString("(no column Left)"));
 
     form.mnuViewShowLeavers->trigger();
     QVERIFY(form.mnuViewShowLeavers->isChecked());
