@@ -184,6 +184,11 @@ YearStepPlan planYearStep(Connection& conn, const SchoolYear& to, const QDate& t
             m.outcome = YearMove::Outcome::Stays;
             m.reason = YearMove::Reason::NoNextLevel;
         }
+        if (place && place->next && byId.contains(place->next)) {
+            const LevelPlace* next = byId.value(place->next);
+            m.nextLevel = next->title;
+            m.nextRoom = next->room.isEmpty() ? m.fromRoom : next->room;
+        }
         rows.push_back({m});
     }
     // Sort keys, made once each, sort a large school far faster than

@@ -29,6 +29,10 @@ struct YearMove {
     QString fromRoom;
     QString toLevel; // as fromLevel when the student stays or leaves
     QString toRoom;
+    // Where the levels' order would move the student: the next level and its
+    // room (or the room now); empty when it gives none.
+    QString nextLevel;
+    QString nextRoom;
     Outcome outcome = Outcome::Moves;
     Reason reason = Reason::None;
 };

@@ -126,6 +126,12 @@ bool YearMovesModel::setData(const QModelIndex& index, const QVariant& value, in
                 m.fromLevel.isEmpty() ? YearMove::Reason::NoLevel : YearMove::Reason::Repeats;
         } else {
             m.reason = YearMove::Reason::None;
+            // Moved up by hand: to where the levels' order leads, when it leads anywhere.
+            if (outcome == YearMove::Outcome::Moves && m.toLevel == m.fromLevel &&
+                !m.nextLevel.isEmpty()) {
+                m.toLevel = m.nextLevel;
+                m.toRoom = m.nextRoom;
+            }
         }
         if ((m.reason == YearMove::Reason::Repeats) != repeated)
             emit repeatsMarked(m.student, !repeated);

@@ -7,6 +7,7 @@
 #include "datagrid.h"
 #include "environment.h"
 #include "form1.h"
+#include "frmlevelorder.h"
 #include "frmnewschoolyear.h"
 #include "levelorder.h"
 #include "programfixture.h"
@@ -78,6 +79,7 @@ class TestSchoolYear : public QObject {
 
 private slots:
     void leaversAreHiddenUnlessAskedAndMarkedWhenFound();
+    void levelOrderIsSetInItsWindow();
     void newSchoolYearThroughTheWindow();
 };
 
@@ -160,8 +162,9 @@ void TestSchoolYear::newSchoolYearThroughTheWindow()
         QCOMPARE(DbConnection->scalar("SELECT count(*) FROM \"Student Years\" WHERE Repeats = 1")
                      .toInt(),
                  0);
-        QVERIFY(window->Moves->setData(window->Moves->index(0, YearMovesModel::NewLevel), "Grade 2",
-                                       Qt::EditRole));
+        // Moved up again: to the next level, as the levels' order says.
+        QCOMPARE(window->Moves->index(0, YearMovesModel::NewLevel).data().toString(),
+                 QString("Grade 2"));
         QVERIFY(window->Moves->setData(window->Moves->index(0, YearMovesModel::NewRoom), "C",
                                        Qt::EditRole));
         school.fx.ui.messageAnswers = {MsgResult::Yes, MsgResult::Ok};
@@ -221,6 +224,43 @@ void TestSchoolYear::newSchoolYearThroughTheWindow()
              qPrintable(school.fx.ui.messages().last()));
     QCOMPARE(school.level("Able"), QString("Grade 2/A"));
     QCOMPARE(DbConnection->scalar("SELECT count(*) FROM \"School Years\"").toInt(), 2);
+}
+
+// Level Order…: the levels ticked in the order shown, each with where its
+// students go and its room; those not ticked keep no place.
+void TestSchoolYear::levelOrderIsSetInItsWindow()
+{
+    School school;
+    Form1 form;
+    QVERIFY(form.Form_Load());
+    DbConnection->exec("INSERT INTO Levels (Title) VALUES ('Kindergarten'), ('Annex')");
+    frmLevelOrder window(DbConnection);
+    QStringList shown;
+    for (const years::LevelPlace& p : window.shownLevels())
+        shown << p.title;
+    QCOMPARE(shown, QStringList({"Grade 1", "Grade 2", "Annex", "Kindergarten"}));
+    // Kindergarten up to the top, ticked, its students to Grade 1 in room K.
+    window.moveRow(3, -1);
+    window.moveRow(2, -1);
+    window.moveRow(1, -1);
+    window.List->item(0, frmLevelOrder::InOrder)->setCheckState(Qt::Checked);
+    window.setNext(0, 1);
+    window.List->item(0, frmLevelOrder::Room)->setText("K");
+    // Grade 2 leaves no more: its students stay.
+    window.setNext(2, 0);
+    window.SaveButton_Click();
+    QVERIFY(window.saved());
+    QVERIFY(school.fx.ui.errors().isEmpty());
+    QStringList saved;
+    for (const years::LevelPlace& p : years::levelsInOrder(*DbConnection))
+        saved << QStringLiteral("%1 %2 %3 %4 %5")
+                     .arg(p.title)
+                     .arg(p.position)
+                     .arg(p.next)
+                     .arg(p.leaves)
+                     .arg(p.room);
+    QCOMPARE(saved, QStringList({"Kindergarten 1 1 0 K", "Grade 1 2 2 0 ", "Grade 2 3 0 0 ",
+                                 "Annex 0 0 0 "}));
 }
 
 QTEST_MAIN(TestSchoolYear)
