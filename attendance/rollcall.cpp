@@ -83,15 +83,16 @@ std::vector<RollRow> readStudents(Connection& conn, const QString& where,
 }
 
 // The students of the IDs (each once), as rows without entries.
-std::vector<RollRow> readStudentsById(Connection& conn, const QList<qint64>& ids, bool leftGroup)
+std::vector<RollRow> readStudentsById(Connection& conn, const QList<qint64>& ids, bool leftGroup,
+                                      const QString& also = QString())
 {
     const std::set<qint64> distinct(ids.begin(), ids.end());
     std::vector<RollRow> rows;
     forEachIdPart(QList<qint64>(distinct.begin(), distinct.end()),
                   [&](const QString& marks, const QVector<QVariant>& values) {
                       std::vector<RollRow> part = readStudents(
-                          conn, QStringLiteral("\"ID\" IN (") + marks + QLatin1Char(')'), values,
-                          leftGroup);
+                          conn, QStringLiteral("\"ID\" IN (") + marks + QLatin1Char(')') + also,
+                          values, leftGroup);
                       std::move(part.begin(), part.end(), std::back_inserter(rows));
                   });
     return rows;
@@ -219,7 +220,7 @@ RollCall RollCall::load(const std::shared_ptr<Connection>& conn, const QDate& da
             readStudents(*conn, QStringLiteral("\"Room\" = ?") + there, {group.name}, false);
         break;
     case RollGroup::Kind::Students:
-        roll.m_rows = readStudentsById(*conn, group.students, false);
+        roll.m_rows = readStudentsById(*conn, group.students, false, there);
         break;
     }
     roll.m_keepsNotes = conn->hasTable(kNotesTable);

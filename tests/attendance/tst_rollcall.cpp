@@ -543,8 +543,8 @@ void TestRollCall::nameWithABlankPart()
     QCOMPARE(roll.rowOfStudent(id), 1);
 }
 
-// A student who has left by the day is not called, by level or by room; one
-// who leaves later still is.
+// A student who has left by the day is not called, by level, by room or
+// picked out by a search; one who leaves later still is.
 void TestRollCall::studentsWhoHaveLeftAreNotCalled()
 {
     onEngine();
@@ -556,7 +556,9 @@ void TestRollCall::studentsWhoHaveLeftAreNotCalled()
     m_db->insert("Students Left", {{"Student", gone}, {"Left On", day.toString(Qt::ISODate)}});
     m_db->insert("Students Left",
                  {{"Student", leaving}, {"Left On", day.addDays(1).toString(Qt::ISODate)}});
-    for (const RollGroup& group : {RollGroup::level("Grade 3"), RollGroup::room("Room 12")}) {
+    // Nor when the main list's search picked the students out.
+    for (const RollGroup& group : {RollGroup::level("Grade 3"), RollGroup::room("Room 12"),
+                                   RollGroup::of({gone, leaving})}) {
         const RollCall roll = RollCall::load(m_db->conn(), day, group);
         QCOMPARE(roll.rowOfStudent(gone), -1);
         QVERIFY(roll.rowOfStudent(leaving) >= 0);
