@@ -287,12 +287,7 @@ bool Form1::openLocalRegister(ErrorTrap& trap, const QString& P)
 
 bool Form1::finishLoad(ErrorTrap& trap)
 {
-    // Backups and restores here are of the local file; a server's are made
-    // there (and --backup writes a local copy of it).
-    const bool server = DbConnection && DbConnection->isServer();
-    mnuFileBackUp->setEnabled(!server);
-    mnuFileRestore->setEnabled(!server);
-    mnuFileUseLocalFile->setEnabled(server);
+    showRights();
     trap.step([&] { LoadHandCursor(this); });
     trap.step([&] { ShowHomePageAtRandom(); });
     trap.step([&] {

@@ -69,6 +69,7 @@ public:
     QAction* mnuToolsSendMessages;           // "Send Messages…"
     QAction* mnuToolsErasePersonalData;      // "Erase Personal Data…"
     QAction* mnuToolsNewSchoolYear;          // "New School Year…"
+    QAction* mnuToolsStaffAccess;            // "Staff Access…"
 
     QMenuBar* MenuBar;
     QWidget* ClientArea; // below the menu bar: the buttons and the list
@@ -128,6 +129,7 @@ public:
     // students as they are now.
     qint64 reportYear() const { return m_reportYear; }
     void setReportYear(qint64 year) { m_reportYear = year; }
+    void mnuToolsStaffAccess_Click();
     void mnuFileMailSettings_Click();
 
     void mnuFileBackUp_Click();
@@ -171,6 +173,9 @@ private:
     void releaseRegister();
     // The menus and caption for the register now open, and its whole list.
     void showRegister();
+    // Greys out what the register's engine, or this login's role on a
+    // server, does not allow.
+    void showRights();
     // Damage met in the register file while the program works: when the file
     // fails the full check, nothing more is written to it, the windows over
     // the list close, and it goes aside as at start (the newest good backup

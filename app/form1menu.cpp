@@ -13,6 +13,7 @@
 #include "frmerasepersonaldata.h"
 #include "frmrecentlydeleted.h"
 #include "frmrestorebackup.h"
+#include "frmstaffaccess.h"
 #include "frmstudentinformation.h"
 #include "history.h"
 #include "interaction.h"
@@ -101,6 +102,8 @@ void Form1::createMenuBar()
                                   &Form1::mnuToolsNewSchoolYear_Click);
     mnuToolsErasePersonalData = entry(mnuTools, tr("&Erase Personal Data…"), QKeySequence(),
                                       &Form1::mnuToolsErasePersonalData_Click);
+    mnuToolsStaffAccess =
+        entry(mnuTools, tr("Staff A&ccess…"), QKeySequence(), &Form1::mnuToolsStaffAccess_Click);
     mnuHelp = MenuBar->addMenu(QStringLiteral("&Help"));
     mnuHelpAbout = entry(mnuHelp, QStringLiteral("&About Corvane"), QKeySequence(),
                          &Form1::mnuHelpAbout_Click);
@@ -187,6 +190,15 @@ void Form1::mnuToolsErasePersonalData_Click()
         trap.step([&] { BindToGrid(SearchText); });
 }
 
+void Form1::mnuToolsStaffAccess_Click()
+{
+    ErrorTrap trap(objectName(), QStringLiteral("mnuToolsStaffAccess_Click"));
+    trap.step([&] {
+        frmStaffAccess window(DbConnection, this);
+        interaction().showModal(&window, this);
+    });
+}
+
 void Form1::mnuFileBackUp_Click()
 {
     ErrorTrap trap(objectName(), QStringLiteral("mnuFileBackUp_Click"));
@@ -267,12 +279,43 @@ void Form1::releaseRegister()
     DbConnection.reset();
 }
 
-void Form1::showRegister()
+void Form1::showRights()
 {
+    // Backups and restores here are of the local file; a server's are made
+    // there (and --backup writes a local copy of it).
     const bool server = DbConnection && DbConnection->isServer();
     mnuFileBackUp->setEnabled(!server);
     mnuFileRestore->setEnabled(!server);
     mnuFileUseLocalFile->setEnabled(server);
+    // What the server would refuse this login is not offered.
+    const StaffRights r = DbConnection ? DbConnection->rights() : rightsOf(StaffRole::Owner);
+    PushButton1->setEnabled(r.editStudents);
+    PushButton3->setEnabled(r.editStudents);
+    PushButton6->setEnabled(r.editStudents);
+    mnuFileImportStudents->setEnabled(r.wholeRegister);
+    mnuFileImportGuardians->setEnabled(r.wholeRegister);
+    mnuFileMailSettings->setEnabled(r.mail);
+    mnuEditRecentlyDeleted->setEnabled(r.history);
+    mnuTakeAttendance->setEnabled(r.attendance);
+    for (QAction* money : {mnuToolsFees, mnuToolsInvoices, mnuToolsAccounts, mnuToolsReminders})
+        money->setEnabled(r.money);
+    mnuToolsSendMessages->setEnabled(r.mail);
+    mnuToolsErasePersonalData->setEnabled(r.wholeRegister);
+    // The move to a new year changes every student and backs up the register.
+    mnuToolsNewSchoolYear->setEnabled(r.editStudents && r.wholeRegister);
+    mnuToolsStaffAccess->setEnabled(server && r.staffAccess);
+    // The reports that show what the role may not see.
+    submnuReport[2]->setEnabled(r.medical);
+    submnuReport[3]->setEnabled(r.contacts && r.guardians);
+    submnuReport[4]->setEnabled(r.guardians);
+    submnuReport[5]->setEnabled(r.contacts);
+    submnuReport[6]->setEnabled(r.attendance);
+    submnuReport[7]->setEnabled(r.contacts);
+}
+
+void Form1::showRegister()
+{
+    showRights();
     setWindowTitle(startup::caption());
     endSearch();
     PushButton7->setText(QStringLiteral("Search/Filter"));

@@ -46,7 +46,7 @@ AppError::AppError(QString description, Kind kind)
     : m_description(std::move(description)), m_kind(kind),
       m_utf8(m_description.toUtf8().toStdString())
 {
-    if (kind == Kind::ReadOnly || kind == Kind::Damaged)
+    if (kind == Kind::ReadOnly || kind == Kind::Damaged || kind == Kind::NotAllowed)
         plainDescriptions().insert(m_description, kind);
 }
 
@@ -71,6 +71,10 @@ void reportError(const QString& description, const QString& module, const QStrin
 {
     if (isReadOnlyRefusal(description)) {
         showNotice(readOnlyChangeMessage());
+        return;
+    }
+    if (carries(description, AppError::Kind::NotAllowed)) {
+        showNotice(description);
         return;
     }
     if (handledAsDamage(description))
@@ -105,7 +109,9 @@ bool ErrorTrap::stepAt(int line, const std::function<void()>& body)
     } catch (const std::exception& e) {
         m_failed = true;
         const QString description = describe(e);
-        m_refused = isReadOnlyRefusal(description) || carries(description, AppError::Kind::Damaged);
+        m_refused = isReadOnlyRefusal(description) ||
+                    carries(description, AppError::Kind::Damaged) ||
+                    carries(description, AppError::Kind::NotAllowed);
         reportError(description, m_module, m_procedure, line);
     }
     return false;

@@ -21,6 +21,7 @@ public:
         DiskFull,      // a write failed for lack of space (or a copy would not fit)
         ReadOnly,      // the database, its folder or its disk cannot be written
         Damaged,       // SQLite met a damaged page, or a file that is no database at all
+        NotAllowed,    // the server refused it: the user's role does not allow it
     };
 
     explicit AppError(QString description, Kind kind = Kind::General);
@@ -39,8 +40,9 @@ private:
 QString describe(const std::exception& e);
 
 // The standard "Application Error" message box. A failure that only says the
-// register is open for reading (an AppError of kind ReadOnly) is no fault of
-// the program: it is told as one plain notice instead. Damage (kind Damaged)
+// register is open for reading (an AppError of kind ReadOnly), or that the
+// user's role does not allow it (NotAllowed), is no fault of the program: it
+// is told as one plain notice instead. Damage (kind Damaged)
 // goes to the damage handler when one is installed, and is told by it.
 QString formatErrorMessage(const QString& description, const QString& module,
                            const QString& procedure, int line);
@@ -55,8 +57,9 @@ void setDamageHandler(std::function<bool(const QString& description)> handler);
 
 // Runs a procedure as numbered steps (100, 102, 104, ...). A step that throws
 // is reported with its number and the procedure goes on with the next step;
-// after a change refused because the register is read-only, or damage met in
-// the register, the rest of the procedure does not run, so nothing else happens.
+// after a change refused because the register is read-only or the role does
+// not allow it, or damage met in the register, the rest of the procedure does not run, so nothing
+// else happens.
 class ErrorTrap {
 public:
     ErrorTrap(QString module, QString procedure);

@@ -77,4 +77,12 @@ QWidget* FlatEdit::editor() const
     return m_multi ? static_cast<QWidget*>(m_multi) : static_cast<QWidget*>(m_line);
 }
 
+void FlatEdit::setReadOnly(bool readOnly)
+{
+    if (m_multi)
+        m_multi->setReadOnly(readOnly);
+    else
+        m_line->setReadOnly(readOnly);
+}
+
 } // namespace corvane

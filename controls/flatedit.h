@@ -24,6 +24,8 @@ public:
     void setText(const QString& text);
     bool isMultiLine() const { return m_multi != nullptr; }
     QWidget* editor() const;
+    // Shown, selectable and copyable, but not to be changed.
+    void setReadOnly(bool readOnly);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

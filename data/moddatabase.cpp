@@ -674,11 +674,14 @@ void UpgradeDatabase(const QString& databasePath)
         (addMayEmail || addClaim || !conn->hasTable(QStringLiteral("Mail Outbox Students")));
     // One from before leavers were kept gets their table.
     const bool addLeavers = !conn->hasTable(QStringLiteral("Students Left")) && !conn->isReadOnly();
+    // One whose history is older than the servers' logins gets their column.
+    const bool addHistoryUser = !addHistory && history::isKept(*conn) && !conn->isReadOnly() &&
+                                !hasColumn(QStringLiteral("History"), QStringLiteral("User"));
     // One from before the school years gets them, its students' levels and
     // rooms as this year's.
     const bool addYears = !conn->hasTable(QStringLiteral("School Years")) && !conn->isReadOnly();
     if (rewrite.isEmpty() && !addHistory && !addRollCall && !addNotes && !addAccounts && !addMail &&
-        !addMailRecipients && !addLeavers && !addYears)
+        !addMailRecipients && !addLeavers && !addHistoryUser && !addYears)
         return;
     if (!rewrite.isEmpty() && conn->isReadOnly())
         throw AppError(QStringLiteral("The database '%1' is read-only, so its saved queries could "
@@ -696,6 +699,8 @@ void UpgradeDatabase(const QString& databasePath)
         }
         if (addHistory)
             history::addTo(*conn);
+        if (addHistoryUser)
+            conn->exec(QStringLiteral("ALTER TABLE \"History\" ADD COLUMN \"User\" TEXT"));
         if (addRollCall)
             conn->execScript(schemaSection(QStringLiteral("Roll call")));
         if (addNotes)

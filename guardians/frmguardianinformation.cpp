@@ -2,6 +2,7 @@
 
 #include "apperror.h"
 #include "clickablelabel.h"
+#include "connection.h"
 #include "escapeguard.h"
 #include "flatedit.h"
 #include "frmmessagelog.h"
@@ -168,9 +169,22 @@ void frmGuardianInformation::Form_Load()
 {
     ErrorTrap trap(objectName(), QStringLiteral("Form_Load"));
     trap.step([&] { ViewRecord(SelectedID); });
+    trap.step([&] { showRights(); });
     trap.step([&] { applyHandCursor(this); });
     trap.step([&] { Label1->LoadLabelCaptions(); });
     twips::centreOnScreen(this);
+}
+
+void frmGuardianInformation::showRights()
+{
+    const StaffRights r = DbConnection ? DbConnection->rights() : rightsOf(StaffRole::Owner);
+    for (FlatEdit* box : FlatEdit1)
+        box->setReadOnly(!r.editStudents);
+    for (QWidget* control : std::initializer_list<QWidget*>{PushButton1, PushButton2, PushButton3,
+                                                            PushButton4, MayEmailBox})
+        control->setEnabled(r.editStudents);
+    MessagesButton->setEnabled(r.mail);
+    PersonalDataButton->setEnabled(r.wholeRegister);
 }
 
 void frmGuardianInformation::ViewRecord(QString& id)

@@ -67,6 +67,8 @@ protected:
 
 private:
     void Form_Load();
+    // Greys out what this login's role on a server does not allow.
+    void showRights();
     void buildPanel();
 
     // Links the guardian to the student unless they are linked already (then

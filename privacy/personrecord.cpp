@@ -187,6 +187,8 @@ bool kindFromName(const QString& name, PersonKind* kind)
 
 PersonRecord collectPerson(Connection& conn, PersonKind kind, qint64 id)
 {
+    // What a role may not read would be missing from "everything held".
+    conn.requireRight(&StaffRights::wholeRegister);
     const bool student = kind == PersonKind::Student;
     const QString table = student ? QStringLiteral("Students") : QStringLiteral("Guardians");
     PersonRecord record;

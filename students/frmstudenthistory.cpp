@@ -123,7 +123,9 @@ void frmStudentHistory::fill()
         const bool update = e.action == QLatin1String("update");
         const QStringList cells{locale.toString(e.when, QLocale::ShortFormat), describeChange(e),
                                 update ? shownValue(e.oldValue) : QString(),
-                                update ? shownValue(e.newValue) : QString(), e.origin};
+                                update ? shownValue(e.newValue) : QString(),
+                                e.user.isEmpty() ? e.origin
+                                                 : QStringLiteral("%1, %2").arg(e.origin, e.user)};
         for (int c = 0; c < cells.size(); ++c)
             List->setItem(r, c, new QTableWidgetItem(cells[c]));
         auto* revert = new QPushButton(QStringLiteral("Revert"), List);

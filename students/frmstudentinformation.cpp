@@ -278,10 +278,30 @@ void frmStudentInformation::Form_Load()
     PhotoPath.clear();
     LastSavedID.clear();
     trap.step([&] { ViewRecord(SelectedID); });
+    trap.step([&] { showRights(); });
     trap.step([&] { TabControl1->setCurrentIndex(0); });
     trap.step([&] { applyHandCursor(this); });
     trap.step([&] { Label1->LoadLabelCaptions(); });
     twips::centreOnScreen(this);
+}
+
+void frmStudentInformation::showRights()
+{
+    const StaffRights r = DbConnection ? DbConnection->rights() : rightsOf(StaffRole::Owner);
+    for (FlatEdit* box : FlatEdit1)
+        box->setReadOnly(!r.editStudents);
+    for (QWidget* control : std::initializer_list<QWidget*>{
+             DataCombo1, DateTimePicker1, LeftOnPicker, PushButton1, PushButton2, PushButton3,
+             PushButton4, PushButton21, PushButton22})
+        control->setEnabled(r.editStudents);
+    TabControl1->setTabEnabled(TabControl1->indexOf(GuardianTab), r.guardians);
+    TabControl1->setTabEnabled(TabControl1->indexOf(FlatEdit1[14]->parentWidget()), r.medical);
+    TabControl1->setTabEnabled(TabControl1->indexOf(FinancialTab), r.money);
+    TabControl1->setTabEnabled(TabControl1->indexOf(AttendanceTab), r.attendance);
+    HistoryButton->setEnabled(r.history);
+    AccountButton->setEnabled(r.money);
+    MessagesButton->setEnabled(r.mail);
+    PersonalDataButton->setEnabled(r.wholeRegister);
 }
 
 void frmStudentInformation::ViewRecord(QString& id)

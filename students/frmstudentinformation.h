@@ -97,6 +97,8 @@ private:
     void buildGeneralTab(QWidget* page);
     void buildMedicalTab(QWidget* page);
     void showDuplicateStudentIdMessage();
+    // Greys out what this login's role on a server does not allow.
+    void showRights();
 
     QString LoadedID;
     QString PhotoPath;

@@ -51,6 +51,12 @@ QString quoteIdentifier(QString name)
     return QLatin1Char('"') + name + QLatin1Char('"');
 }
 
+void Connection::requireRight(bool StaffRights::*right) const
+{
+    if (!(rights().*right))
+        throw AppError(notAllowedMessage(m_staffRole), AppError::Kind::NotAllowed);
+}
+
 Connection::~Connection()
 {
     if (m_pg) {

@@ -2,6 +2,7 @@
 
 #include "apperror.h"
 #include "sqlitefaults.h"
+#include "staffrole.h"
 
 #include <QString>
 #include <QStringList>
@@ -65,6 +66,14 @@ public:
     // its folder or its disk cannot be written. Every write then fails with
     // an AppError of kind ReadOnly.
     bool isReadOnly() const { return m_readOnly; }
+    // What this desk's login may do with the register (serverroles.h): the
+    // owner for a file, read at connection on a server.
+    StaffRole staffRole() const { return m_staffRole; }
+    StaffRights rights() const { return rightsOf(m_staffRole); }
+    // Throws AppError of kind NotAllowed, naming the role, when it lacks the
+    // right: for work that would otherwise read only what the role is shown
+    // and take it for the whole (a backup, a person's data).
+    void requireRight(bool StaffRights::*right) const;
     // True when it was opened for reading because its disk has no room for
     // SQLite to write beside it.
     bool lacksRoom() const { return m_lacksRoom; }
@@ -135,6 +144,10 @@ private:
     QString m_serverOrigin;
     int m_serverOriginSession = 0;
     bool m_serverOriginTentative = false;
+    // What a server session is told once connected (its dates, its role's
+    // path), told again when the link is made again.
+    QByteArray m_serverSession;
+    StaffRole m_staffRole = StaffRole::Owner;
     bool m_readOnly = false;
     bool m_lacksRoom = false;
 };

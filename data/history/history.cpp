@@ -110,12 +110,22 @@ QVector<Entry> forStudent(Connection& conn, qint64 studentId)
     QVector<Entry> entries;
     // A deletion's field rows are the deleted values, kept for a restore; the
     // entry itself is the row without a field.
+    // The login, where the history has its column (from a server).
+    const bool users =
+        conn.isServer()
+            ? conn.scalar(QStringLiteral("SELECT 1 FROM pg_attribute WHERE attrelid = "
+                                         "to_regclass('\"History\"') AND attname = 'User'"))
+                  .isValid()
+            : conn.scalar(QStringLiteral("SELECT count(*) FROM pragma_table_info('History') "
+                                         "WHERE name = 'User'"))
+                      .toInt() > 0;
     Statement st(conn, QStringLiteral(
                            "SELECT \"ID\", \"When\", \"Table\", \"Row\", \"Student\", \"Action\", "
-                           "\"Field\", \"Old\", \"New\", \"Origin\" FROM \"History\" "
+                           "\"Field\", \"Old\", \"New\", \"Origin\", %1 FROM \"History\" "
                            "WHERE \"Student\" = ? AND \"Table\" <> 'Guardians' "
                            "AND NOT (\"Action\" = 'delete' AND \"Field\" IS NOT NULL) "
-                           "ORDER BY \"ID\" DESC"));
+                           "ORDER BY \"ID\" DESC")
+                           .arg(users ? QStringLiteral("\"User\"") : QStringLiteral("NULL")));
     st.bindAll({studentId});
     while (st.step()) {
         Entry e;
@@ -132,6 +142,7 @@ QVector<Entry> forStudent(Connection& conn, qint64 studentId)
         e.oldValue = st.column(7);
         e.newValue = st.column(8);
         e.origin = st.column(9).toString();
+        e.user = st.column(10).toString();
         entries << e;
     }
     return entries;

@@ -40,6 +40,8 @@ struct Entry {
     QVariant oldValue;
     QVariant newValue;
     QString origin;
+    // On a server, the login that made the change; empty on a file.
+    QString user;
 };
 
 // The changes of one student and of its guardian links, attendance and

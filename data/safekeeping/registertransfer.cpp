@@ -412,6 +412,8 @@ QList<TableTally> tallyRegister(Connection& conn, const QStringList& tables)
 
 TransferReport copyRegister(Connection& from, Connection& to)
 {
+    // A role that reads part of the register would copy only that part.
+    from.requireRight(&StaffRights::wholeRegister);
     QStringList tables = registerTableNames();
     for (const QString& table : companionTableNames()) {
         if (!from.hasTable(table))

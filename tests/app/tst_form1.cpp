@@ -549,10 +549,10 @@ void TestForm1::menuBarHoldsTheEntriesWithTheirKeys()
         QStringList({"Back Up Now…", "Restore from Backup…", "Backup Settings…", "Import Students…",
                      "Import Guardians…", "Export List…", "Connect to Server…", "Use Local File",
                      "Mail Settings…", "Open Data Folder", "Exit [Ctrl+Q]"}));
-    QCOMPARE(
-        captionsOf(form.mnuTools->actions()),
-        QStringList({"Take Attendance… [Ctrl+T]", "Fees…", "Invoices…", "Accounts…", "Reminders…",
-                     "Send Messages…", "New School Year…", "Erase Personal Data…"}));
+    QCOMPARE(captionsOf(form.mnuTools->actions()),
+             QStringList({"Take Attendance… [Ctrl+T]", "Fees…", "Invoices…", "Accounts…",
+                          "Reminders…", "Send Messages…", "New School Year…",
+                          "Erase Personal Data…", "Staff Access…"}));
     QCOMPARE(captionsOf(form.mnuHelp->actions()), QStringList({"About Corvane"}));
     QCOMPARE(form.mnuFile->title(), QString("&File"));
     QCOMPARE(form.mnuHelp->title(), QString("&Help"));

@@ -16,6 +16,7 @@
 #include "frmimport.h"
 #include "frmrollcall.h"
 #include "frmselectdate.h"
+#include "frmstaffaccess.h"
 #include "frmstudentinformation.h"
 #include "guardianstab.h"
 #include "instancelock.h"
@@ -24,6 +25,7 @@
 #include "programfixture.h"
 #include "rollcallmodel.h"
 #include "scriptedinteraction.h"
+#include "serverroles.h"
 #include "startup.h"
 #include "testserver.h"
 
@@ -58,8 +60,15 @@ private slots:
     void unreachableServerAtStartIsToldAndCanBeLeft();
     void connectFromTheMenuAndBackToTheFile();
     void importBacksUpTheServerNotTheLocalFile();
+    void rolesGreyOutWhatTheServerRefuses_data();
+    void rolesGreyOutWhatTheServerRefuses();
+    void aRefusedChangeIsToldPlainly();
+    void staffAccessGivesARole();
 
 private:
+    // prepare(), with staff roles set up and a login of each role on it;
+    // CORVANE_DATABASE names the register for `login`.
+    QString prepareWithRoles(const QString& login);
     // A fresh register on the server, holding three students, chosen for the run.
     QString prepare();
     std::unique_ptr<TestServer> m_server;
@@ -72,6 +81,8 @@ void TestForm1Server::initTestCase()
 {
     m_server = std::make_unique<TestServer>();
     QVERIFY2(m_server->error().isEmpty(), qPrintable(m_server->error()));
+    for (const char* login : {"teacher1", "accounts1", "office1", "newcomer1"})
+        QVERIFY(m_server->psql("postgres", QString("CREATE ROLE %1 LOGIN").arg(login)));
     qputenv("CORVANE_APPDATA", m_appData.path().toUtf8());
     qputenv("CORVANE_SETTINGS_FILE", (m_settings.path() + "/settings.ini").toUtf8());
     env::setRandomSource([](unsigned) { return 0.5; }); // no home page
@@ -477,6 +488,141 @@ void TestForm1Server::importBacksUpTheServerNotTheLocalFile()
     QCOMPARE(QDir(backups).entryList({"Database-*"}, QDir::Files), fileBackups);
     auto copy = Connection::open(backups + "/" + made.first(), Connection::Access::ReadOnly);
     QCOMPARE(copy->scalar("SELECT count(*) FROM Students").toInt(), 3);
+}
+
+QString TestForm1Server::prepareWithRoles(const QString& login)
+{
+    const QString uri = prepare();
+    const QString database = uri.section('/', 3).section('?', 0, 0);
+    {
+        auto owner = Connection::openServer(uri);
+        serverroles::setUp(*owner);
+        serverroles::assign(*owner, "teacher1", StaffRole::Teacher);
+        serverroles::assign(*owner, "accounts1", StaffRole::Accounts);
+        serverroles::assign(*owner, "office1", StaffRole::Office);
+    }
+    qputenv("CORVANE_DATABASE", m_server->uriAs(login, database).toUtf8());
+    return uri;
+}
+
+namespace {
+FlatEdit* boxTagged(frmStudentInformation& w, const QString& tag)
+{
+    for (FlatEdit* box : w.FlatEdit1)
+        if (box->tag() == tag)
+            return box;
+    return nullptr;
+}
+} // namespace
+
+// Corvane shows each role the register without what it may not see, and
+// offers nothing the server would refuse it.
+void TestForm1Server::rolesGreyOutWhatTheServerRefuses_data()
+{
+    QTest::addColumn<QString>("login");
+    QTest::addColumn<bool>("edits");      // new, delete, save, levels, import
+    QTest::addColumn<bool>("medical");    // report 2, the medical tab
+    QTest::addColumn<bool>("money");      // fees and the rest, the financial tab
+    QTest::addColumn<bool>("attendance"); // the roll call, the attendance tab
+    QTest::addColumn<bool>("history");
+    QTest::addColumn<QString>("city"); // a contact, as the student window shows it
+    QTest::newRow("teacher") << "teacher1" << false << false << false << true << false << "";
+    QTest::newRow("accounts") << "accounts1" << false << false << true << false << false
+                              << "Dublin";
+    QTest::newRow("office") << "office1" << true << true << true << true << true << "Dublin";
+}
+
+void TestForm1Server::rolesGreyOutWhatTheServerRefuses()
+{
+    QFETCH(QString, login);
+    QFETCH(bool, edits);
+    QFETCH(bool, medical);
+    QFETCH(bool, money);
+    QFETCH(bool, attendance);
+    QFETCH(bool, history);
+    QFETCH(QString, city);
+    prepareWithRoles(login);
+    Form1 form;
+    QVERIFY(form.Form_Load());
+    // Every role sees the list of students.
+    QCOMPARE(listedNames(form), QStringList({"Bob O'Neil", "Ann Smith", "Cy Young"}));
+    QCOMPARE(form.PushButton1->isEnabled(), edits);
+    QCOMPARE(form.PushButton3->isEnabled(), edits);
+    QCOMPARE(form.PushButton6->isEnabled(), edits);
+    QCOMPARE(form.mnuFileImportStudents->isEnabled(), edits);
+    QCOMPARE(form.submnuReport[2]->isEnabled(), medical);
+    QCOMPARE(form.mnuToolsFees->isEnabled(), money);
+    QCOMPARE(form.mnuToolsInvoices->isEnabled(), money);
+    QCOMPARE(form.mnuTakeAttendance->isEnabled(), attendance);
+    QCOMPARE(form.mnuEditRecentlyDeleted->isEnabled(), history);
+    // Only the owner gives roles.
+    QVERIFY(!form.mnuToolsStaffAccess->isEnabled());
+    form.DataGrid1->selectRow(0); // Bob O'Neil, of Dublin
+    m_ui->modalHandlers.push_back([&](QWidget* w) {
+        auto* student = qobject_cast<frmStudentInformation*>(w);
+        QVERIFY(student);
+        QCOMPARE(student->FlatEdit1[0]->text(), QString("Bob"));
+        QCOMPARE(boxTagged(*student, "City")->text(), city);
+        QCOMPARE(student->PushButton2->isEnabled(), edits);
+        QCOMPARE(student->PushButton21->isEnabled(), edits);
+        QTabWidget* tabs = student->TabControl1;
+        QCOMPARE(tabs->isTabEnabled(2), medical);
+        QCOMPARE(tabs->isTabEnabled(tabs->indexOf(student->FinancialTab)), money);
+        QCOMPARE(tabs->isTabEnabled(tabs->indexOf(student->AttendanceTab)), attendance);
+        QCOMPARE(student->HistoryButton->isEnabled(), history);
+        student->PushButton9->click(); // "Close"
+    });
+    form.PushButton2_Click();
+    QVERIFY2(m_ui->errors().isEmpty(), qPrintable(m_ui->errors().join('\n')));
+}
+
+// A change the role may not make, reached all the same (a window opened
+// before the role changed), is refused by the server and told as such.
+void TestForm1Server::aRefusedChangeIsToldPlainly()
+{
+    const QString uri = prepareWithRoles("teacher1");
+    Form1 form;
+    QVERIFY(form.Form_Load());
+    form.DataGrid1->selectRow(0);
+    m_ui->messageAnswers = {MsgResult::Yes}; // "delete this student?"
+    form.PushButton3_Click();
+    QVERIFY2(m_ui->errors().isEmpty(), qPrintable(m_ui->errors().join('\n')));
+    const QString told = m_ui->messages().join('\n');
+    QVERIFY2(told.contains("Staff Access"), qPrintable(told));
+    QCOMPARE(Connection::openServer(uri)->scalar("SELECT count(*) FROM Students").toInt(), 3);
+}
+
+void TestForm1Server::staffAccessGivesARole()
+{
+    prepareWithRoles("corvane"); // the cluster's owner owns the register
+    Form1 form;
+    QVERIFY(form.Form_Load());
+    QVERIFY(form.mnuToolsStaffAccess->isEnabled());
+    m_ui->modalHandlers.push_back([&](QWidget* w) {
+        auto* window = qobject_cast<frmStaffAccess*>(w);
+        QVERIFY(window);
+        QVERIFY(!window->ApplyButton->isEnabled());
+        int row = -1;
+        for (int r = 0; r < window->List->rowCount(); ++r)
+            if (window->List->item(r, 0)->text() == "newcomer1")
+                row = r;
+        QVERIFY(row >= 0);
+        auto* box = qobject_cast<QComboBox*>(window->List->cellWidget(row, 1));
+        QCOMPARE(box->currentText(), QString("No access"));
+        box->setCurrentText("Teacher");
+        QVERIFY(window->ApplyButton->isEnabled());
+        window->ApplyButton->click();
+        QVERIFY(window->StatusLabel->text().startsWith("1 login changed"));
+        QVERIFY(!window->ApplyButton->isEnabled());
+        window->CloseButton->click();
+    });
+    form.mnuToolsStaffAccess->trigger();
+    QVERIFY2(m_ui->errors().isEmpty(), qPrintable(m_ui->errors().join('\n')));
+    QString role;
+    for (const serverroles::Member& m : serverroles::members(*DbConnection))
+        if (m.login == "newcomer1" && m.role)
+            role = staffRoleName(*m.role);
+    QCOMPARE(role, QString("Teacher"));
 }
 
 QTEST_MAIN(TestForm1Server)

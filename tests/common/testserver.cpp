@@ -212,6 +212,27 @@ bool TestServer::psql(const QString& database, const QString& sql)
                 uri(database), QStringLiteral("-c"), sql});
 }
 
+QString TestServer::uriAs(const QString& login, const QString& database) const
+{
+    QString text = uri(database);
+    return text.replace(QStringLiteral("postgresql://%1@").arg(kUser),
+                        QStringLiteral("postgresql://%1@").arg(login));
+}
+
+bool TestServer::psqlAs(const QString& login, const QString& database, const QString& sql,
+                        QString* output)
+{
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(m_bin + QStringLiteral("/psql"),
+            {QStringLiteral("-X"), QStringLiteral("-q"), QStringLiteral("-A"), QStringLiteral("-t"),
+             QStringLiteral("-v"), QStringLiteral("ON_ERROR_STOP=1"), QStringLiteral("-d"),
+             uriAs(login, database), QStringLiteral("-c"), sql});
+    const bool finished = p.waitForFinished(60000);
+    *output = QString::fromUtf8(p.readAll()).trimmed();
+    return finished && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
 QString TestServer::createDatabase()
 {
     if (!m_running)

@@ -37,6 +37,11 @@ public:
     QString passwordRole(const QString& role, const QString& password, const QString& database);
     // Runs SQL on a database as the cluster's owner; false on failure.
     bool psql(const QString& database, const QString& sql);
+    // The connection text of a database for another login (no password).
+    QString uriAs(const QString& login, const QString& database) const;
+    // Runs SQL through psql as that login, unaligned and without headings;
+    // false when psql failed. `output` gets what it printed (errors too).
+    bool psqlAs(const QString& login, const QString& database, const QString& sql, QString* output);
 
     // Stops the server the hard way (as a crash or a cut cable would) and
     // starts it again, for the tests of a server that goes away.

@@ -143,12 +143,16 @@ void TestStudentHistory::saveIsRecordedAndRevertedFromTheWindow()
             QCOMPARE(h->List->item(0, 1)->text(), QString("City"));
             QCOMPARE(h->List->item(0, 2)->text(), QString("Lyon"));
             QCOMPARE(h->List->item(0, 3)->text(), QString("Nantes"));
-            QCOMPARE(h->List->item(0, 4)->text(), QString("student window"));
+            // On a server the login that made it is named beside the window.
+            const QString by =
+                fx.db.conn()->isServer() ? QStringLiteral(", ") + entries[0].user : QString();
+            QCOMPARE(entries[0].user.isEmpty(), !fx.db.conn()->isServer());
+            QCOMPARE(h->List->item(0, 4)->text(), QString("student window") + by);
             revertButton(*h, 0)->click();
             // The undo is listed first now, and can itself be undone.
             QCOMPARE(h->List->rowCount(), 3);
             QCOMPARE(h->List->item(0, 3)->text(), QString("Lyon"));
-            QCOMPARE(h->List->item(0, 4)->text(), QString("history window"));
+            QCOMPARE(h->List->item(0, 4)->text(), QString("history window") + by);
             QVERIFY(revertButton(*h, 0)->isEnabled());
         });
         w.HistoryButton->click();

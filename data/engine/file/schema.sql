@@ -270,7 +270,9 @@ LEFT JOIN "Students" AS s ON s."ID" = a."Student";
 -- An empty box saved over a null is no change. A change to a picture is kept
 -- by its size; a deleted row keeps every value, the picture's bytes included,
 -- so that it can be restored whole. "Origin" is "another program" unless
--- this program's connection names what made it.
+-- this program's connection names what made it. "User" is the login behind
+-- a change made on a server, kept when a register moves to a file and back;
+-- the file's own changes leave it empty.
 CREATE TABLE IF NOT EXISTS "History" (
     "ID" INTEGER PRIMARY KEY AUTOINCREMENT,
     "When" TEXT NOT NULL DEFAULT (strftime('%Y-%m-%d %H:%M:%f', 'now')),
@@ -281,7 +283,8 @@ CREATE TABLE IF NOT EXISTS "History" (
     "Field" TEXT,
     "Old",
     "New",
-    "Origin" TEXT NOT NULL DEFAULT 'another program'
+    "Origin" TEXT NOT NULL DEFAULT 'another program',
+    "User" TEXT
 );
 CREATE INDEX IF NOT EXISTS "History Student" ON "History" ("Student");
 CREATE INDEX IF NOT EXISTS "History Row" ON "History" ("Table", "Row");

@@ -1474,6 +1474,13 @@ CREATE OR REPLACE TRIGGER "Students Left Changed" AFTER INSERT OR UPDATE OR DELE
     FOR EACH STATEMENT EXECUTE FUNCTION "corvane_count_change"();
 -- END Leavers
 
+-- BEGIN Roles
+-- The login behind each change. The history's triggers run as the register's
+-- owner once staff roles are set up (serverroles.h), and the session's user
+-- is still the one who logged in.
+ALTER TABLE "History" ADD COLUMN IF NOT EXISTS "User" text DEFAULT session_user;
+-- END Roles
+
 -- BEGIN School years
 -- The levels in the school's order, each with the level its students move up
 -- to (or the mark that they leave) and the room it is taught in, if any.

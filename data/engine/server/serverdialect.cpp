@@ -51,12 +51,13 @@ const QHash<QString, QString>& registerNames()
 }
 
 // Names of the register that are also words of SQL (the history's columns
-// "When", "Old", "New", ...): only quoted or in brackets are they names.
+// "When", "Old", "New", "User", ...): only quoted or in brackets are they names.
 bool isSqlWord(const QString& lower)
 {
     static const QStringList words{QStringLiteral("when"), QStringLiteral("table"),
                                    QStringLiteral("row"),  QStringLiteral("action"),
-                                   QStringLiteral("old"),  QStringLiteral("new")};
+                                   QStringLiteral("old"),  QStringLiteral("new"),
+                                   QStringLiteral("user")};
     return words.contains(lower);
 }
 

@@ -3,6 +3,7 @@
 #include "apperror.h"
 #include "connection.h"
 #include "schematext.h"
+#include "serverroles.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -23,8 +24,9 @@ struct Step {
     const char* section;
 };
 constexpr Step kSteps[] = {
-    {2, "History"}, {3, "Roll call"},       {4, "Attendance notes"}, {5, "Accounts"},
-    {6, "Mail"},    {7, "Mail recipients"}, {8, "Leavers"},          {10, "School years"},
+    {2, "History"},  {3, "Roll call"}, {4, "Attendance notes"},
+    {5, "Accounts"}, {6, "Mail"},      {7, "Mail recipients"},
+    {8, "Leavers"},  {9, "Roles"},     {10, "School years"},
 };
 
 } // namespace
@@ -109,13 +111,15 @@ void upgradeServerSchema(Connection& conn)
         conn.rollback();
         // A desk whose role may not change the structure uses the register as
         // it is; a desk that may will bring it up to date.
-        if (e.kind() == AppError::Kind::ReadOnly)
+        if (e.kind() == AppError::Kind::ReadOnly || e.kind() == AppError::Kind::NotAllowed)
             return;
         throw AppError(QStringLiteral("The register %1 was set up by an older Corvane and could "
                                       "not be brought up to date, so it is left as it was: %2")
                            .arg(conn.displayName(), e.description()),
                        e.kind());
     }
+    // New tables and columns reach the staff roles as the owner decided.
+    serverroles::refreshAfterUpgrade(conn);
 }
 
 } // namespace corvane

@@ -1,9 +1,10 @@
 #include "serverstatement.h"
 
 #include "apperror.h"
-#include "schematext.h"
 #include "changeorigin.h"
+#include "schematext.h"
 #include "serverdialect.h"
+#include "serverroles.h"
 #include "serverschema.h"
 
 #include <QDate>
@@ -66,9 +67,16 @@ bool linkLost(PGconn* pg, PGresult* result)
     else if (state == QLatin1String("53100")) {
         kind = AppError::Kind::DiskFull;
         message = diskFullMessage();
-    } else if (state == QLatin1String("25006") || state == QLatin1String("42501")) {
+    } else if (state == QLatin1String("25006")) {
         kind = AppError::Kind::ReadOnly;
         message = readOnlyMessage();
+    } else if (state == QLatin1String("42501")) {
+        // The login's role does not allow it (serverroles.h).
+        kind = AppError::Kind::NotAllowed;
+        message = QStringLiteral("The server refused this: your login may not do it on this "
+                                 "register (%1). The register's owner gives each member of "
+                                 "staff a role in Tools ▸ Staff Access…")
+                      .arg(message);
     } else if (state == QLatin1String("55P03") || state == QLatin1String("40P01") ||
                state == QLatin1String("40001")) {
         kind = AppError::Kind::DatabaseInUse;
@@ -82,7 +90,7 @@ bool linkLost(PGconn* pg, PGresult* result)
 // Makes sure the link to the server is up before a statement. A link that
 // dropped is made again, unless a transaction was open on it: its work is
 // gone, and the caller must hear so rather than commit nothing.
-void reachServer(PGconn* pg, bool inTransaction, bool& lost)
+void reachServer(PGconn* pg, bool inTransaction, bool& lost, const QByteArray& session)
 {
     if (PQstatus(pg) == CONNECTION_OK && !lost)
         return;
@@ -92,6 +100,14 @@ void reachServer(PGconn* pg, bool inTransaction, bool& lost)
     PQreset(pg);
     if (PQstatus(pg) != CONNECTION_OK)
         throwUnreachable(pg);
+    // A new session: it is told again what the first one was.
+    if (!session.isEmpty()) {
+        PGresult* told = PQexec(pg, session.constData());
+        const bool ok = PQresultStatus(told) == PGRES_COMMAND_OK;
+        PQclear(told);
+        if (!ok)
+            throwUnreachable(pg);
+    }
     lost = false;
 }
 
@@ -114,9 +130,10 @@ QString parameterText(const QVariant& v)
 
 // Runs one statement with its values; the result holds every row.
 static PGresult* runOnServer(PGconn* pg, bool& transaction, bool& lost, qint64& changes,
-                             const QString& sql, const QVector<QVariant>& params)
+                             const QByteArray& session, const QString& sql,
+                             const QVector<QVariant>& params)
 {
-    reachServer(pg, transaction, lost);
+    reachServer(pg, transaction, lost, session);
     const QByteArray text = sql.toUtf8();
     std::vector<QByteArray> values(size_t(params.size()));
     std::vector<const char*> pointers(size_t(params.size()), nullptr);
@@ -176,7 +193,7 @@ bool writes(const QString& sql)
 
 void ServerStatement::sendOrigin(Connection& conn)
 {
-    reachServer(conn.m_pg, conn.m_serverTransaction, conn.m_serverLost);
+    reachServer(conn.m_pg, conn.m_serverTransaction, conn.m_serverLost, conn.m_serverSession);
     // A setting made inside a transaction is undone with it, and one made on
     // a link since broken went with that session: either way it is sent again.
     const int session = PQbackendPID(conn.m_pg);
@@ -185,9 +202,10 @@ void ServerStatement::sendOrigin(Connection& conn)
     const QString origin = history::Origin::current();
     if (origin == conn.m_serverOrigin && session == conn.m_serverOriginSession)
         return;
-    PQclear(
-        runOnServer(conn.m_pg, conn.m_serverTransaction, conn.m_serverLost, conn.m_serverChanges,
-                    QStringLiteral("SELECT set_config('corvane.origin', $1, false)"), {origin}));
+    PQclear(runOnServer(conn.m_pg, conn.m_serverTransaction, conn.m_serverLost,
+                        conn.m_serverChanges, conn.m_serverSession,
+                        QStringLiteral("SELECT set_config('corvane.origin', $1, false)"),
+                        {origin}));
     conn.m_serverOrigin = origin;
     conn.m_serverOriginSession = session;
     conn.m_serverOriginTentative = conn.m_serverTransaction;
@@ -217,8 +235,9 @@ void ServerStatement::run(const Statement& constSt)
     Connection& conn = const_cast<Connection&>(st.m_conn);
     if (writes(st.m_serverSql))
         sendOrigin(conn);
-    st.m_result = runOnServer(conn.m_pg, conn.m_serverTransaction, conn.m_serverLost,
-                              conn.m_serverChanges, st.m_serverSql, st.m_params);
+    st.m_result =
+        runOnServer(conn.m_pg, conn.m_serverTransaction, conn.m_serverLost, conn.m_serverChanges,
+                    conn.m_serverSession, st.m_serverSql, st.m_params);
     st.m_row = -1;
 }
 
@@ -647,8 +666,8 @@ std::shared_ptr<Connection> Connection::openServer(const QString& uri, ServerSet
     // what matters arrives as an error of the statement.
     PQsetNoticeProcessor(
         conn->m_pg, [](void*, const char*) {}, nullptr);
-    conn->exec(QStringLiteral("SET DateStyle = ISO, YMD"));
-    conn->exec(QStringLiteral("SET client_min_messages = warning"));
+    conn->m_serverSession = "SET DateStyle = ISO, YMD; SET client_min_messages = warning";
+    conn->execScript(QString::fromUtf8(conn->m_serverSession));
     if (setup == ServerSetup::AsItIs)
         return conn;
 
@@ -685,6 +704,14 @@ std::shared_ptr<Connection> Connection::openServer(const QString& uri, ServerSet
                            "up before.")
                 .arg(conn->displayName(), names.mid(0, 5).join(QStringLiteral(", "))));
     upgradeServerSchema(*conn);
+    // What this login may do, and (for a role that reads through views of
+    // its own) where it reads.
+    conn->m_staffRole = serverroles::roleOf(*conn);
+    const QString path = serverroles::sessionPath(*conn, conn->m_staffRole);
+    if (!path.isEmpty()) {
+        conn->execScript(path);
+        conn->m_serverSession += "; " + path.toUtf8();
+    }
     return conn;
 }
 
