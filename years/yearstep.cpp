@@ -146,10 +146,7 @@ YearStepPlan planYearStep(Connection& conn, const SchoolYear& to, const QDate& t
         while (st.step())
             repeaters.insert(st.column(0).toLongLong());
     }
-    struct Keyed {
-        YearMove move;
-    };
-    std::vector<Keyed> rows;
+    std::vector<YearMove> rows;
     QCollator collator;
     collator.setCaseSensitivity(Qt::CaseInsensitive);
     collator.setNumericMode(true);
@@ -189,14 +186,14 @@ YearStepPlan planYearStep(Connection& conn, const SchoolYear& to, const QDate& t
             m.nextLevel = next->title;
             m.nextRoom = next->room.isEmpty() ? m.fromRoom : next->room;
         }
-        rows.push_back({m});
+        rows.push_back(m);
     }
     // Sort keys, made once each, sort a large school far faster than
     // comparing the names pairwise.
     std::vector<QCollatorSortKey> keys;
     keys.reserve(rows.size());
-    for (const Keyed& r : rows)
-        keys.push_back(collator.sortKey(r.move.name));
+    for (const YearMove& r : rows)
+        keys.push_back(collator.sortKey(r.name));
     std::vector<int> order(rows.size());
     for (size_t i = 0; i < order.size(); ++i)
         order[i] = int(i);
@@ -204,7 +201,7 @@ YearStepPlan planYearStep(Connection& conn, const SchoolYear& to, const QDate& t
                      [&](int a, int b) { return keys[a].compare(keys[b]) < 0; });
     plan.moves.reserve(qsizetype(rows.size()));
     for (int i : order)
-        plan.moves << rows[i].move;
+        plan.moves << rows[i];
     return plan;
 }
 
@@ -266,6 +263,15 @@ YearStepDone takeYearStep(Connection& conn, const YearStepPlan& plan,
                                      "t.\"Year\" = ? AND t.\"Student\" = s.\"ID\")"),
                   {plan.from.id, plan.from.id});
 
+        // A student whose day of leaving is already set (later on) keeps it:
+        // the undo must not take it away.
+        QSet<qint64> leaving;
+        {
+            Statement st(conn, QStringLiteral("SELECT \"Student\" FROM \"Students Left\""));
+            st.bindAll({});
+            while (st.step())
+                leaving.insert(st.column(0).toLongLong());
+        }
         QList<QVector<QVariant>> changes;
         for (const YearMove& m : plan.moves) {
             const bool leaves = m.outcome == YearMove::Outcome::Leaves;
@@ -283,7 +289,9 @@ YearStepDone takeYearStep(Connection& conn, const YearStepPlan& plan,
                                              textOrNull(m.fromRoom),
                                              textOrNull(leaves ? m.fromLevel : m.toLevel),
                                              textOrNull(leaves ? m.fromRoom : m.toRoom),
-                                             leaves ? QVariant(iso(plan.leaveOn)) : QVariant()};
+                                             leaves && !leaving.contains(m.student)
+                                                 ? QVariant(iso(plan.leaveOn))
+                                                 : QVariant()};
         }
         insertRows(conn, QStringLiteral("Year Step Students"),
                    {QStringLiteral("Step"), QStringLiteral("Student"), QStringLiteral("Old Level"),
@@ -297,8 +305,7 @@ YearStepDone takeYearStep(Connection& conn, const YearStepPlan& plan,
                   {step});
         conn.exec(QStringLiteral("INSERT INTO \"Students Left\" (\"Student\", \"Left On\") SELECT "
                                  "\"Student\", \"Left On\" FROM \"Year Step Students\" WHERE "
-                                 "\"Step\" = ? AND \"Left On\" IS NOT NULL ON CONFLICT "
-                                 "(\"Student\") DO UPDATE SET \"Left On\" = excluded.\"Left On\""),
+                                 "\"Step\" = ? AND \"Left On\" IS NOT NULL"),
                   {step});
         // The new year: everyone who stays, at their new level and room.
         conn.exec(QStringLiteral("INSERT INTO \"Student Years\" (\"Student\", \"Year\", \"Level\", "

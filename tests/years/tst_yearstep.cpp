@@ -153,6 +153,7 @@ private slots:
     void yearStep_data();
     void yearStep();
     void stepRefusedWhenTheRegisterChangedSinceTheList();
+    void leaverWhoseDayIsSetKeepsIt();
     void historyShowsEachYear();
     void serverMovesAndShowsThePastYear();
 };
@@ -359,6 +360,25 @@ void TestYearStep::stepRefusedWhenTheRegisterChangedSinceTheList()
                              }));
     QCOMPARE(school.studentText("Level"), QString("Grade 1"));
     QCOMPARE(school.db.count("School Years"), 1);
+}
+
+// A student at a last level who already has a later day of leaving keeps
+// that day, through the move and its undo, and is at the school until then.
+void TestYearStep::leaverWhoseDayIsSetKeepsIt()
+{
+    School school("Grade 2", "A");
+    Connection& c = *school.db.conn();
+    school.db.insert("Students Left", {{"Student", school.subject}, {"Left On", "2027-12-31"}});
+    const years::YearStepPlan plan = years::planYearStep(c, nextYear(), kToday);
+    QCOMPARE(int(plan.moves[1].outcome), int(YearMove::Outcome::Leaves));
+    years::takeYearStep(c, plan, noBackup);
+    QCOMPARE(school.leftOn().toString(), QString("2027-12-31"));
+    QCOMPARE(school.db.count("Student Years", QString("Student = %1 AND Year = %2")
+                                                  .arg(school.subject)
+                                                  .arg(years::currentYear(c, kToday).id)),
+             1);
+    years::undoYearStep(c, noBackup);
+    QCOMPARE(school.leftOn().toString(), QString("2027-12-31"));
 }
 
 void TestYearStep::historyShowsEachYear()
