@@ -5,6 +5,7 @@
 #include "history.h"
 #include "registerbackup.h"
 #include "serverroles.h"
+#include "serverschema.h"
 #include "testserver.h"
 
 #include <QtTest>
@@ -26,6 +27,7 @@ private slots:
     void historyNamesTheLogin();
     void membersAndWithdrawing();
     void onlyTheOwnerGivesRoles();
+    void anUpgradeKeepsTheRoles();
     void aLinkMadeAgainKeepsTheRolesView();
     void onlyOfficeCopiesTheWholeRegister_data();
     void onlyOfficeCopiesTheWholeRegister();
@@ -312,6 +314,28 @@ void TestStaffRoles::aLinkMadeAgainKeepsTheRolesView()
         teacher->scalar(QStringLiteral("SELECT Allergies FROM Students WHERE ID = ?"), {m_student})
             .isNull());
     QCOMPARE(teacher->scalar(QStringLiteral("SELECT count(*) FROM Financial")).toInt(), 0);
+}
+
+// An upgrade may remake what the roles' views stand on; the owner's desk
+// that makes it gives the roles their views again.
+void TestStaffRoles::anUpgradeKeepsTheRoles()
+{
+    m_owner->exec(QStringLiteral("UPDATE [Corvane Schema] SET \"Version\" = 8"));
+    // A teacher's desk may not upgrade, and works on the register as it is.
+    QCOMPARE(as(QStringLiteral("alice"))->staffRole(), StaffRole::Teacher);
+    QCOMPARE(serverSchemaVersion(*m_owner), 8);
+    const auto owner = as(QStringLiteral("own"));
+    QCOMPARE(serverSchemaVersion(*owner), currentServerSchemaVersion());
+    const auto teacher = as(QStringLiteral("alice"));
+    QCOMPARE(teacher->staffRole(), StaffRole::Teacher);
+    QVERIFY(
+        teacher->scalar(QStringLiteral("SELECT Allergies FROM Students WHERE ID = ?"), {m_student})
+            .isNull());
+    QCOMPARE(
+        teacher
+            ->scalar(QStringLiteral("SELECT [Last Name] FROM Students WHERE ID = ?"), {m_student})
+            .toString(),
+        QStringLiteral("Okafor"));
 }
 
 // A backup, or the copy before an import, made by a role that reads only

@@ -209,11 +209,15 @@ END $corvane$;)")
         // The role's own view of the same name: the same columns, those it
         // may not see null, and no rows at all of what it may not read.
         const QString view = own + QLatin1Char('.') + sqlName(relation);
-        conn.execScript(QStringLiteral("CREATE VIEW %1 AS SELECT %2 FROM %3%4; "
-                                       "GRANT SELECT ON %1 TO %5;")
-                            .arg(view, select.join(QStringLiteral(", ")), source,
-                                 grant == Grant::None ? QStringLiteral(" WHERE false") : QString(),
-                                 group));
+        // A view that hides rows is a barrier: nothing of the reader's own
+        // query runs on the rows before its condition has taken them out.
+        const bool none = grant == Grant::None;
+        conn.execScript(QStringLiteral("CREATE VIEW %1%2 AS SELECT %3 FROM %4%5; "
+                                       "GRANT SELECT ON %1 TO %6;")
+                            .arg(view,
+                                 none ? QStringLiteral(" WITH (security_barrier)") : QString(),
+                                 select.join(QStringLiteral(", ")), source,
+                                 none ? QStringLiteral(" WHERE false") : QString(), group));
         // A view's reading order is kept in its comment; the role's view
         // reads in the same order.
         const QString comment =
@@ -306,9 +310,7 @@ void setUp(Connection& conn)
                                                  .toString()),
                                      sqlName(group), sqlName(schema)));
         }
-        for (StaffRole role : {StaffRole::Teacher, StaffRole::Accounts})
-            conn.execScript(
-                QStringLiteral("DROP SCHEMA IF EXISTS %1 CASCADE").arg(sqlName(viewSchema(role))));
+        dropViews(conn);
         runTriggersAsOwner(conn, schema);
         conn.execScript(
             QStringLiteral("GRANT SELECT, INSERT, UPDATE, DELETE, TRUNCATE ON ALL TABLES IN "
@@ -331,6 +333,13 @@ void setUp(Connection& conn)
                 AppError::Kind::NotAllowed);
         throw;
     }
+}
+
+void dropViews(Connection& conn)
+{
+    for (StaffRole role : {StaffRole::Teacher, StaffRole::Accounts})
+        conn.execScript(
+            QStringLiteral("DROP SCHEMA IF EXISTS %1 CASCADE").arg(sqlName(viewSchema(role))));
 }
 
 void refreshAfterUpgrade(Connection& conn)

@@ -42,8 +42,11 @@ bool areSetUp(Connection& conn);
 // Only the owner can, and its login must be allowed to make roles
 // (CREATEROLE); throws AppError with a plain message otherwise.
 void setUp(Connection& conn);
-// After the register's structure changed: the roles' grants and views are
-// made again, when the roles are set up and this login may.
+// Before the register's structure changes (in the upgrade's transaction):
+// the roles' views, which depend on the register's tables and views, go...
+void dropViews(Connection& conn);
+// ...and after it, the roles' grants and views are made again, when the
+// roles are set up and this login may.
 void refreshAfterUpgrade(Connection& conn);
 
 // A login on the server and its role on this register (none: no access).

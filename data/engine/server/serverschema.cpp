@@ -101,6 +101,10 @@ void upgradeServerSchema(Connection& conn)
         conn.exec(QStringLiteral("SELECT pg_advisory_xact_lock(?)"), {kServerSchemaLock});
         // Another desk may have upgraded it while this one waited.
         const int from = serverSchemaVersion(conn);
+        // The staff roles' views stand on the tables and views a step may
+        // change; they are made again once it is done.
+        if (serverroles::areSetUp(conn))
+            serverroles::dropViews(conn);
         for (const Step& step : kSteps)
             if (step.version > from)
                 conn.execScript(serverSchemaSection(QString::fromLatin1(step.section)));
