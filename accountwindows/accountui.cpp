@@ -3,6 +3,7 @@
 #include "apperror.h"
 #include "connection.h"
 #include "interaction.h"
+#include "levelorder.h"
 #include "readingorder.h"
 #include "settingsstore.h"
 #include "shortdate.h"
@@ -84,10 +85,10 @@ qint64 currentId(const QTableWidget* list)
 
 QStringList registerLevels(Connection& conn)
 {
+    // In the school's order (Kindergarten before Grade 1).
     QStringList levels;
-    Statement st(conn, QStringLiteral("SELECT \"Title\" FROM \"Levels\" ORDER BY \"ID\""));
-    while (st.step())
-        if (const QString t = st.column(0).toString().trimmed(); !t.isEmpty())
+    for (const years::LevelPlace& p : years::levelsInOrder(conn))
+        if (const QString t = p.title.trimmed(); !t.isEmpty())
             levels << t;
     return levels;
 }

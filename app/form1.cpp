@@ -75,7 +75,9 @@ const char* const reportCaptions[10] = {
 // Beside each name, where the search found the student when not in the name
 // itself (a physician, a note, a street): without it such a row looks like a
 // wrong match.
-void showWhereMatched(DataGrid& grid, Recordset* rs, const QStringList& sought)
+// `mark` (when set) puts what else a row should say before where it matched.
+void showWhereMatched(DataGrid& grid, Recordset* rs, const QStringList& sought,
+                      const std::function<QString(int)>& mark)
 {
     if (sought.isEmpty() || !rs)
         return;
@@ -86,8 +88,10 @@ void showWhereMatched(DataGrid& grid, Recordset* rs, const QStringList& sought)
                                                                    : c};
     grid.setExtraColumn(
         QCoreApplication::translate("corvane::Form1", "Matched in"),
-        [rs, columns, sought](int position) {
-            return describeMatches(*rs, position, columns, sought);
+        [rs, columns, sought, mark](int position) {
+            const QString matched = describeMatches(*rs, position, columns, sought);
+            const QString marked = mark ? mark(position) : QString();
+            return marked.isEmpty() ? matched : marked + QStringLiteral("; ") + matched;
         },
         QStringLiteral("Student Name"), 3600);
 }
@@ -312,7 +316,7 @@ void Form1::BindToGrid(const QString& FilterBy)
     });
     trap.step([&] {
         StudentRecord =
-            SelectRecords(QStringLiteral("[Students Extended]"), DbConnection, QString(),
+            SelectRecords(QStringLiteral("[Students Extended]"), DbConnection, listClause(FilterBy),
                           QStringLiteral("*"), adUseClient, adOpenStatic, adLockOptimistic);
     });
     trap.step([&] {
@@ -329,7 +333,10 @@ void Form1::BindToGrid(const QString& FilterBy)
         const QStringList sought =
             FilterBy.trimmed().isEmpty() ? QStringList() : soughtTexts(SearchFilter, SearchText);
         Highlight->setSearchTexts(sought);
-        showWhereMatched(*DataGrid1, StudentRecord.get(), sought);
+        const auto mark = leaverMark();
+        showWhereMatched(*DataGrid1, StudentRecord.get(), sought, mark);
+        if (sought.isEmpty() && mark && mnuViewShowLeavers->isChecked())
+            DataGrid1->setExtraColumn(tr("Left"), mark, QStringLiteral("Student Name"), 1800);
         DataGrid1->view()->viewport()->update();
         updateEmptyHint();
     });
@@ -525,7 +532,8 @@ void Form1::PushButton7_Click()
 
 void Form1::submnuReport_Click(int index)
 {
-    showReportFromMenu(index, SearchFilter, SearchText, this);
+    const ReportScope scope{mnuViewShowLeavers->isChecked(), m_reportYear};
+    showReportFromMenu(index, SearchFilter, SearchText, this, scope);
 }
 
 void Form1::mnuTakeAttendance_Click()

@@ -2,9 +2,12 @@
 
 #include "recordset.h"
 
+#include <QDate>
+#include <QHash>
 #include <QPointer>
 #include <QWidget>
 #include <array>
+#include <functional>
 #include <memory>
 
 class QAction;
@@ -65,6 +68,7 @@ public:
     QAction* mnuToolsReminders;              // "Reminders…"
     QAction* mnuToolsSendMessages;           // "Send Messages…"
     QAction* mnuToolsErasePersonalData;      // "Erase Personal Data…"
+    QAction* mnuToolsNewSchoolYear;          // "New School Year…"
     QAction* mnuToolsStaffAccess;            // "Staff Access…"
 
     QMenuBar* MenuBar;
@@ -83,6 +87,11 @@ public:
     QAction* mnuFileExit;            // "Exit"
     QMenu* mnuEdit;
     QAction* mnuEditRecentlyDeleted; // "Recently Deleted…"
+    QMenu* mnuView;
+    QAction* mnuViewShowLeavers; // "Show Students Who Have Left", checkable
+    // "Level and Room Reports For": the school year reports 8 and 9 show,
+    // one checkable entry a year; the year under way is checked at first.
+    QMenu* mnuViewReportYear;
     QMenu* mnuTools;
     QMenu* mnuHelp;
     QMenu* mnuHelpLanguage; // "Language": the system's, or one Corvane ships
@@ -115,6 +124,12 @@ public:
     void mnuToolsReminders_Click();
     void mnuToolsSendMessages_Click();
     void mnuToolsErasePersonalData_Click();
+    void mnuToolsNewSchoolYear_Click();
+    void mnuViewShowLeavers_Click();
+    // The school year reports 8 and 9 show: a past year's ID, or 0 for the
+    // students as they are now.
+    qint64 reportYear() const { return m_reportYear; }
+    void setReportYear(qint64 year) { m_reportYear = year; }
     void mnuToolsStaffAccess_Click();
     void mnuFileMailSettings_Click();
 
@@ -180,6 +195,18 @@ private:
     // Stops a backup still under way; it leaves nothing unfinished.
     void stopDailyBackup();
     void createMenuBar();
+    // The View menu and Tools ▸ New School Year…
+    void createYearMenus();
+    void fillReportYearMenu();
+    qint64 m_reportYear = 0;
+    // The day each student shown who has left left on, for the mark in the list.
+    QHash<qint64, QDate> m_leftOn;
+    // The clause that keeps those who have left out of the list, unless
+    // they are asked for or searched.
+    QString listClause(const QString& FilterBy);
+    // The mark of a row whose student has left ("Left on <day>"), or the
+    // empty text; an empty function when no student shown has left.
+    std::function<QString(int position)> leaverMark();
     // The mail windows' hooks: the writer lock for a run, the roll call's notices.
     void setUpMail();
     void Form_Resize();

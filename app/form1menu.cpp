@@ -85,6 +85,7 @@ void Form1::createMenuBar()
     mnuEdit = MenuBar->addMenu(tr("&Edit"));
     mnuEditRecentlyDeleted = entry(mnuEdit, tr("Recently &Deleted…"), QKeySequence(),
                                    &Form1::mnuEditRecentlyDeleted_Click);
+    createYearMenus();
     mnuTools = MenuBar->addMenu(tr("&Tools"));
     mnuTakeAttendance = entry(mnuTools, tr("&Take Attendance…"), QKeySequence(Qt::CTRL | Qt::Key_T),
                               &Form1::mnuTakeAttendance_Click);
@@ -99,6 +100,8 @@ void Form1::createMenuBar()
         entry(mnuTools, tr("Send &Messages…"), QKeySequence(), &Form1::mnuToolsSendMessages_Click);
     setUpMail();
     mnuTools->addSeparator();
+    mnuToolsNewSchoolYear = entry(mnuTools, tr("New &School Year…"), QKeySequence(),
+                                  &Form1::mnuToolsNewSchoolYear_Click);
     mnuToolsErasePersonalData = entry(mnuTools, tr("&Erase Personal Data…"), QKeySequence(),
                                       &Form1::mnuToolsErasePersonalData_Click);
     mnuToolsStaffAccess =
@@ -315,6 +318,8 @@ void Form1::showRights()
         money->setEnabled(r.money);
     mnuToolsSendMessages->setEnabled(r.mail);
     mnuToolsErasePersonalData->setEnabled(r.wholeRegister);
+    // The move to a new year changes every student and backs up the register.
+    mnuToolsNewSchoolYear->setEnabled(r.editStudents && r.wholeRegister);
     mnuToolsStaffAccess->setEnabled(server && r.staffAccess);
     // The reports that show what the role may not see.
     submnuReport[2]->setEnabled(r.medical);

@@ -1,7 +1,9 @@
 #include "rollcall.h"
 
 #include "connection.h"
+#include "levelorder.h"
 #include "recordset.h"
+#include "schoolyears.h"
 #include "shortdate.h"
 
 #include <QCollator>
@@ -81,15 +83,16 @@ std::vector<RollRow> readStudents(Connection& conn, const QString& where,
 }
 
 // The students of the IDs (each once), as rows without entries.
-std::vector<RollRow> readStudentsById(Connection& conn, const QList<qint64>& ids, bool leftGroup)
+std::vector<RollRow> readStudentsById(Connection& conn, const QList<qint64>& ids, bool leftGroup,
+                                      const QString& also = QString())
 {
     const std::set<qint64> distinct(ids.begin(), ids.end());
     std::vector<RollRow> rows;
     forEachIdPart(QList<qint64>(distinct.begin(), distinct.end()),
                   [&](const QString& marks, const QVector<QVariant>& values) {
                       std::vector<RollRow> part = readStudents(
-                          conn, QStringLiteral("\"ID\" IN (") + marks + QLatin1Char(')'), values,
-                          leftGroup);
+                          conn, QStringLiteral("\"ID\" IN (") + marks + QLatin1Char(')') + also,
+                          values, leftGroup);
                       std::move(part.begin(), part.end(), std::back_inserter(rows));
                   });
     return rows;
@@ -203,15 +206,21 @@ RollCall RollCall::load(const std::shared_ptr<Connection>& conn, const QDate& da
     roll.m_group = group;
     const QString iso = day.toString(Qt::ISODate);
 
+    // Students who have left by the day are no longer called.
+    const QString there = conn->hasTable(QStringLiteral("Students Left"))
+                              ? QStringLiteral(" AND \"ID\" NOT IN ") + years::leftBy(day)
+                              : QString();
     switch (group.kind) {
     case RollGroup::Kind::Level:
-        roll.m_rows = readStudents(*conn, QStringLiteral("\"Level\" = ?"), {group.name}, false);
+        roll.m_rows =
+            readStudents(*conn, QStringLiteral("\"Level\" = ?") + there, {group.name}, false);
         break;
     case RollGroup::Kind::Room:
-        roll.m_rows = readStudents(*conn, QStringLiteral("\"Room\" = ?"), {group.name}, false);
+        roll.m_rows =
+            readStudents(*conn, QStringLiteral("\"Room\" = ?") + there, {group.name}, false);
         break;
     case RollGroup::Kind::Students:
-        roll.m_rows = readStudentsById(*conn, group.students, false);
+        roll.m_rows = readStudentsById(*conn, group.students, false, there);
         break;
     }
     roll.m_keepsNotes = conn->hasTable(kNotesTable);
@@ -535,20 +544,9 @@ RollClasses rollClasses(const std::shared_ptr<Connection>& conn)
     collator.setCaseSensitivity(Qt::CaseInsensitive);
     collator.setNumericMode(true);
     RollClasses classes;
-    // The school's order is the levels list's (Kindergarten before Grade 1),
-    // not the alphabet's.
-    for (const QString& title :
-         read(QStringLiteral("SELECT \"Title\" FROM \"Levels\" WHERE \"Title\" <> '' ORDER BY "
-                             "\"ID\"")))
-        if (!classes.levels.contains(title))
-            classes.levels << title;
-    QStringList unlisted;
-    for (const QString& level :
-         read(QStringLiteral("SELECT DISTINCT \"Level\" FROM \"Students\" WHERE \"Level\" <> ''")))
-        if (!classes.levels.contains(level))
-            unlisted << level;
-    std::sort(unlisted.begin(), unlisted.end(), collator);
-    classes.levels << unlisted;
+    // The school's order (Kindergarten before Grade 1), not the alphabet's;
+    // then the levels students have that the list lacks.
+    classes.levels = years::levelTitlesInOrder(*conn);
     classes.rooms =
         read(QStringLiteral("SELECT DISTINCT \"Room\" FROM \"Students\" WHERE \"Room\" <> ''"));
     std::sort(classes.rooms.begin(), classes.rooms.end(), collator);

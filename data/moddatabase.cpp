@@ -677,8 +677,11 @@ void UpgradeDatabase(const QString& databasePath)
     // One whose history is older than the servers' logins gets their column.
     const bool addHistoryUser = !addHistory && history::isKept(*conn) && !conn->isReadOnly() &&
                                 !hasColumn(QStringLiteral("History"), QStringLiteral("User"));
+    // One from before the school years gets them, its students' levels and
+    // rooms as this year's.
+    const bool addYears = !conn->hasTable(QStringLiteral("School Years")) && !conn->isReadOnly();
     if (rewrite.isEmpty() && !addHistory && !addRollCall && !addNotes && !addAccounts && !addMail &&
-        !addMailRecipients && !addLeavers && !addHistoryUser)
+        !addMailRecipients && !addLeavers && !addHistoryUser && !addYears)
         return;
     if (!rewrite.isEmpty() && conn->isReadOnly())
         throw AppError(QStringLiteral("The database '%1' is read-only, so its saved queries could "
@@ -717,6 +720,8 @@ void UpgradeDatabase(const QString& databasePath)
         }
         if (addLeavers)
             conn->execScript(schemaSection(QStringLiteral("Leavers")));
+        if (addYears)
+            conn->execScript(schemaSection(QStringLiteral("School years")));
         conn->commit();
     } catch (...) {
         conn->rollback();

@@ -56,6 +56,12 @@ const Query kStudent[] = {
         FROM "Account Payments" pm JOIN "Account Payers" p ON p."ID" = pm."Payer"
         WHERE p."Student" = ? ORDER BY pm."ID")",
      {"Amount"}},
+    {"School years", "Student Years",
+     R"(SELECT y."Name" AS "School Year", y."Starts", y."Ends", t."Level", t."Room", t."Repeats"
+        FROM "Student Years" t JOIN "School Years" y ON y."ID" = t."Year"
+        WHERE t."Student" = ? ORDER BY y."Starts")"},
+    {"Left the school", "Students Left",
+     R"(SELECT "Left On" FROM "Students Left" WHERE "Student" = ?)"},
     {"History of changes", "History",
      R"(SELECT "When", "Table", "Row", "Action", "Field", "Old", "New", "Origin" FROM "History"
         WHERE "Student" = ? ORDER BY "ID")"},

@@ -1,6 +1,8 @@
 #include "reportcatalogue.h"
 
 #include "apperror.h"
+#include "connection.h"
+#include "environment.h"
 #include "frmattendancebydate.h"
 #include "interaction.h"
 #include "moddatabase.h"
@@ -8,6 +10,7 @@
 #include "reportengine.h"
 #include "reportpreview.h"
 #include "reportsheet.h"
+#include "schoolyears.h"
 #include "searchfilter.h"
 
 #include <QPointer>
@@ -59,7 +62,8 @@ const QString kByRoom =
 
 const QString kAddresses = QStringLiteral(
     "SELECT [File As], [Student Name], Address, City, [State/Province], [ZIP/Postal Code], "
-    "[Country/Region] FROM [Students Extended] ORDER BY [Student Name] COLLATE NOCASE ASC");
+    "[Country/Region] FROM [Students Extended]");
+const QString kAddressOrder = QStringLiteral(" ORDER BY [Student Name] COLLATE NOCASE ASC");
 
 // The phones in one text: "mobile/" when there is a mobile phone, then the
 // home phone, then "/business" when there is a business phone.
@@ -114,10 +118,45 @@ RecordsetPtr openSource(const QString& sql, const QVector<QVariant>& params = {}
     return OpenRecordset(sql, params, DbConnection, adUseClient, adOpenStatic, adLockReadOnly);
 }
 
-RecordsetPtr selectStudents(const QString& clause)
+// The students a report lists: those still at the school unless the scope
+// asks for those who have left too.
+QString stillThere(const ReportScope& scope)
 {
-    return SelectRecords(QStringLiteral("[Students Extended]"), DbConnection, clause,
+    if (scope.withLeavers || !DbConnection ||
+        !DbConnection->hasTable(QStringLiteral("Students Left")))
+        return QString();
+    return QStringLiteral(" WHERE [ID] NOT IN ") + years::leftBy(env::today()) + QLatin1Char(' ');
+}
+
+RecordsetPtr selectStudents(const QString& clause, const ReportScope& scope)
+{
+    const QString where = stillThere(scope).trimmed() + QLatin1Char(' ');
+    return SelectRecords(QStringLiteral("[Students Extended]"), DbConnection, where + clause,
                          QStringLiteral("*"), adUseClient, adOpenStatic, adLockReadOnly);
+}
+
+// A past year as it was: the students who were at the school then, with the
+// level and room they had, in the columns of the students' list.
+RecordsetPtr selectStudentsOfYear(qint64 year, const QString& clause)
+{
+    QStringList columns;
+    {
+        Statement st(*DbConnection,
+                     QStringLiteral("SELECT * FROM \"Students Extended\" WHERE 1 = 0"));
+        st.bindAll({});
+        st.step();
+        for (int i = 0; i < st.columnCount(); ++i) {
+            const QString name = st.columnName(i);
+            const bool kept = name == QLatin1String("Level") || name == QLatin1String("Room");
+            columns << (kept ? QStringLiteral("y.") : QStringLiteral("e.")) + quoteIdentifier(name);
+        }
+    }
+    return OpenRecordset(
+        QStringLiteral("SELECT * FROM (SELECT ") + columns.join(QStringLiteral(", ")) +
+            QStringLiteral(" FROM \"Students Extended\" e JOIN \"Student Years\" y ON "
+                           "y.\"Student\" = e.\"ID\" WHERE y.\"Year\" = ?) x ") +
+            clause,
+        {year}, DbConnection, adUseClient, adOpenStatic, adLockReadOnly);
 }
 
 // The report object of each menu entry: the preview that shows it, while open.
@@ -173,7 +212,7 @@ std::vector<reports::Page> PreparedReport::layOut(const QDate& today,
 }
 
 PreparedReport prepareMenuReport(int index, const QString& searchFilter, const QString& searchText,
-                                 const ReportStep& step)
+                                 const ReportStep& step, const ReportScope& scope)
 {
     const ReportEntry* entry = reportEntry(index);
     PreparedReport report;
@@ -187,26 +226,28 @@ PreparedReport prepareMenuReport(int index, const QString& searchFilter, const Q
         case 1:
         case 2:
         case 7:
-            rows = selectStudents(kByName);
+            rows = selectStudents(kByName, scope);
             break;
         case 3:
-            rows = openSource(kEmergencyStudents);
+            rows = openSource(kEmergencyStudents + stillThere(scope));
             guardians = openSource(kEmergencyGuardians);
             break;
         case 4:
             rows = openSource(kGuardians);
             break;
         case 5:
-            rows = openSource(kAddresses);
+            rows = openSource(kAddresses + stillThere(scope) + kAddressOrder);
             break;
         case 6:
             rows = openSource(kAttendance + kAttendanceOrder);
             break;
         case 8:
-            rows = selectStudents(kByLevel);
+            rows = scope.year ? selectStudentsOfYear(scope.year, kByLevel)
+                              : selectStudents(kByLevel, scope);
             break;
         case 9:
-            rows = selectStudents(kByRoom);
+            rows = scope.year ? selectStudentsOfYear(scope.year, kByRoom)
+                              : selectStudents(kByRoom, scope);
             break;
         }
     });
@@ -279,7 +320,7 @@ PreparedReport prepareAttendanceReport(const std::optional<DateRange>& days, con
 }
 
 void showReportFromMenu(int index, const QString& searchFilter, const QString& searchText,
-                        QWidget* owner)
+                        QWidget* owner, const ReportScope& scope)
 {
     ErrorTrap trap(QStringLiteral("Form1"), QStringLiteral("submnuReport_Click"));
     if (index == 6) {
@@ -290,7 +331,7 @@ void showReportFromMenu(int index, const QString& searchFilter, const QString& s
         return;
     }
     const PreparedReport report =
-        prepareMenuReport(index, searchFilter, searchText, trapSteps(trap));
+        prepareMenuReport(index, searchFilter, searchText, trapSteps(trap), scope);
     trap.step([&] {
         std::vector<reports::Page> pages = report.layOut();
         QPointer<reports::ReportPreview>& preview = openPreviews()[index];

@@ -55,6 +55,14 @@ struct PreparedReport {
                                       const reports::TextMeasurer& measurer) const;
 };
 
+// Which students the reports about students list: those still at the
+// school, unless those who have left are asked for too; reports 8 and 9 may
+// show a past school year as it was (its students, levels and rooms).
+struct ReportScope {
+    bool withLeavers = false;
+    qint64 year = 0; // a school year's ID; 0 for the students as they are now
+};
+
 // The report of menu entry `index` over the shared connection, as steps of
 // the caller's procedure: open the source, apply the search, bind, title,
 // orientation. The search applies only when `searchFilter` is more than
@@ -63,7 +71,7 @@ struct PreparedReport {
 // rows reject fails its step and leaves them unfiltered. Entry 6 gives every
 // attendance entry. Any other index fails the first step and gives no rows.
 PreparedReport prepareMenuReport(int index, const QString& searchFilter, const QString& searchText,
-                                 const ReportStep& step);
+                                 const ReportStep& step, const ReportScope& scope = {});
 
 // Attendance days from `from` to `to`, both included.
 struct DateRange {
@@ -81,6 +89,6 @@ PreparedReport prepareAttendanceReport(const std::optional<DateRange>& days,
 // Form1.submnuReport_Click. Choosing a report whose preview is still open
 // shows the fresh data in that same preview.
 void showReportFromMenu(int index, const QString& searchFilter, const QString& searchText,
-                        QWidget* owner);
+                        QWidget* owner, const ReportScope& scope = {});
 
 } // namespace corvane

@@ -6,11 +6,13 @@
 #include "historyrevert.h"
 #include "interaction.h"
 #include "pushbutton.h"
+#include "schoolyears.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLocale>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -78,10 +80,36 @@ frmStudentHistory::frmStudentHistory(std::shared_ptr<Connection> conn, qint64 st
     auto* buttons = new QHBoxLayout();
     buttons->addStretch();
     buttons->addWidget(CloseButton);
+    YearList = new QTableWidget(0, 3, this);
+    YearList->setObjectName(QStringLiteral("YearList"));
+    YearList->setHorizontalHeaderLabels(
+        {QStringLiteral("School Year"), QStringLiteral("Level"), QStringLiteral("Room")});
+    YearList->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    YearList->setSelectionBehavior(QAbstractItemView::SelectRows);
+    YearList->verticalHeader()->hide();
+    YearList->horizontalHeader()->setStretchLastSection(true);
+    Pages = new QTabWidget(this);
+    Pages->addTab(List, QStringLiteral("Changes"));
+    Pages->addTab(YearList, QStringLiteral("Level and Room by Year"));
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(List);
+    layout->addWidget(Pages);
     layout->addLayout(buttons);
     fill();
+    fillYears();
+}
+
+void frmStudentHistory::fillYears()
+{
+    const QList<years::YearPlace> places = years::placesOf(*m_conn, m_student);
+    YearList->setRowCount(0);
+    YearList->setRowCount(int(places.size()));
+    for (int r = 0; r < places.size(); ++r) {
+        const years::YearPlace& p = places[r];
+        const QStringList cells{p.year.name, p.level, p.room};
+        for (int c = 0; c < cells.size(); ++c)
+            YearList->setItem(r, c, new QTableWidgetItem(cells[c]));
+    }
+    YearList->resizeColumnsToContents();
 }
 
 void frmStudentHistory::fill()

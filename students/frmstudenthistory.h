@@ -6,6 +6,7 @@
 #include <memory>
 
 class QTableWidget;
+class QTabWidget;
 class QPushButton;
 
 namespace corvane {
@@ -13,19 +14,23 @@ namespace corvane {
 class Connection;
 
 // The changes of one student and of its guardian links, attendance and
-// financial entries, newest first, each with a button that undoes it.
+// financial entries, newest first, each with a button that undoes it; and on
+// a page of its own the student's level and room in each school year.
 class frmStudentHistory : public QDialog {
     Q_OBJECT
 public:
     frmStudentHistory(std::shared_ptr<Connection> conn, qint64 studentId,
                       QWidget* parent = nullptr);
 
-    QTableWidget* List;
+    QTabWidget* Pages;      // "Changes", "Level and Room by Year"
+    QTableWidget* List;     // the changes
+    QTableWidget* YearList; // year, level, room, earliest first
     QPushButton* CloseButton;
     // True once a change was undone, so the student window reads its row again.
     bool changed() const { return m_changed; }
 
     void fill();
+    void fillYears();
     // Undoes the change shown in `row`, asking first when the field changed since.
     void revertRow(int row);
 

@@ -348,6 +348,11 @@ const QStringList& companionTableNames()
                                       QStringLiteral("Mail Outbox"),
                                       QStringLiteral("Mail Outbox Students"),
                                       QStringLiteral("Students Left"),
+                                      QStringLiteral("Level Order"),
+                                      QStringLiteral("School Years"),
+                                      QStringLiteral("Student Years"),
+                                      QStringLiteral("Year Steps"),
+                                      QStringLiteral("Year Step Students"),
                                       kHistory};
     return names;
 }

@@ -539,17 +539,20 @@ QStringList captionsOf(const QList<QAction*>& actions)
 void TestForm1::menuBarHoldsTheEntriesWithTheirKeys()
 {
     Form1 form;
-    QCOMPARE(captionsOf(form.MenuBar->actions()), QStringList({"File", "Edit", "Tools", "Help"}));
+    QCOMPARE(captionsOf(form.MenuBar->actions()),
+             QStringList({"File", "Edit", "View", "Tools", "Help"}));
     QCOMPARE(captionsOf(form.mnuEdit->actions()), QStringList({"Recently Deleted…"}));
+    QCOMPARE(captionsOf(form.mnuView->actions()),
+             QStringList({"Show Students Who Have Left", "Level and Room Reports For"}));
     QCOMPARE(
         captionsOf(form.mnuFile->actions()),
         QStringList({"Back Up Now…", "Restore from Backup…", "Backup Settings…", "Import Students…",
                      "Import Guardians…", "Export List…", "Connect to Server…", "Use Local File",
                      "Mail Settings…", "Open Data Folder", "Exit [Ctrl+Q]"}));
-    QCOMPARE(
-        captionsOf(form.mnuTools->actions()),
-        QStringList({"Take Attendance… [Ctrl+T]", "Fees…", "Invoices…", "Accounts…", "Reminders…",
-                     "Send Messages…", "Erase Personal Data…", "Staff Access…"}));
+    QCOMPARE(captionsOf(form.mnuTools->actions()),
+             QStringList({"Take Attendance… [Ctrl+T]", "Fees…", "Invoices…", "Accounts…",
+                          "Reminders…", "Send Messages…", "New School Year…",
+                          "Erase Personal Data…", "Staff Access…"}));
     QCOMPARE(captionsOf(form.mnuHelp->actions()), QStringList({"Language", "About Corvane"}));
     QStringList languages = captionsOf(form.mnuHelpLanguage->actions());
     QCOMPARE(languages.takeFirst(), QString("As the System"));

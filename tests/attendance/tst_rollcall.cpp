@@ -37,6 +37,8 @@ private slots:
     void classesOffered();
     void nameWithABlankPart_data();
     void nameWithABlankPart();
+    void studentsWhoHaveLeftAreNotCalled_data() { addEngines(); }
+    void studentsWhoHaveLeftAreNotCalled();
     void notesAreKeptWithTheEntry_data() { addEngines(); }
     void notesAreKeptWithTheEntry();
     void noteWithoutItsTableIsRefusedWhole_data() { addEngines(); }
@@ -539,6 +541,31 @@ void TestRollCall::nameWithABlankPart()
     // Filed by the name shown: after Adams, before "Baker, Ben".
     const RollCall roll = RollCall::load(m_db->conn(), m_class->day, RollGroup::level("Grade 3"));
     QCOMPARE(roll.rowOfStudent(id), 1);
+}
+
+// A student who has left by the day is not called, by level, by room or
+// picked out by a search; one who leaves later still is.
+void TestRollCall::studentsWhoHaveLeftAreNotCalled()
+{
+    onEngine();
+    const QDate day = m_class->day;
+    const qint64 gone =
+        m_db->addStudent({{"First Name", "Gus"}, {"Level", "Grade 3"}, {"Room", "Room 12"}});
+    const qint64 leaving =
+        m_db->addStudent({{"First Name", "Lou"}, {"Level", "Grade 3"}, {"Room", "Room 12"}});
+    m_db->insert("Students Left", {{"Student", gone}, {"Left On", day.toString(Qt::ISODate)}});
+    m_db->insert("Students Left",
+                 {{"Student", leaving}, {"Left On", day.addDays(1).toString(Qt::ISODate)}});
+    // Nor when the main list's search picked the students out.
+    for (const RollGroup& group : {RollGroup::level("Grade 3"), RollGroup::room("Room 12"),
+                                   RollGroup::of({gone, leaving})}) {
+        const RollCall roll = RollCall::load(m_db->conn(), day, group);
+        QCOMPARE(roll.rowOfStudent(gone), -1);
+        QVERIFY(roll.rowOfStudent(leaving) >= 0);
+        // On a day before, the student was still at the school.
+        const RollCall before = RollCall::load(m_db->conn(), day.addDays(-1), group);
+        QVERIFY(before.rowOfStudent(gone) >= 0);
+    }
 }
 
 // A note typed beside a student's status is stored with the day's entry,

@@ -953,8 +953,9 @@ void TestDatabase::sqliteShellReadsEveryTableAndView()
                              "AND name NOT LIKE 'sqlite_%'");
     while (st.step())
         names << st.column(0).toString();
-    // 13 of the register, 13 of the accounts, the mail outbox and its students, the leavers
-    QCOMPARE(names.size(), 29);
+    // 13 of the register, 13 of the accounts, the mail outbox and its students, the leavers,
+    // and 5 of the school years
+    QCOMPARE(names.size(), 34);
     for (const QString& name : names) {
         QProcess p;
         p.start(shell, {"-batch", "-bail", db.path(), "SELECT * FROM " + quoteIdentifier(name)});

@@ -126,6 +126,17 @@ void TestStaffRoles::psqlSeesWhatTheRoleAllows_data()
     row("teacher: writes history", "alice",
         "INSERT INTO public.\"History\" (\"Table\", \"Action\") VALUES ('Students', 'insert')",
         false);
+    // The levels' order and the school years serve the roll call and the
+    // reports; the year step's own record of its moves is the office's.
+    row("teacher: levels' order", "alice", "SELECT count(*) FROM public.\"Level Order\"", true,
+        "0");
+    row("teacher: school years", "alice",
+        "SELECT count(*) FROM public.\"School Years\" JOIN public.\"Student Years\" ON true", true,
+        "0");
+    row("teacher: year step's moves", "alice", "SELECT * FROM public.\"Year Step Students\"",
+        false);
+    row("accounts: school years", "bob", "SELECT count(*) FROM public.\"Student Years\"", true,
+        "0");
     // Accounts: money and contacts, nothing medical.
     row("accounts: money", "bob", "SELECT \"Description\" FROM \"Financial\"", true, "Term fee");
     row("accounts: medical column", "bob", "SELECT \"Allergies\" FROM public.\"Students\"", false);

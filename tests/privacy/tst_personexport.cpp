@@ -224,6 +224,14 @@ void TestPersonExport::holdsThePersonAndNoOneElse()
 // the photo comes back byte for byte.
 void TestPersonExport::everyRowOfTheStudentIsThere()
 {
+    // Ann's year at the school, and the day she left.
+    m_conn->exec("INSERT INTO \"School Years\" (Name, Starts, Ends) VALUES ('2026-2027', "
+                 "'2026-09-01', '2027-08-31')");
+    m_conn->exec("INSERT INTO \"Student Years\" (Student, Year, Level, Room) VALUES (?, (SELECT "
+                 "max(ID) FROM \"School Years\"), 'Grade 4', 'R4')",
+                 {m_ann});
+    m_conn->exec("INSERT INTO \"Students Left\" (Student, \"Left On\") VALUES (?, '2027-08-20')",
+                 {m_ann});
     const QString zip = m_out.filePath(QStringLiteral("ann.zip"));
     privacy::writePersonArchive(
         privacy::collectPerson(*m_conn, privacy::PersonKind::Student, m_ann), zip);
@@ -242,6 +250,11 @@ void TestPersonExport::everyRowOfTheStudentIsThere()
              count("SELECT count(*) FROM History WHERE Student = ?"));
     QCOMPARE(rowsOf(u.json, "Messages").size(), 1);
     QCOMPARE(rowsOf(u.json, "Guardians linked").size(), 1);
+    QCOMPARE(rowsOf(u.json, "School years").size(), 1);
+    QCOMPARE(rowsOf(u.json, "School years").first().toObject().value("Level").toString(),
+             QStringLiteral("Grade 4"));
+    QCOMPARE(rowsOf(u.json, "Left the school").first().toObject().value("Left On").toString(),
+             QStringLiteral("2027-08-20"));
     QCOMPARE(rowsOf(u.json, "Invoice lines").first().toObject().value("Amount").toString(),
              QStringLiteral("10.00"));
     const QByteArray photo = QByteArray::fromBase64(u.json.value("person")

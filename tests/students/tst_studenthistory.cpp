@@ -6,9 +6,12 @@
 #include "frmstudenthistory.h"
 #include "frmstudentinformation.h"
 #include "history.h"
+#include "levelorder.h"
+#include "schoolyears.h"
 #include "scriptedinteraction.h"
 #include "testdb.h"
 #include "testserver.h"
+#include "yearstep.h"
 
 #include <QPushButton>
 #include <QTableWidget>
@@ -63,6 +66,8 @@ private slots:
     void revertAsksWhenChangedSince();
     void linksAttendanceAndMoneyAreListed_data();
     void linksAttendanceAndMoneyAreListed();
+    void levelAndRoomByYearAreListed_data();
+    void levelAndRoomByYearAreListed();
 
 private:
     void addEngines();
@@ -212,6 +217,48 @@ void TestStudentHistory::linksAttendanceAndMoneyAreListed()
         shown << h.List->item(r, 1)->text();
     QCOMPARE(shown, QStringList({"Financial entry: Income", "Financial entry added",
                                  "Attendance added", "Guardian link added", "Student added"}));
+}
+
+void TestStudentHistory::levelAndRoomByYearAreListed_data()
+{
+    addEngines();
+}
+
+// Each school year with the level and room the student had in it, the year
+// under way as the student is now; a move to a new year undone is gone again.
+void TestStudentHistory::levelAndRoomByYearAreListed()
+{
+    Fixture fx(registerUri());
+    Connection& c = *fx.db.conn();
+    const qint64 g1 = fx.db.insert("Levels", {{"Title", "Grade 1"}});
+    const qint64 g2 = fx.db.insert("Levels", {{"Title", "Grade 2"}});
+    c.begin();
+    years::saveLevelOrder(c,
+                          {{g1, "Grade 1", 1, g2, false, {}}, {g2, "Grade 2", 2, 0, true, "R2"}});
+    c.commit();
+    const qint64 id =
+        fx.db.addStudent({{"First Name", "Ann"}, {"Level", "Grade 1"}, {"Room", "A"}});
+    const years::SchoolYear first = years::currentYear(c, QDate(2026, 9, 1));
+    const auto shown = [&] {
+        frmStudentHistory h(fx.db.conn(), id);
+        QStringList rows;
+        for (int r = 0; r < h.YearList->rowCount(); ++r)
+            rows << QStringList({h.YearList->item(r, 0)->text(), h.YearList->item(r, 1)->text(),
+                                 h.YearList->item(r, 2)->text()})
+                        .join(u'|');
+        return rows;
+    };
+    QCOMPARE(shown(), QStringList({"2026-2027|Grade 1|A"}));
+    const auto made = [] { return QString(); };
+    years::takeYearStep(c, years::planYearStep(c, years::yearAfter(first), QDate(2027, 8, 20)),
+                        made);
+    QCOMPARE(fx.db.scalar("SELECT Room FROM Students WHERE ID = ?", {id}).toString(),
+             QString("R2"));
+    QCOMPARE(shown(), QStringList({"2026-2027|Grade 1|A", "2027-2028|Grade 2|R2"}));
+    years::undoYearStep(c, made);
+    QCOMPARE(shown(), QStringList({"2026-2027|Grade 1|A"}));
+    QCOMPARE(fx.db.scalar("SELECT Level FROM Students WHERE ID = ?", {id}).toString(),
+             QString("Grade 1"));
 }
 
 QTEST_MAIN(TestStudentHistory)

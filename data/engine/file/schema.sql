@@ -1698,3 +1698,77 @@ CREATE TABLE IF NOT EXISTS "Students Left" (
 );
 CREATE UNIQUE INDEX IF NOT EXISTS "Students Left Student" ON "Students Left" ("Student");
 -- END Leavers
+
+-- BEGIN School years
+-- The levels in the school's order, each with the level its students move up
+-- to (or the mark that they leave) and, when it has one, the room it is
+-- taught in. Apart from "Levels", whose window shows every column it has.
+CREATE TABLE IF NOT EXISTS "Level Order" (
+    "ID" INTEGER PRIMARY KEY AUTOINCREMENT,
+    "Level" INTEGER NOT NULL,
+    "Position" INTEGER NOT NULL,
+    "Next Level" INTEGER,
+    "Leaves" INTEGER NOT NULL DEFAULT 0,
+    "Room" TEXT
+);
+CREATE UNIQUE INDEX IF NOT EXISTS "Level Order Level" ON "Level Order" ("Level");
+
+-- The school years, and each student's level and room in every one of them.
+-- The current year is the one that starts last; the students' own row holds
+-- its level and room as they are now.
+CREATE TABLE IF NOT EXISTS "School Years" (
+    "ID" INTEGER PRIMARY KEY AUTOINCREMENT,
+    "Name" TEXT NOT NULL,
+    "Starts" DATE NOT NULL,
+    "Ends" DATE NOT NULL
+);
+CREATE TABLE IF NOT EXISTS "Student Years" (
+    "ID" INTEGER PRIMARY KEY AUTOINCREMENT,
+    "Student" INTEGER NOT NULL,
+    "Year" INTEGER NOT NULL,
+    "Level" TEXT,
+    "Room" TEXT,
+    "Repeats" INTEGER NOT NULL DEFAULT 0
+);
+CREATE UNIQUE INDEX IF NOT EXISTS "Student Years Pair" ON "Student Years" ("Year", "Student");
+CREATE INDEX IF NOT EXISTS "Student Years Student" ON "Student Years" ("Student");
+
+-- The last move to a new year, with what it changed of each student, so
+-- that it can be undone while nothing has changed since.
+CREATE TABLE IF NOT EXISTS "Year Steps" (
+    "ID" INTEGER PRIMARY KEY AUTOINCREMENT,
+    "From Year" INTEGER NOT NULL,
+    "To Year" INTEGER NOT NULL,
+    "Made At" TEXT NOT NULL,
+    "History Mark" INTEGER NOT NULL DEFAULT 0,
+    "Leavers Count" INTEGER NOT NULL DEFAULT 0,
+    "Leavers Mark" INTEGER NOT NULL DEFAULT 0
+);
+CREATE TABLE IF NOT EXISTS "Year Step Students" (
+    "ID" INTEGER PRIMARY KEY AUTOINCREMENT,
+    "Step" INTEGER NOT NULL,
+    "Student" INTEGER NOT NULL,
+    "Old Level" TEXT,
+    "Old Room" TEXT,
+    "New Level" TEXT,
+    "New Room" TEXT,
+    "Left On" DATE
+);
+CREATE UNIQUE INDEX IF NOT EXISTS "Year Step Students Pair"
+    ON "Year Step Students" ("Step", "Student");
+
+-- An older register with students starts its first year as the one holding
+-- today (September to August), with every student still there at its level and
+-- room. An empty one gets its year when it is first asked for.
+INSERT INTO "School Years" ("Name", "Starts", "Ends")
+SELECT y || '-' || (y + 1), y || '-09-01', (y + 1) || '-08-31'
+FROM (SELECT CAST(strftime('%Y', 'now', 'localtime') AS INTEGER) -
+             CASE WHEN CAST(strftime('%m', 'now', 'localtime') AS INTEGER) < 9 THEN 1 ELSE 0
+             END AS y)
+WHERE EXISTS (SELECT 1 FROM "Students") AND NOT EXISTS (SELECT 1 FROM "School Years");
+INSERT INTO "Student Years" ("Student", "Year", "Level", "Room")
+SELECT s."ID", y."ID", s."Level", s."Room" FROM "Students" s, "School Years" y
+WHERE y."ID" = (SELECT max("ID") FROM "School Years")
+  AND NOT EXISTS (SELECT 1 FROM "Student Years" t WHERE t."Year" = y."ID")
+  AND s."ID" NOT IN (SELECT "Student" FROM "Students Left" WHERE "Left On" < y."Starts");
+-- END School years

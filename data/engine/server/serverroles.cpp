@@ -35,6 +35,11 @@ constexpr Policy kPolicies[] = {
     {"Financial", Grant::None, Grant::Write},
     {"Levels", Grant::Read, Grant::Read},
     {"Students Left", Grant::Read, Grant::Read},
+    // The levels' order and the years, read by the roll call, the reports and
+    // a student's history; the year step's record of its moves is Office's.
+    {"Level Order", Grant::Read, Grant::Read},
+    {"School Years", Grant::Read, Grant::Read},
+    {"Student Years", Grant::Read, Grant::Read},
     {"Corvane Changes", Grant::Read, Grant::Read},
     {"Corvane Schema", Grant::Read, Grant::Read},
     {"Mail Outbox", Grant::None, Grant::Write},

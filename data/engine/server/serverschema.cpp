@@ -24,8 +24,9 @@ struct Step {
     const char* section;
 };
 constexpr Step kSteps[] = {
-    {2, "History"}, {3, "Roll call"},       {4, "Attendance notes"}, {5, "Accounts"},
-    {6, "Mail"},    {7, "Mail recipients"}, {8, "Leavers"},          {9, "Roles"},
+    {2, "History"},  {3, "Roll call"}, {4, "Attendance notes"},
+    {5, "Accounts"}, {6, "Mail"},      {7, "Mail recipients"},
+    {8, "Leavers"},  {9, "Roles"},     {10, "School years"},
 };
 
 } // namespace
