@@ -27,7 +27,7 @@ namespace corvane {
 
 void Form1::createYearMenus()
 {
-    mnuView = MenuBar->addMenu(QStringLiteral("&View"));
+    mnuView = MenuBar->addMenu(tr("&View"));
     mnuViewShowLeavers = mnuView->addAction(tr("Show Students Who &Have Left"));
     mnuViewShowLeavers->setCheckable(true);
     connect(mnuViewShowLeavers, &QAction::triggered, this, &Form1::mnuViewShowLeavers_Click);
