@@ -179,6 +179,13 @@ private:
     // Greys out what the register's engine, or this login's role on a
     // server, does not allow.
     void showRights();
+    // Runs `work` holding the file's writer lock, once an import or a
+    // restore under way has finished (nothing runs when the wait is given
+    // up); on a server the server keeps writers apart.
+    void holdingWriterLock(const std::function<void()>& work);
+    // The verified backup a change to the whole register makes first, with
+    // its progress shown, for a window to call.
+    std::function<QString()> backupBeforeChange();
     // Damage met in the register file while the program works: when the file
     // fails the full check, nothing more is written to it, the windows over
     // the list close, and it goes aside as at start (the newest good backup

@@ -178,6 +178,27 @@ void Form1::mnuEditRecentlyDeleted_Click()
         trap.step([&] { BindToGrid(SearchText); });
 }
 
+void Form1::holdingWriterLock(const std::function<void()>& work)
+{
+    // One writer at a time on the file: an import or a restore waits.
+    std::unique_ptr<WriterLock> lock;
+    if (!DbConnection->isServer()) {
+        lock = std::make_unique<WriterLock>(env::dataFolder());
+        ProgressDialog waiting(this);
+        if (!takeWriterLockInWindow(*lock, waiting))
+            return;
+    }
+    work();
+}
+
+std::function<QString()> Form1::backupBeforeChange()
+{
+    return [this] {
+        ProgressDialog progress(this);
+        return backUpBeforeChange(*DbConnection, progress);
+    };
+}
+
 void Form1::mnuToolsErasePersonalData_Click()
 {
     ErrorTrap trap(objectName(), QStringLiteral("mnuToolsErasePersonalData_Click"));
@@ -185,23 +206,11 @@ void Form1::mnuToolsErasePersonalData_Click()
         return;
     int erased = 0;
     trap.step([&] {
-        // One writer at a time on the file: an import or a restore waits.
-        std::unique_ptr<WriterLock> lock;
-        if (!DbConnection->isServer()) {
-            lock = std::make_unique<WriterLock>(env::dataFolder());
-            ProgressDialog waiting(this);
-            if (!takeWriterLockInWindow(*lock, waiting))
-                return;
-        }
-        frmErasePersonalData window(
-            DbConnection,
-            [this] {
-                ProgressDialog progress(this);
-                return backUpBeforeChange(*DbConnection, progress);
-            },
-            this);
-        interaction().showModal(&window, this);
-        erased = window.erased();
+        holdingWriterLock([&] {
+            frmErasePersonalData window(DbConnection, backupBeforeChange(), this);
+            interaction().showModal(&window, this);
+            erased = window.erased();
+        });
     });
     if (erased > 0)
         trap.step([&] { BindToGrid(SearchText); });

@@ -11,13 +11,10 @@
 #include "interaction.h"
 #include "moddatabase.h"
 #include "modutils.h"
-#include "progressdialog.h"
 #include "readonlyregister.h"
 #include "recordset.h"
-#include "registerinuse.h"
 #include "schoolyears.h"
 #include "shortdate.h"
-#include "writerlock.h"
 
 #include <QActionGroup>
 #include <QMenu>
@@ -110,23 +107,11 @@ void Form1::mnuToolsNewSchoolYear_Click()
         return;
     bool changed = false;
     trap.step([&] {
-        // One writer at a time on the file: an import or a restore waits.
-        std::unique_ptr<WriterLock> lock;
-        if (!DbConnection->isServer()) {
-            lock = std::make_unique<WriterLock>(env::dataFolder());
-            ProgressDialog waiting(this);
-            if (!takeWriterLockInWindow(*lock, waiting))
-                return;
-        }
-        frmNewSchoolYear window(
-            DbConnection,
-            [this] {
-                ProgressDialog progress(this);
-                return backUpBeforeChange(*DbConnection, progress);
-            },
-            env::today(), this);
-        interaction().showModal(&window, this);
-        changed = window.changed();
+        holdingWriterLock([&] {
+            frmNewSchoolYear window(DbConnection, backupBeforeChange(), env::today(), this);
+            interaction().showModal(&window, this);
+            changed = window.changed();
+        });
     });
     if (changed) {
         m_reportYear = 0;

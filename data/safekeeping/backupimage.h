@@ -19,4 +19,10 @@ std::unique_ptr<SqliteFile> openBackup(const QString& path, const QByteArray& pa
 // checkDatabase on a file already open.
 Verdict checkOpened(SqliteFile& db, CheckDepth depth);
 
+// An encrypted backup decrypted into memory and checked in full: the copy
+// when it is sound (null otherwise), and the verdict. A wrong or missing
+// passphrase throws BackupCryptError: that is no damage to the backup.
+std::unique_ptr<SqliteFile> openCheckedBackup(const QString& path, const QByteArray& passphrase,
+                                              Verdict* verdict);
+
 } // namespace corvane::safekeeping

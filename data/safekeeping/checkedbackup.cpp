@@ -26,18 +26,8 @@ CheckedBackup::CheckedBackup(const QString& path, const QByteArray& passphrase)
         m_verdict = checkBackup(path, passphrase, &m_counts);
         return;
     }
-    std::unique_ptr<SqliteFile> db;
-    try {
-        db = openBackup(path, passphrase);
-    } catch (const BackupCryptError& e) {
-        if (e.reason() == BackupCryptError::Reason::WrongPassphrase ||
-            e.reason() == BackupCryptError::Reason::NoPassphrase)
-            throw;
-        m_verdict = {false, e.description()};
-        return;
-    }
-    m_verdict = checkOpened(*db, CheckDepth::Full);
-    if (!m_verdict.sound)
+    std::unique_ptr<SqliteFile> db = openCheckedBackup(path, passphrase, &m_verdict);
+    if (!db)
         return;
     m_counts = db->counts();
     m_held = std::move(db);

@@ -135,6 +135,16 @@ Verdict checkBackup(const QString& path, const QByteArray& passphrase, RowCounts
             *counts = countRows(path);
         return verdict;
     }
+    Verdict verdict;
+    const std::unique_ptr<SqliteFile> db = openCheckedBackup(path, passphrase, &verdict);
+    if (db && counts)
+        *counts = db->counts();
+    return verdict;
+}
+
+std::unique_ptr<SqliteFile> openCheckedBackup(const QString& path, const QByteArray& passphrase,
+                                              Verdict* verdict)
+{
     std::unique_ptr<SqliteFile> db;
     try {
         db = openBackup(path, passphrase);
@@ -142,12 +152,13 @@ Verdict checkBackup(const QString& path, const QByteArray& passphrase, RowCounts
         if (e.reason() == BackupCryptError::Reason::WrongPassphrase ||
             e.reason() == BackupCryptError::Reason::NoPassphrase)
             throw;
-        return {false, e.description()};
+        *verdict = {false, e.description()};
+        return nullptr;
     }
-    const Verdict verdict = checkOpened(*db, CheckDepth::Full);
-    if (verdict.sound && counts)
-        *counts = db->counts();
-    return verdict;
+    *verdict = checkOpened(*db, CheckDepth::Full);
+    if (!verdict->sound)
+        db.reset();
+    return db;
 }
 
 RowCounts countRows(const QString& path)
