@@ -135,6 +135,9 @@ void Form1::createMenuBar()
     SearchBox = new QLineEdit(searchHolder);
     SearchBox->setObjectName(QStringLiteral("SearchBox"));
     SearchBox->setPlaceholderText(tr("Search (Ctrl+F)"));
+    SearchBox->setAccessibleName(tr("Search"));
+    SearchBox->setAccessibleDescription(
+        tr("Narrows the list to the students whose details hold every word typed"));
     SearchBox->setClearButtonEnabled(true);
     SearchBox->setMinimumWidth(220);
     searchLayout->addWidget(SearchBox);

@@ -134,6 +134,8 @@ DataGrid::DataGrid(QWidget* parent)
 void DataGrid::setCaption(const QString& caption)
 {
     m_caption->setText(caption);
+    // A screen reader names the list by the caption above it.
+    m_view->setAccessibleName(caption);
 }
 QString DataGrid::caption() const
 {

@@ -322,6 +322,14 @@ Backups: %2%3</source>
         <source>Left on %1</source>
         <translation>غادر في %1</translation>
     </message>
+    <message>
+        <source>Search</source>
+        <translation>بحث</translation>
+    </message>
+    <message>
+        <source>Narrows the list to the students whose details hold every word typed</source>
+        <translation>يقصر القائمة على الطلاب الذين تحتوي بياناتهم على كل كلمة مكتوبة</translation>
+    </message>
 </context>
 <context>
     <name>corvane::YearMovesModel</name>

@@ -322,6 +322,14 @@ Sicherungen: %2%3</translation>
         <source>Left on %1</source>
         <translation>Abgegangen am %1</translation>
     </message>
+    <message>
+        <source>Search</source>
+        <translation>Suchen</translation>
+    </message>
+    <message>
+        <source>Narrows the list to the students whose details hold every word typed</source>
+        <translation>Beschränkt die Liste auf die Schüler, deren Angaben jedes eingegebene Wort enthalten</translation>
+    </message>
 </context>
 <context>
     <name>corvane::YearMovesModel</name>

@@ -322,6 +322,14 @@ Copias de seguridad: %2%3</translation>
         <source>Left on %1</source>
         <translation>Baja el %1</translation>
     </message>
+    <message>
+        <source>Search</source>
+        <translation>Buscar</translation>
+    </message>
+    <message>
+        <source>Narrows the list to the students whose details hold every word typed</source>
+        <translation>Reduce la lista a los alumnos cuyos datos contienen cada palabra escrita</translation>
+    </message>
 </context>
 <context>
     <name>corvane::YearMovesModel</name>

@@ -322,6 +322,14 @@ Sauvegardes : %2%3</translation>
         <source>Left on %1</source>
         <translation>Parti le %1</translation>
     </message>
+    <message>
+        <source>Search</source>
+        <translation>Rechercher</translation>
+    </message>
+    <message>
+        <source>Narrows the list to the students whose details hold every word typed</source>
+        <translation>Réduit la liste aux élèves dont les informations contiennent chaque mot saisi</translation>
+    </message>
 </context>
 <context>
     <name>corvane::YearMovesModel</name>
