@@ -119,6 +119,7 @@ Form1::Form1(QWidget* parent) : QWidget(parent)
     StatusBar = new QStatusBar(this);
     StatusLine = new QLabel(StatusBar);
     StatusLine->setObjectName(QStringLiteral("StatusLine"));
+    StatusLine->setAccessibleName(tr("Status"));
     StatusLine->setFont(QApplication::font(StatusBar));
     // A long path never widens the window: the line is cut, its tip says all.
     StatusLine->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);

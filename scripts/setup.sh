@@ -12,7 +12,7 @@ packages=(cmake g++ make ninja-build pkg-config qt6-base-dev qt6-base-dev-tools 
           librsvg2-bin dpkg-dev file desktop-file-utils appstream man-db libicu-dev libsodium-dev
           libxlsxwriter-dev unzip libpq-dev postgresql-15 openssl libcurl4-openssl-dev
           qtkeychain-qt6-dev python3-aiosmtpd clang lld libzip-dev qt6-l10n-tools
-          qt6-translations-l10n)
+          qt6-translations-l10n at-spi2-core python3-pyatspi dbus-daemon)
 missing=()
 for p in "${packages[@]}"; do
   dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")

@@ -330,6 +330,10 @@ Backups: %2%3</source>
         <source>Narrows the list to the students whose details hold every word typed</source>
         <translation>يقصر القائمة على الطلاب الذين تحتوي بياناتهم على كل كلمة مكتوبة</translation>
     </message>
+    <message>
+        <source>Status</source>
+        <translation>الحالة</translation>
+    </message>
 </context>
 <context>
     <name>corvane::YearMovesModel</name>
@@ -978,7 +982,7 @@ The school office</source>
     </message>
     <message>
         <source>Search</source>
-        <translation type="unfinished" />
+        <translation type="unfinished">بحث</translation>
     </message>
     <message>
         <source>Invoice</source>

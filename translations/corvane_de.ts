@@ -330,6 +330,10 @@ Sicherungen: %2%3</translation>
         <source>Narrows the list to the students whose details hold every word typed</source>
         <translation>Beschränkt die Liste auf die Schüler, deren Angaben jedes eingegebene Wort enthalten</translation>
     </message>
+    <message>
+        <source>Status</source>
+        <translation>Status</translation>
+    </message>
 </context>
 <context>
     <name>corvane::YearMovesModel</name>
@@ -978,7 +982,7 @@ The school office</source>
     </message>
     <message>
         <source>Search</source>
-        <translation type="unfinished" />
+        <translation type="unfinished">Suchen</translation>
     </message>
     <message>
         <source>Invoice</source>

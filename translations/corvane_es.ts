@@ -330,6 +330,10 @@ Copias de seguridad: %2%3</translation>
         <source>Narrows the list to the students whose details hold every word typed</source>
         <translation>Reduce la lista a los alumnos cuyos datos contienen cada palabra escrita</translation>
     </message>
+    <message>
+        <source>Status</source>
+        <translation>Estado</translation>
+    </message>
 </context>
 <context>
     <name>corvane::YearMovesModel</name>
@@ -978,7 +982,7 @@ The school office</source>
     </message>
     <message>
         <source>Search</source>
-        <translation type="unfinished" />
+        <translation type="unfinished">Buscar</translation>
     </message>
     <message>
         <source>Invoice</source>

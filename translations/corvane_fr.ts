@@ -330,6 +330,10 @@ Sauvegardes : %2%3</translation>
         <source>Narrows the list to the students whose details hold every word typed</source>
         <translation>Réduit la liste aux élèves dont les informations contiennent chaque mot saisi</translation>
     </message>
+    <message>
+        <source>Status</source>
+        <translation>État</translation>
+    </message>
 </context>
 <context>
     <name>corvane::YearMovesModel</name>
@@ -978,7 +982,7 @@ The school office</source>
     </message>
     <message>
         <source>Search</source>
-        <translation type="unfinished" />
+        <translation type="unfinished">Rechercher</translation>
     </message>
     <message>
         <source>Invoice</source>
