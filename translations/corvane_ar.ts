@@ -1451,90 +1451,93 @@ The reason, printed on the credit note:</source>
     <name>corvane::frmErasePersonalData</name>
     <message>
         <source>Erase Personal Data</source>
-        <translation type="unfinished" />
+        <translation>محو البيانات الشخصية</translation>
     </message>
     <message>
         <source>The personal data of students who have left, and of guardians linked to no one else, is erased: names become "Former student &lt;ID&gt;", every other personal field, photo, attendance note, message and the history of their records goes. Attendance entries and every amount stay, so counts and totals do not change. A verified backup is made first.</source>
-        <translation type="unfinished" />
+        <translation>تُمحى البيانات الشخصية للطلاب الذين غادروا، ولأولياء الأمور غير المرتبطين بأحد غيرهم: تصبح الأسماء «Former student &lt;ID&gt;»، ويزول كل حقل شخصي آخر وكل صورة وملاحظة حضور ورسالة وسجل تغييرات سجلاتهم. تبقى قيود الحضور وكل المبالغ، فلا تتغير الأعداد ولا المجاميع. تُنشأ أولًا نسخة احتياطية مُتحقَّق منها.</translation>
     </message>
     <message>
         <source>Students who left &amp;before:</source>
-        <translation type="unfinished" />
+        <translation>الطلاب الذين غادروا &amp;قبل:</translation>
     </message>
     <message>
         <source>&amp;Show What Goes</source>
-        <translation type="unfinished" />
+        <translation>&amp;إظهار ما سيُمحى</translation>
     </message>
     <message>
         <source>Who</source>
-        <translation type="unfinished" />
+        <translation>من</translation>
     </message>
     <message>
         <source>ID</source>
-        <translation type="unfinished" />
+        <translation>المعرّف</translation>
     </message>
     <message>
         <source>Name</source>
-        <translation type="unfinished" />
+        <translation>الاسم</translation>
     </message>
     <message>
         <source>Left on</source>
-        <translation type="unfinished" />
+        <translation>غادر في</translation>
     </message>
     <message>
         <source>What goes</source>
-        <translation type="unfinished" />
+        <translation>ما سيُمحى</translation>
     </message>
     <message>
         <source>&amp;Erase</source>
-        <translation type="unfinished" />
+        <translation>&amp;محو</translation>
     </message>
     <message>
         <source>Close</source>
-        <translation type="unfinished" />
+        <translation>إغلاق</translation>
     </message>
     <message>
         <source>Choose the day, then Show What Goes.</source>
-        <translation type="unfinished" />
+        <translation>اختر اليوم، ثم «إظهار ما سيُمحى».</translation>
     </message>
     <message>
         <source>To erase, type the number of students:</source>
-        <translation type="unfinished" />
+        <translation>للمحو، اكتب عدد الطلاب:</translation>
     </message>
     <message>
         <source>Student</source>
-        <translation type="unfinished" />
+        <translation>طالب</translation>
     </message>
     <message>
         <source>Guardian</source>
-        <translation type="unfinished" />
+        <translation>وليّ أمر</translation>
     </message>
     <message>
         <source>No student who left before %1 is left to erase.</source>
-        <translation type="unfinished" />
+        <translation>لم يبق طالب غادر قبل %1 لمحوه.</translation>
     </message>
     <message>
         <source>%1 students and %2 guardians: %3 photos, %4 attendance notes, %5 messages and %6 entries of the history of changes go. Their attendance entries and every amount stay.</source>
-        <translation type="unfinished" />
+        <translation>%1 من الطلاب و%2 من أولياء الأمور: تُمحى %3 من الصور و%4 من ملاحظات الحضور و%5 من الرسائل و%6 من قيود سجل التغييرات. تبقى قيود حضورهم وكل المبالغ.</translation>
     </message>
     <message>
         <source>To erase them, type the number of students, %1:</source>
-        <translation type="unfinished" />
+        <translation>لمحوهم، اكتب عدد الطلاب، %1:</translation>
     </message>
     <message>
         <source>The personal data of %1 students and %2 guardians is erased. The backup made first, %3, holds it still.</source>
-        <translation type="unfinished" />
+        <translation>مُحيت البيانات الشخصية لـ%1 من الطلاب و%2 من أولياء الأمور. ما زالت النسخة الاحتياطية المنشأة أولًا، %3، تحتويها.</translation>
     </message>
     <message>
         <source>
 
 These backups from before hold it too; remove them when the retention period ends:
 %1</source>
-        <translation type="unfinished" />
+        <translation>
+
+هذه النسخ الاحتياطية السابقة تحتويها أيضًا؛ احذفها عند انتهاء مدة الاحتفاظ:
+%1</translation>
     </message>
     <message>
         <source> Remove it when the retention period ends.</source>
-        <translation type="unfinished" />
+        <translation> احذفها عند انتهاء مدة الاحتفاظ.</translation>
     </message>
 </context>
 <context>
@@ -1713,65 +1716,67 @@ A backup made first: %5</source>
     <name>corvane::frmStaffAccess</name>
     <message>
         <source>No access</source>
-        <translation type="unfinished" />
+        <translation>لا صلاحية</translation>
     </message>
     <message>
         <source>Office</source>
-        <translation type="unfinished" />
+        <translation>الإدارة</translation>
     </message>
     <message>
         <source>Teacher</source>
-        <translation type="unfinished" />
+        <translation>معلّم</translation>
     </message>
     <message>
         <source>Accounts</source>
-        <translation type="unfinished" />
+        <translation>المحاسبة</translation>
     </message>
     <message>
         <source>Staff Access</source>
-        <translation type="unfinished" />
+        <translation>صلاحيات الموظفين</translation>
     </message>
     <message>
         <source>Each member of staff logs in to the server with a login of their own. Give each one a role on this register; the server itself holds them to it, in Corvane and in any other program.
 Office: everything. Teacher: students' names, levels, rooms and photos, and the attendance. Accounts: money and contacts, nothing medical.
 A new login is made on the server by its administrator. A change takes effect when that person next connects.</source>
-        <translation type="unfinished" />
+        <translation>يدخل كل موظف إلى الخادم باسم دخول خاص به. امنح كل واحد دورًا في هذا السجل؛ والخادم نفسه يلزمه به، في Corvane وفي أي برنامج آخر.
+الإدارة: كل شيء. المعلّم: أسماء الطلاب ومستوياتهم وقاعاتهم وصورهم، والحضور. المحاسبة: المال وبيانات الاتصال، ولا شيء طبي.
+ينشئ مدير الخادم أسماء الدخول الجديدة. يسري التغيير عند الاتصال التالي لذلك الشخص.</translation>
     </message>
     <message>
         <source>Login</source>
-        <translation type="unfinished" />
+        <translation>اسم الدخول</translation>
     </message>
     <message>
         <source>Role</source>
-        <translation type="unfinished" />
+        <translation>الدور</translation>
     </message>
     <message>
         <source>Members of staff</source>
-        <translation type="unfinished" />
+        <translation>الموظفون</translation>
     </message>
     <message>
         <source>&amp;Apply</source>
-        <translation type="unfinished" />
+        <translation>&amp;تطبيق</translation>
     </message>
     <message>
         <source>Close</source>
-        <translation type="unfinished" />
+        <translation>إغلاق</translation>
     </message>
     <message>
         <source>Role of %1</source>
-        <translation type="unfinished" />
+        <translation>دور %1</translation>
     </message>
     <message>
         <source>The server has no other logins yet. Its administrator makes one for each member of staff (CREATE ROLE name LOGIN).</source>
-        <translation type="unfinished" />
+        <translation>لا توجد على الخادم أسماء دخول أخرى بعد. ينشئ مديره اسمًا لكل موظف (CREATE ROLE name LOGIN).</translation>
     </message>
     <message>
         <source>1 login changed. It takes its new role when it next connects.</source>
-        <translation type="unfinished" />
+        <translation>تغيّر اسم دخول واحد. يأخذ دوره الجديد عند اتصاله التالي.</translation>
     </message>
     <message>
         <source>%1 logins changed. Each takes its new role when it next connects.</source>
-        <translation type="unfinished" />
+        <translation>تغيّرت %1 من أسماء الدخول. يأخذ كل منها دوره الجديد عند اتصاله التالي.</translation>
     </message>
 </context>
 <context>
@@ -2607,63 +2612,63 @@ Server's answer: %4
     <name>corvane::reports::ReportPreview</name>
     <message>
         <source>First</source>
-        <translation type="unfinished" />
+        <translation>الأولى</translation>
     </message>
     <message>
         <source>Previous</source>
-        <translation type="unfinished" />
+        <translation>السابقة</translation>
     </message>
     <message>
         <source>Next</source>
-        <translation type="unfinished" />
+        <translation>التالية</translation>
     </message>
     <message>
         <source>Last</source>
-        <translation type="unfinished" />
+        <translation>الأخيرة</translation>
     </message>
     <message>
         <source>Fit Width</source>
-        <translation type="unfinished" />
+        <translation>ملاءمة العرض</translation>
     </message>
     <message>
         <source>Whole Page</source>
-        <translation type="unfinished" />
+        <translation>الصفحة كاملة</translation>
     </message>
     <message>
         <source>Print…</source>
-        <translation type="unfinished" />
+        <translation>طباعة…</translation>
     </message>
     <message>
         <source>Export PDF…</source>
-        <translation type="unfinished" />
+        <translation>تصدير PDF…</translation>
     </message>
     <message>
         <source>Export Rows…</source>
-        <translation type="unfinished" />
+        <translation>تصدير الصفوف…</translation>
     </message>
     <message>
         <source>Close</source>
-        <translation type="unfinished" />
+        <translation>إغلاق</translation>
     </message>
     <message>
         <source>Page %1 of %2</source>
-        <translation type="unfinished" />
+        <translation>الصفحة %1 من %2</translation>
     </message>
     <message>
         <source>The printer could not be started.</source>
-        <translation type="unfinished" />
+        <translation>تعذّر تشغيل الطابعة.</translation>
     </message>
     <message>
         <source>Export PDF</source>
-        <translation type="unfinished" />
+        <translation>تصدير PDF</translation>
     </message>
     <message>
         <source>PDF Files|*.pdf</source>
-        <translation type="unfinished" />
+        <translation>ملفات PDF|*.pdf</translation>
     </message>
     <message>
         <source>Export Rows</source>
-        <translation type="unfinished" />
+        <translation>تصدير الصفوف</translation>
     </message>
 </context>
 </TS>

@@ -1451,90 +1451,93 @@ The reason, printed on the credit note:</source>
     <name>corvane::frmErasePersonalData</name>
     <message>
         <source>Erase Personal Data</source>
-        <translation type="unfinished" />
+        <translation>Personenbezogene Daten löschen</translation>
     </message>
     <message>
         <source>The personal data of students who have left, and of guardians linked to no one else, is erased: names become "Former student &lt;ID&gt;", every other personal field, photo, attendance note, message and the history of their records goes. Attendance entries and every amount stay, so counts and totals do not change. A verified backup is made first.</source>
-        <translation type="unfinished" />
+        <translation>Die personenbezogenen Daten abgegangener Schüler und der Erziehungsberechtigten, die mit niemandem sonst verbunden sind, werden gelöscht: Namen werden zu „Former student &lt;ID&gt;“, jedes andere persönliche Feld, Foto, jede Anwesenheitsnotiz, Nachricht und der Verlauf ihrer Datensätze entfallen. Anwesenheitseinträge und alle Beträge bleiben, sodass Zählungen und Summen sich nicht ändern. Zuerst wird eine geprüfte Sicherung angelegt.</translation>
     </message>
     <message>
         <source>Students who left &amp;before:</source>
-        <translation type="unfinished" />
+        <translation>Schüler, abgegangen &amp;vor dem:</translation>
     </message>
     <message>
         <source>&amp;Show What Goes</source>
-        <translation type="unfinished" />
+        <translation>&amp;Zeigen, was entfällt</translation>
     </message>
     <message>
         <source>Who</source>
-        <translation type="unfinished" />
+        <translation>Wer</translation>
     </message>
     <message>
         <source>ID</source>
-        <translation type="unfinished" />
+        <translation>ID</translation>
     </message>
     <message>
         <source>Name</source>
-        <translation type="unfinished" />
+        <translation>Name</translation>
     </message>
     <message>
         <source>Left on</source>
-        <translation type="unfinished" />
+        <translation>Abgegangen am</translation>
     </message>
     <message>
         <source>What goes</source>
-        <translation type="unfinished" />
+        <translation>Was entfällt</translation>
     </message>
     <message>
         <source>&amp;Erase</source>
-        <translation type="unfinished" />
+        <translation>&amp;Löschen</translation>
     </message>
     <message>
         <source>Close</source>
-        <translation type="unfinished" />
+        <translation>Schließen</translation>
     </message>
     <message>
         <source>Choose the day, then Show What Goes.</source>
-        <translation type="unfinished" />
+        <translation>Wählen Sie den Tag, dann „Zeigen, was entfällt“.</translation>
     </message>
     <message>
         <source>To erase, type the number of students:</source>
-        <translation type="unfinished" />
+        <translation>Zum Löschen die Anzahl der Schüler eingeben:</translation>
     </message>
     <message>
         <source>Student</source>
-        <translation type="unfinished" />
+        <translation>Schüler</translation>
     </message>
     <message>
         <source>Guardian</source>
-        <translation type="unfinished" />
+        <translation>Erziehungsberechtigte(r)</translation>
     </message>
     <message>
         <source>No student who left before %1 is left to erase.</source>
-        <translation type="unfinished" />
+        <translation>Kein vor dem %1 abgegangener Schüler ist noch zu löschen.</translation>
     </message>
     <message>
         <source>%1 students and %2 guardians: %3 photos, %4 attendance notes, %5 messages and %6 entries of the history of changes go. Their attendance entries and every amount stay.</source>
-        <translation type="unfinished" />
+        <translation>%1 Schüler und %2 Erziehungsberechtigte: %3 Fotos, %4 Anwesenheitsnotizen, %5 Nachrichten und %6 Einträge im Änderungsverlauf entfallen. Ihre Anwesenheitseinträge und alle Beträge bleiben.</translation>
     </message>
     <message>
         <source>To erase them, type the number of students, %1:</source>
-        <translation type="unfinished" />
+        <translation>Zum Löschen die Anzahl der Schüler eingeben, %1:</translation>
     </message>
     <message>
         <source>The personal data of %1 students and %2 guardians is erased. The backup made first, %3, holds it still.</source>
-        <translation type="unfinished" />
+        <translation>Die personenbezogenen Daten von %1 Schülern und %2 Erziehungsberechtigten sind gelöscht. Die zuerst angelegte Sicherung, %3, enthält sie noch.</translation>
     </message>
     <message>
         <source>
 
 These backups from before hold it too; remove them when the retention period ends:
 %1</source>
-        <translation type="unfinished" />
+        <translation>
+
+Diese früheren Sicherungen enthalten sie ebenfalls; entfernen Sie sie, wenn die Aufbewahrungsfrist endet:
+%1</translation>
     </message>
     <message>
         <source> Remove it when the retention period ends.</source>
-        <translation type="unfinished" />
+        <translation> Entfernen Sie sie, wenn die Aufbewahrungsfrist endet.</translation>
     </message>
 </context>
 <context>
@@ -1713,65 +1716,67 @@ A backup made first: %5</source>
     <name>corvane::frmStaffAccess</name>
     <message>
         <source>No access</source>
-        <translation type="unfinished" />
+        <translation>Kein Zugriff</translation>
     </message>
     <message>
         <source>Office</source>
-        <translation type="unfinished" />
+        <translation>Sekretariat</translation>
     </message>
     <message>
         <source>Teacher</source>
-        <translation type="unfinished" />
+        <translation>Lehrkraft</translation>
     </message>
     <message>
         <source>Accounts</source>
-        <translation type="unfinished" />
+        <translation>Buchhaltung</translation>
     </message>
     <message>
         <source>Staff Access</source>
-        <translation type="unfinished" />
+        <translation>Zugriff des Personals</translation>
     </message>
     <message>
         <source>Each member of staff logs in to the server with a login of their own. Give each one a role on this register; the server itself holds them to it, in Corvane and in any other program.
 Office: everything. Teacher: students' names, levels, rooms and photos, and the attendance. Accounts: money and contacts, nothing medical.
 A new login is made on the server by its administrator. A change takes effect when that person next connects.</source>
-        <translation type="unfinished" />
+        <translation>Jedes Mitglied des Personals meldet sich mit einer eigenen Anmeldung am Server an. Geben Sie jedem eine Rolle in diesem Register; der Server selbst hält sie ein, in Corvane wie in jedem anderen Programm.
+Sekretariat: alles. Lehrkraft: Namen, Stufen, Räume und Fotos der Schüler sowie die Anwesenheit. Buchhaltung: Geld und Kontaktdaten, nichts Medizinisches.
+Eine neue Anmeldung legt der Administrator des Servers an. Eine Änderung gilt ab der nächsten Verbindung der Person.</translation>
     </message>
     <message>
         <source>Login</source>
-        <translation type="unfinished" />
+        <translation>Anmeldung</translation>
     </message>
     <message>
         <source>Role</source>
-        <translation type="unfinished" />
+        <translation>Rolle</translation>
     </message>
     <message>
         <source>Members of staff</source>
-        <translation type="unfinished" />
+        <translation>Personal</translation>
     </message>
     <message>
         <source>&amp;Apply</source>
-        <translation type="unfinished" />
+        <translation>Ü&amp;bernehmen</translation>
     </message>
     <message>
         <source>Close</source>
-        <translation type="unfinished" />
+        <translation>Schließen</translation>
     </message>
     <message>
         <source>Role of %1</source>
-        <translation type="unfinished" />
+        <translation>Rolle von %1</translation>
     </message>
     <message>
         <source>The server has no other logins yet. Its administrator makes one for each member of staff (CREATE ROLE name LOGIN).</source>
-        <translation type="unfinished" />
+        <translation>Der Server hat noch keine weiteren Anmeldungen. Sein Administrator legt für jedes Mitglied des Personals eine an (CREATE ROLE name LOGIN).</translation>
     </message>
     <message>
         <source>1 login changed. It takes its new role when it next connects.</source>
-        <translation type="unfinished" />
+        <translation>1 Anmeldung geändert. Sie erhält ihre neue Rolle bei der nächsten Verbindung.</translation>
     </message>
     <message>
         <source>%1 logins changed. Each takes its new role when it next connects.</source>
-        <translation type="unfinished" />
+        <translation>%1 Anmeldungen geändert. Jede erhält ihre neue Rolle bei der nächsten Verbindung.</translation>
     </message>
 </context>
 <context>
@@ -2559,63 +2564,63 @@ Server's answer: %4
     <name>corvane::reports::ReportPreview</name>
     <message>
         <source>First</source>
-        <translation type="unfinished" />
+        <translation>Erste</translation>
     </message>
     <message>
         <source>Previous</source>
-        <translation type="unfinished" />
+        <translation>Vorige</translation>
     </message>
     <message>
         <source>Next</source>
-        <translation type="unfinished" />
+        <translation>Nächste</translation>
     </message>
     <message>
         <source>Last</source>
-        <translation type="unfinished" />
+        <translation>Letzte</translation>
     </message>
     <message>
         <source>Fit Width</source>
-        <translation type="unfinished" />
+        <translation>Seitenbreite</translation>
     </message>
     <message>
         <source>Whole Page</source>
-        <translation type="unfinished" />
+        <translation>Ganze Seite</translation>
     </message>
     <message>
         <source>Print…</source>
-        <translation type="unfinished" />
+        <translation>Drucken…</translation>
     </message>
     <message>
         <source>Export PDF…</source>
-        <translation type="unfinished" />
+        <translation>Als PDF exportieren…</translation>
     </message>
     <message>
         <source>Export Rows…</source>
-        <translation type="unfinished" />
+        <translation>Zeilen exportieren…</translation>
     </message>
     <message>
         <source>Close</source>
-        <translation type="unfinished" />
+        <translation>Schließen</translation>
     </message>
     <message>
         <source>Page %1 of %2</source>
-        <translation type="unfinished" />
+        <translation>Seite %1 von %2</translation>
     </message>
     <message>
         <source>The printer could not be started.</source>
-        <translation type="unfinished" />
+        <translation>Der Drucker konnte nicht gestartet werden.</translation>
     </message>
     <message>
         <source>Export PDF</source>
-        <translation type="unfinished" />
+        <translation>Als PDF exportieren</translation>
     </message>
     <message>
         <source>PDF Files|*.pdf</source>
-        <translation type="unfinished" />
+        <translation>PDF-Dateien|*.pdf</translation>
     </message>
     <message>
         <source>Export Rows</source>
-        <translation type="unfinished" />
+        <translation>Zeilen exportieren</translation>
     </message>
 </context>
 </TS>

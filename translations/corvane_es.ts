@@ -1451,90 +1451,93 @@ The reason, printed on the credit note:</source>
     <name>corvane::frmErasePersonalData</name>
     <message>
         <source>Erase Personal Data</source>
-        <translation type="unfinished" />
+        <translation>Borrar datos personales</translation>
     </message>
     <message>
         <source>The personal data of students who have left, and of guardians linked to no one else, is erased: names become "Former student &lt;ID&gt;", every other personal field, photo, attendance note, message and the history of their records goes. Attendance entries and every amount stay, so counts and totals do not change. A verified backup is made first.</source>
-        <translation type="unfinished" />
+        <translation>Se borran los datos personales de los alumnos dados de baja y de los tutores que no están vinculados a nadie más: los nombres pasan a «Former student &lt;ID&gt;» y desaparecen los demás campos personales, fotos, notas de asistencia, mensajes y el historial de sus fichas. Las asistencias y todos los importes se conservan, así que los recuentos y los totales no cambian. Antes se hace una copia de seguridad verificada.</translation>
     </message>
     <message>
         <source>Students who left &amp;before:</source>
-        <translation type="unfinished" />
+        <translation>Alumnos dados de baja &amp;antes del:</translation>
     </message>
     <message>
         <source>&amp;Show What Goes</source>
-        <translation type="unfinished" />
+        <translation>&amp;Mostrar lo que se borra</translation>
     </message>
     <message>
         <source>Who</source>
-        <translation type="unfinished" />
+        <translation>Quién</translation>
     </message>
     <message>
         <source>ID</source>
-        <translation type="unfinished" />
+        <translation>ID</translation>
     </message>
     <message>
         <source>Name</source>
-        <translation type="unfinished" />
+        <translation>Nombre</translation>
     </message>
     <message>
         <source>Left on</source>
-        <translation type="unfinished" />
+        <translation>Baja el</translation>
     </message>
     <message>
         <source>What goes</source>
-        <translation type="unfinished" />
+        <translation>Lo que se borra</translation>
     </message>
     <message>
         <source>&amp;Erase</source>
-        <translation type="unfinished" />
+        <translation>&amp;Borrar</translation>
     </message>
     <message>
         <source>Close</source>
-        <translation type="unfinished" />
+        <translation>Cerrar</translation>
     </message>
     <message>
         <source>Choose the day, then Show What Goes.</source>
-        <translation type="unfinished" />
+        <translation>Elija el día y luego Mostrar lo que se borra.</translation>
     </message>
     <message>
         <source>To erase, type the number of students:</source>
-        <translation type="unfinished" />
+        <translation>Para borrar, escriba el número de alumnos:</translation>
     </message>
     <message>
         <source>Student</source>
-        <translation type="unfinished" />
+        <translation>Alumno</translation>
     </message>
     <message>
         <source>Guardian</source>
-        <translation type="unfinished" />
+        <translation>Tutor</translation>
     </message>
     <message>
         <source>No student who left before %1 is left to erase.</source>
-        <translation type="unfinished" />
+        <translation>No queda ningún alumno dado de baja antes del %1 por borrar.</translation>
     </message>
     <message>
         <source>%1 students and %2 guardians: %3 photos, %4 attendance notes, %5 messages and %6 entries of the history of changes go. Their attendance entries and every amount stay.</source>
-        <translation type="unfinished" />
+        <translation>%1 alumnos y %2 tutores: se borran %3 fotos, %4 notas de asistencia, %5 mensajes y %6 entradas del historial de cambios. Sus asistencias y todos los importes se conservan.</translation>
     </message>
     <message>
         <source>To erase them, type the number of students, %1:</source>
-        <translation type="unfinished" />
+        <translation>Para borrarlos, escriba el número de alumnos, %1:</translation>
     </message>
     <message>
         <source>The personal data of %1 students and %2 guardians is erased. The backup made first, %3, holds it still.</source>
-        <translation type="unfinished" />
+        <translation>Se han borrado los datos personales de %1 alumnos y %2 tutores. La copia de seguridad hecha antes, %3, aún los contiene.</translation>
     </message>
     <message>
         <source>
 
 These backups from before hold it too; remove them when the retention period ends:
 %1</source>
-        <translation type="unfinished" />
+        <translation>
+
+Estas copias de seguridad anteriores también los contienen; elimínelas cuando termine el plazo de conservación:
+%1</translation>
     </message>
     <message>
         <source> Remove it when the retention period ends.</source>
-        <translation type="unfinished" />
+        <translation> Elimínela cuando termine el plazo de conservación.</translation>
     </message>
 </context>
 <context>
@@ -1713,65 +1716,67 @@ A backup made first: %5</source>
     <name>corvane::frmStaffAccess</name>
     <message>
         <source>No access</source>
-        <translation type="unfinished" />
+        <translation>Sin acceso</translation>
     </message>
     <message>
         <source>Office</source>
-        <translation type="unfinished" />
+        <translation>Secretaría</translation>
     </message>
     <message>
         <source>Teacher</source>
-        <translation type="unfinished" />
+        <translation>Docente</translation>
     </message>
     <message>
         <source>Accounts</source>
-        <translation type="unfinished" />
+        <translation>Contabilidad</translation>
     </message>
     <message>
         <source>Staff Access</source>
-        <translation type="unfinished" />
+        <translation>Acceso del personal</translation>
     </message>
     <message>
         <source>Each member of staff logs in to the server with a login of their own. Give each one a role on this register; the server itself holds them to it, in Corvane and in any other program.
 Office: everything. Teacher: students' names, levels, rooms and photos, and the attendance. Accounts: money and contacts, nothing medical.
 A new login is made on the server by its administrator. A change takes effect when that person next connects.</source>
-        <translation type="unfinished" />
+        <translation>Cada miembro del personal se conecta al servidor con su propio usuario. Asigne a cada uno un rol en este registro; el propio servidor lo hace cumplir, en Corvane y en cualquier otro programa.
+Secretaría: todo. Docente: nombres, niveles, aulas y fotos de los alumnos, y la asistencia. Contabilidad: el dinero y los contactos, nada médico.
+El administrador del servidor crea los usuarios nuevos. Un cambio surte efecto la próxima vez que esa persona se conecte.</translation>
     </message>
     <message>
         <source>Login</source>
-        <translation type="unfinished" />
+        <translation>Usuario</translation>
     </message>
     <message>
         <source>Role</source>
-        <translation type="unfinished" />
+        <translation>Rol</translation>
     </message>
     <message>
         <source>Members of staff</source>
-        <translation type="unfinished" />
+        <translation>Miembros del personal</translation>
     </message>
     <message>
         <source>&amp;Apply</source>
-        <translation type="unfinished" />
+        <translation>&amp;Aplicar</translation>
     </message>
     <message>
         <source>Close</source>
-        <translation type="unfinished" />
+        <translation>Cerrar</translation>
     </message>
     <message>
         <source>Role of %1</source>
-        <translation type="unfinished" />
+        <translation>Rol de %1</translation>
     </message>
     <message>
         <source>The server has no other logins yet. Its administrator makes one for each member of staff (CREATE ROLE name LOGIN).</source>
-        <translation type="unfinished" />
+        <translation>El servidor aún no tiene otros usuarios. Su administrador crea uno para cada miembro del personal (CREATE ROLE nombre LOGIN).</translation>
     </message>
     <message>
         <source>1 login changed. It takes its new role when it next connects.</source>
-        <translation type="unfinished" />
+        <translation>1 usuario cambiado. Tendrá su nuevo rol en su próxima conexión.</translation>
     </message>
     <message>
         <source>%1 logins changed. Each takes its new role when it next connects.</source>
-        <translation type="unfinished" />
+        <translation>%1 usuarios cambiados. Cada uno tendrá su nuevo rol en su próxima conexión.</translation>
     </message>
 </context>
 <context>
@@ -2559,63 +2564,63 @@ Server's answer: %4
     <name>corvane::reports::ReportPreview</name>
     <message>
         <source>First</source>
-        <translation type="unfinished" />
+        <translation>Primera</translation>
     </message>
     <message>
         <source>Previous</source>
-        <translation type="unfinished" />
+        <translation>Anterior</translation>
     </message>
     <message>
         <source>Next</source>
-        <translation type="unfinished" />
+        <translation>Siguiente</translation>
     </message>
     <message>
         <source>Last</source>
-        <translation type="unfinished" />
+        <translation>Última</translation>
     </message>
     <message>
         <source>Fit Width</source>
-        <translation type="unfinished" />
+        <translation>Ajustar al ancho</translation>
     </message>
     <message>
         <source>Whole Page</source>
-        <translation type="unfinished" />
+        <translation>Página completa</translation>
     </message>
     <message>
         <source>Print…</source>
-        <translation type="unfinished" />
+        <translation>Imprimir…</translation>
     </message>
     <message>
         <source>Export PDF…</source>
-        <translation type="unfinished" />
+        <translation>Exportar PDF…</translation>
     </message>
     <message>
         <source>Export Rows…</source>
-        <translation type="unfinished" />
+        <translation>Exportar filas…</translation>
     </message>
     <message>
         <source>Close</source>
-        <translation type="unfinished" />
+        <translation>Cerrar</translation>
     </message>
     <message>
         <source>Page %1 of %2</source>
-        <translation type="unfinished" />
+        <translation>Página %1 de %2</translation>
     </message>
     <message>
         <source>The printer could not be started.</source>
-        <translation type="unfinished" />
+        <translation>No se pudo iniciar la impresora.</translation>
     </message>
     <message>
         <source>Export PDF</source>
-        <translation type="unfinished" />
+        <translation>Exportar PDF</translation>
     </message>
     <message>
         <source>PDF Files|*.pdf</source>
-        <translation type="unfinished" />
+        <translation>Archivos PDF|*.pdf</translation>
     </message>
     <message>
         <source>Export Rows</source>
-        <translation type="unfinished" />
+        <translation>Exportar filas</translation>
     </message>
 </context>
 </TS>

@@ -1451,90 +1451,93 @@ The reason, printed on the credit note:</source>
     <name>corvane::frmErasePersonalData</name>
     <message>
         <source>Erase Personal Data</source>
-        <translation type="unfinished" />
+        <translation>Effacer les données personnelles</translation>
     </message>
     <message>
         <source>The personal data of students who have left, and of guardians linked to no one else, is erased: names become "Former student &lt;ID&gt;", every other personal field, photo, attendance note, message and the history of their records goes. Attendance entries and every amount stay, so counts and totals do not change. A verified backup is made first.</source>
-        <translation type="unfinished" />
+        <translation>Les données personnelles des élèves partis, et des responsables liés à personne d'autre, sont effacées : les noms deviennent « Former student &lt;ID&gt; », tout autre champ personnel, photo, note de présence, message et l'historique de leurs fiches disparaissent. Les présences et tous les montants restent, si bien que les décomptes et les totaux ne changent pas. Une sauvegarde vérifiée est faite d'abord.</translation>
     </message>
     <message>
         <source>Students who left &amp;before:</source>
-        <translation type="unfinished" />
+        <translation>Élèves partis &amp;avant le :</translation>
     </message>
     <message>
         <source>&amp;Show What Goes</source>
-        <translation type="unfinished" />
+        <translation>&amp;Montrer ce qui part</translation>
     </message>
     <message>
         <source>Who</source>
-        <translation type="unfinished" />
+        <translation>Qui</translation>
     </message>
     <message>
         <source>ID</source>
-        <translation type="unfinished" />
+        <translation>ID</translation>
     </message>
     <message>
         <source>Name</source>
-        <translation type="unfinished" />
+        <translation>Nom</translation>
     </message>
     <message>
         <source>Left on</source>
-        <translation type="unfinished" />
+        <translation>Parti le</translation>
     </message>
     <message>
         <source>What goes</source>
-        <translation type="unfinished" />
+        <translation>Ce qui part</translation>
     </message>
     <message>
         <source>&amp;Erase</source>
-        <translation type="unfinished" />
+        <translation>&amp;Effacer</translation>
     </message>
     <message>
         <source>Close</source>
-        <translation type="unfinished" />
+        <translation>Fermer</translation>
     </message>
     <message>
         <source>Choose the day, then Show What Goes.</source>
-        <translation type="unfinished" />
+        <translation>Choisissez le jour, puis Montrer ce qui part.</translation>
     </message>
     <message>
         <source>To erase, type the number of students:</source>
-        <translation type="unfinished" />
+        <translation>Pour effacer, tapez le nombre d'élèves :</translation>
     </message>
     <message>
         <source>Student</source>
-        <translation type="unfinished" />
+        <translation>Élève</translation>
     </message>
     <message>
         <source>Guardian</source>
-        <translation type="unfinished" />
+        <translation>Responsable</translation>
     </message>
     <message>
         <source>No student who left before %1 is left to erase.</source>
-        <translation type="unfinished" />
+        <translation>Il ne reste aucun élève parti avant le %1 à effacer.</translation>
     </message>
     <message>
         <source>%1 students and %2 guardians: %3 photos, %4 attendance notes, %5 messages and %6 entries of the history of changes go. Their attendance entries and every amount stay.</source>
-        <translation type="unfinished" />
+        <translation>%1 élèves et %2 responsables : %3 photos, %4 notes de présence, %5 messages et %6 entrées de l'historique des modifications partent. Leurs présences et tous les montants restent.</translation>
     </message>
     <message>
         <source>To erase them, type the number of students, %1:</source>
-        <translation type="unfinished" />
+        <translation>Pour les effacer, tapez le nombre d'élèves, %1 :</translation>
     </message>
     <message>
         <source>The personal data of %1 students and %2 guardians is erased. The backup made first, %3, holds it still.</source>
-        <translation type="unfinished" />
+        <translation>Les données personnelles de %1 élèves et %2 responsables sont effacées. La sauvegarde faite d'abord, %3, les contient encore.</translation>
     </message>
     <message>
         <source>
 
 These backups from before hold it too; remove them when the retention period ends:
 %1</source>
-        <translation type="unfinished" />
+        <translation>
+
+Ces sauvegardes antérieures les contiennent aussi ; supprimez-les à la fin de la durée de conservation :
+%1</translation>
     </message>
     <message>
         <source> Remove it when the retention period ends.</source>
-        <translation type="unfinished" />
+        <translation> Supprimez-la à la fin de la durée de conservation.</translation>
     </message>
 </context>
 <context>
@@ -1713,65 +1716,67 @@ A backup made first: %5</source>
     <name>corvane::frmStaffAccess</name>
     <message>
         <source>No access</source>
-        <translation type="unfinished" />
+        <translation>Aucun accès</translation>
     </message>
     <message>
         <source>Office</source>
-        <translation type="unfinished" />
+        <translation>Secrétariat</translation>
     </message>
     <message>
         <source>Teacher</source>
-        <translation type="unfinished" />
+        <translation>Enseignant</translation>
     </message>
     <message>
         <source>Accounts</source>
-        <translation type="unfinished" />
+        <translation>Comptabilité</translation>
     </message>
     <message>
         <source>Staff Access</source>
-        <translation type="unfinished" />
+        <translation>Accès du personnel</translation>
     </message>
     <message>
         <source>Each member of staff logs in to the server with a login of their own. Give each one a role on this register; the server itself holds them to it, in Corvane and in any other program.
 Office: everything. Teacher: students' names, levels, rooms and photos, and the attendance. Accounts: money and contacts, nothing medical.
 A new login is made on the server by its administrator. A change takes effect when that person next connects.</source>
-        <translation type="unfinished" />
+        <translation>Chaque membre du personnel se connecte au serveur avec son propre identifiant. Donnez à chacun un rôle sur ce registre ; le serveur lui-même l'y tient, dans Corvane comme dans tout autre programme.
+Secrétariat : tout. Enseignant : noms, niveaux, salles et photos des élèves, et les présences. Comptabilité : l'argent et les coordonnées, rien de médical.
+Un nouvel identifiant est créé sur le serveur par son administrateur. Un changement prend effet à la prochaine connexion de la personne.</translation>
     </message>
     <message>
         <source>Login</source>
-        <translation type="unfinished" />
+        <translation>Identifiant</translation>
     </message>
     <message>
         <source>Role</source>
-        <translation type="unfinished" />
+        <translation>Rôle</translation>
     </message>
     <message>
         <source>Members of staff</source>
-        <translation type="unfinished" />
+        <translation>Membres du personnel</translation>
     </message>
     <message>
         <source>&amp;Apply</source>
-        <translation type="unfinished" />
+        <translation>&amp;Appliquer</translation>
     </message>
     <message>
         <source>Close</source>
-        <translation type="unfinished" />
+        <translation>Fermer</translation>
     </message>
     <message>
         <source>Role of %1</source>
-        <translation type="unfinished" />
+        <translation>Rôle de %1</translation>
     </message>
     <message>
         <source>The server has no other logins yet. Its administrator makes one for each member of staff (CREATE ROLE name LOGIN).</source>
-        <translation type="unfinished" />
+        <translation>Le serveur n'a pas encore d'autres identifiants. Son administrateur en crée un pour chaque membre du personnel (CREATE ROLE nom LOGIN).</translation>
     </message>
     <message>
         <source>1 login changed. It takes its new role when it next connects.</source>
-        <translation type="unfinished" />
+        <translation>1 identifiant modifié. Il prend son nouveau rôle à sa prochaine connexion.</translation>
     </message>
     <message>
         <source>%1 logins changed. Each takes its new role when it next connects.</source>
-        <translation type="unfinished" />
+        <translation>%1 identifiants modifiés. Chacun prend son nouveau rôle à sa prochaine connexion.</translation>
     </message>
 </context>
 <context>
@@ -2559,63 +2564,63 @@ Server's answer: %4
     <name>corvane::reports::ReportPreview</name>
     <message>
         <source>First</source>
-        <translation type="unfinished" />
+        <translation>Première</translation>
     </message>
     <message>
         <source>Previous</source>
-        <translation type="unfinished" />
+        <translation>Précédente</translation>
     </message>
     <message>
         <source>Next</source>
-        <translation type="unfinished" />
+        <translation>Suivante</translation>
     </message>
     <message>
         <source>Last</source>
-        <translation type="unfinished" />
+        <translation>Dernière</translation>
     </message>
     <message>
         <source>Fit Width</source>
-        <translation type="unfinished" />
+        <translation>Pleine largeur</translation>
     </message>
     <message>
         <source>Whole Page</source>
-        <translation type="unfinished" />
+        <translation>Page entière</translation>
     </message>
     <message>
         <source>Print…</source>
-        <translation type="unfinished" />
+        <translation>Imprimer…</translation>
     </message>
     <message>
         <source>Export PDF…</source>
-        <translation type="unfinished" />
+        <translation>Exporter en PDF…</translation>
     </message>
     <message>
         <source>Export Rows…</source>
-        <translation type="unfinished" />
+        <translation>Exporter les lignes…</translation>
     </message>
     <message>
         <source>Close</source>
-        <translation type="unfinished" />
+        <translation>Fermer</translation>
     </message>
     <message>
         <source>Page %1 of %2</source>
-        <translation type="unfinished" />
+        <translation>Page %1 sur %2</translation>
     </message>
     <message>
         <source>The printer could not be started.</source>
-        <translation type="unfinished" />
+        <translation>L'imprimante n'a pas pu être démarrée.</translation>
     </message>
     <message>
         <source>Export PDF</source>
-        <translation type="unfinished" />
+        <translation>Exporter en PDF</translation>
     </message>
     <message>
         <source>PDF Files|*.pdf</source>
-        <translation type="unfinished" />
+        <translation>Fichiers PDF|*.pdf</translation>
     </message>
     <message>
         <source>Export Rows</source>
-        <translation type="unfinished" />
+        <translation>Exporter les lignes</translation>
     </message>
 </context>
 </TS>
