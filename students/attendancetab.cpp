@@ -22,7 +22,7 @@ StudentAttendanceTab::StudentAttendanceTab(StudentContext& student, QWidget* par
     DataGrid1 = new DataGrid(this);
     DataGrid1->setIndex(0);
     DataGrid1->setOwnerName(QStringLiteral("frmStudentInformation"));
-    DataGrid1->setCaption(QStringLiteral("Attendance List"));
+    DataGrid1->setCaption(tr("Attendance List"));
     twips::place(DataGrid1, 0, 0, 11475, 6255);
     connect(DataGrid1, &DataGrid::buttonClicked, this,
             &StudentAttendanceTab::DataGrid1_ButtonClick);

@@ -324,6 +324,82 @@ Sicherungen: %2%3</translation>
     </message>
 </context>
 <context>
+    <name>corvane::RenamableLabels</name>
+    <message>
+        <source>Would you like to rename this field?</source>
+        <translation>Möchten Sie dieses Feld umbenennen?</translation>
+    </message>
+</context>
+<context>
+    <name>corvane::StudentAttendanceTab</name>
+    <message>
+        <source>Attendance List</source>
+        <translation>Anwesenheitsliste</translation>
+    </message>
+</context>
+<context>
+    <name>corvane::StudentFinancialTab</name>
+    <message>
+        <source>New</source>
+        <translation>Neu</translation>
+    </message>
+    <message>
+        <source>Edit</source>
+        <translation>Bearbeiten</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Löschen</translation>
+    </message>
+    <message>
+        <source>Financial List</source>
+        <translation>Finanzliste</translation>
+    </message>
+    <message>
+        <source>Total Income:</source>
+        <translation>Einnahmen gesamt:</translation>
+    </message>
+    <message>
+        <source>Total Expenses:</source>
+        <translation>Ausgaben gesamt:</translation>
+    </message>
+    <message>
+        <source>Are you sure you want to delete this financial?</source>
+        <translation>Möchten Sie diesen Eintrag wirklich löschen?</translation>
+    </message>
+</context>
+<context>
+    <name>corvane::StudentGuardiansTab</name>
+    <message>
+        <source>New</source>
+        <translation>Neu</translation>
+    </message>
+    <message>
+        <source>Edit</source>
+        <translation>Bearbeiten</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Löschen</translation>
+    </message>
+    <message>
+        <source>&amp;View/Select Guardian</source>
+        <translation>&amp;Erziehungsberechtigte anzeigen/wählen</translation>
+    </message>
+    <message>
+        <source>Guardian List</source>
+        <translation>Liste der Erziehungsberechtigten</translation>
+    </message>
+    <message>
+        <source>Are you sure you want to delete this guardian?</source>
+        <translation>Möchten Sie diese erziehungsberechtigte Person wirklich entfernen?</translation>
+    </message>
+    <message>
+        <source>Guardian is already on the list</source>
+        <translation>Diese Person ist bereits in der Liste</translation>
+    </message>
+</context>
+<context>
     <name>corvane::YearMovesModel</name>
     <message>
         <source>Moves up</source>
@@ -1763,30 +1839,313 @@ A new login is made on the server by its administrator. A change takes effect wh
     </message>
 </context>
 <context>
+    <name>corvane::frmStudentHistory</name>
+    <message>
+        <source>(empty)</source>
+        <translation>(leer)</translation>
+    </message>
+    <message>
+        <source>(picture, %1 bytes)</source>
+        <translation>(Bild, %1 Byte)</translation>
+    </message>
+    <message>
+        <source>Guardian link</source>
+        <translation>Verknüpfung mit Erziehungsberechtigten</translation>
+    </message>
+    <message>
+        <source>Attendance</source>
+        <translation>Anwesenheit</translation>
+    </message>
+    <message>
+        <source>Financial entry</source>
+        <translation>Finanzeintrag</translation>
+    </message>
+    <message>
+        <source>added</source>
+        <translation>hinzugefügt</translation>
+    </message>
+    <message>
+        <source>deleted</source>
+        <translation>gelöscht</translation>
+    </message>
+    <message>
+        <source>Photo</source>
+        <translation>Foto</translation>
+    </message>
+    <message>
+        <source>Student</source>
+        <translation>Schüler/in</translation>
+    </message>
+    <message>
+        <source>History</source>
+        <translation>Verlauf</translation>
+    </message>
+    <message>
+        <source>When</source>
+        <translation>Wann</translation>
+    </message>
+    <message>
+        <source>Change</source>
+        <translation>Änderung</translation>
+    </message>
+    <message>
+        <source>Old value</source>
+        <translation>Alter Wert</translation>
+    </message>
+    <message>
+        <source>New value</source>
+        <translation>Neuer Wert</translation>
+    </message>
+    <message>
+        <source>Made by</source>
+        <translation>Von</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Schließen</translation>
+    </message>
+    <message>
+        <source>School Year</source>
+        <translation>Schuljahr</translation>
+    </message>
+    <message>
+        <source>Level</source>
+        <translation>Stufe</translation>
+    </message>
+    <message>
+        <source>Room</source>
+        <translation>Raum</translation>
+    </message>
+    <message>
+        <source>Changes</source>
+        <translation>Änderungen</translation>
+    </message>
+    <message>
+        <source>Level and Room by Year</source>
+        <translation>Stufe und Raum je Schuljahr</translation>
+    </message>
+    <message>
+        <source>Revert</source>
+        <translation>Zurücksetzen</translation>
+    </message>
+    <message>
+        <source>%1 has been changed again since. Put back "%2" all the same?</source>
+        <translation>%1 wurde seitdem erneut geändert. „%2“ trotzdem wiederherstellen?</translation>
+    </message>
+    <message>
+        <source>This row is already back.</source>
+        <translation>Diese Zeile ist bereits wiederhergestellt.</translation>
+    </message>
+    <message>
+        <source>The row this change was made to is no longer there.</source>
+        <translation>Die Zeile, die geändert wurde, gibt es nicht mehr.</translation>
+    </message>
+</context>
+<context>
     <name>corvane::frmStudentInformation</name>
     <message>
         <source>Messages…</source>
-        <translation type="unfinished" />
+        <translation>Nachrichten…</translation>
     </message>
     <message>
         <source>Personal Data…</source>
-        <translation type="unfinished" />
+        <translation>Persönliche Daten…</translation>
     </message>
     <message>
         <source>Left on</source>
-        <translation type="unfinished" />
+        <translation>Abgang am</translation>
     </message>
     <message>
         <source>A student is billed once it is saved.</source>
-        <translation type="unfinished" />
+        <translation>Ein Schüler wird abgerechnet, sobald er gespeichert ist.</translation>
     </message>
     <message>
         <source>A student's messages are listed once the student is saved.</source>
-        <translation type="unfinished" />
+        <translation>Die Nachrichten eines Schülers werden angezeigt, sobald er gespeichert ist.</translation>
     </message>
     <message>
         <source>The data held about a student can be saved once the student is saved.</source>
-        <translation type="unfinished" />
+        <translation>Die gespeicherten Daten eines Schülers können gesichert werden, sobald er gespeichert ist.</translation>
+    </message>
+    <message>
+        <source>First Name</source>
+        <translation>Vorname</translation>
+    </message>
+    <message>
+        <source>Last Name</source>
+        <translation>Nachname</translation>
+    </message>
+    <message>
+        <source>Web page</source>
+        <translation>Webseite</translation>
+    </message>
+    <message>
+        <source>Email address</source>
+        <translation>E-Mail-Adresse</translation>
+    </message>
+    <message>
+        <source>Phone Numbers</source>
+        <translation>Telefonnummern</translation>
+    </message>
+    <message>
+        <source>Home phone</source>
+        <translation>Telefon privat</translation>
+    </message>
+    <message>
+        <source>Mobile Phone</source>
+        <translation>Mobiltelefon</translation>
+    </message>
+    <message>
+        <source>Address</source>
+        <translation>Adresse</translation>
+    </message>
+    <message>
+        <source>Street</source>
+        <translation>Straße</translation>
+    </message>
+    <message>
+        <source>City</source>
+        <translation>Ort</translation>
+    </message>
+    <message>
+        <source>State/Province</source>
+        <translation>Bundesland/Kanton</translation>
+    </message>
+    <message>
+        <source>Zip/Postal Code</source>
+        <translation>Postleitzahl</translation>
+    </message>
+    <message>
+        <source>Country/Region</source>
+        <translation>Land/Region</translation>
+    </message>
+    <message>
+        <source>Student ID</source>
+        <translation>Schülernummer</translation>
+    </message>
+    <message>
+        <source>Level</source>
+        <translation>Stufe</translation>
+    </message>
+    <message>
+        <source>Room</source>
+        <translation>Raum</translation>
+    </message>
+    <message>
+        <source>Date of Birth</source>
+        <translation>Geburtsdatum</translation>
+    </message>
+    <message>
+        <source>Notes</source>
+        <translation>Notizen</translation>
+    </message>
+    <message>
+        <source>Medical Information</source>
+        <translation>Medizinische Angaben</translation>
+    </message>
+    <message>
+        <source>Physician Name</source>
+        <translation>Arzt/Ärztin</translation>
+    </message>
+    <message>
+        <source>Physician Phone Number</source>
+        <translation>Telefon Arztpraxis</translation>
+    </message>
+    <message>
+        <source>Insurance Carrier</source>
+        <translation>Krankenkasse</translation>
+    </message>
+    <message>
+        <source>Insurance Number</source>
+        <translation>Versichertennummer</translation>
+    </message>
+    <message>
+        <source>Allergies</source>
+        <translation>Allergien</translation>
+    </message>
+    <message>
+        <source>Medications</source>
+        <translation>Medikamente</translation>
+    </message>
+    <message>
+        <source>Student Information</source>
+        <translation>Schülerdaten</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Speichern</translation>
+    </message>
+    <message>
+        <source>Save and New</source>
+        <translation>Speichern und neu</translation>
+    </message>
+    <message>
+        <source>Save and Exit</source>
+        <translation>Speichern und schließen</translation>
+    </message>
+    <message>
+        <source>Cancel Change</source>
+        <translation>Änderung verwerfen</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Schließen</translation>
+    </message>
+    <message>
+        <source>History</source>
+        <translation>Verlauf</translation>
+    </message>
+    <message>
+        <source>Account…</source>
+        <translation>Konto…</translation>
+    </message>
+    <message>
+        <source>General</source>
+        <translation>Allgemein</translation>
+    </message>
+    <message>
+        <source>Guardian Information</source>
+        <translation>Erziehungsberechtigte</translation>
+    </message>
+    <message>
+        <source>Financial</source>
+        <translation>Finanzen</translation>
+    </message>
+    <message>
+        <source>Attendance</source>
+        <translation>Anwesenheit</translation>
+    </message>
+    <message>
+        <source>Add Photo</source>
+        <translation>Foto hinzufügen</translation>
+    </message>
+    <message>
+        <source>Select photo</source>
+        <translation>Foto auswählen</translation>
+    </message>
+    <message>
+        <source>Remove photo</source>
+        <translation>Foto entfernen</translation>
+    </message>
+    <message>
+        <source>Error #1505: The changes you made were not successful because they would create duplicate values in the 'Student ID' field.</source>
+        <translation>Fehler Nr. 1505: Ihre Änderungen wurden nicht gespeichert, weil sie doppelte Werte im Feld „Schülernummer“ erzeugen würden.</translation>
+    </message>
+    <message>
+        <source>Please change the data in the 'Student ID' field and try again.</source>
+        <translation>Bitte ändern Sie das Feld „Schülernummer“ und versuchen Sie es erneut.</translation>
+    </message>
+    <message>
+        <source>Please email %1 with a screenshot of this message if you have any questions.</source>
+        <translation>Bei Fragen schreiben Sie bitte an %1 und legen ein Bildschirmfoto dieser Meldung bei.</translation>
+    </message>
+    <message>
+        <source>The history of a student starts when it is first saved.</source>
+        <translation>Der Verlauf eines Schülers beginnt mit dem ersten Speichern.</translation>
+    </message>
+    <message>
+        <source>Please save the student information first</source>
+        <translation>Bitte speichern Sie zuerst die Schülerdaten</translation>
     </message>
 </context>
 <context>

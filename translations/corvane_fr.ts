@@ -324,6 +324,82 @@ Sauvegardes : %2%3</translation>
     </message>
 </context>
 <context>
+    <name>corvane::RenamableLabels</name>
+    <message>
+        <source>Would you like to rename this field?</source>
+        <translation>Voulez-vous renommer ce champ ?</translation>
+    </message>
+</context>
+<context>
+    <name>corvane::StudentAttendanceTab</name>
+    <message>
+        <source>Attendance List</source>
+        <translation>Liste des présences</translation>
+    </message>
+</context>
+<context>
+    <name>corvane::StudentFinancialTab</name>
+    <message>
+        <source>New</source>
+        <translation>Nouveau</translation>
+    </message>
+    <message>
+        <source>Edit</source>
+        <translation>Modifier</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Supprimer</translation>
+    </message>
+    <message>
+        <source>Financial List</source>
+        <translation>Liste financière</translation>
+    </message>
+    <message>
+        <source>Total Income:</source>
+        <translation>Total des recettes :</translation>
+    </message>
+    <message>
+        <source>Total Expenses:</source>
+        <translation>Total des dépenses :</translation>
+    </message>
+    <message>
+        <source>Are you sure you want to delete this financial?</source>
+        <translation>Voulez-vous vraiment supprimer cette écriture ?</translation>
+    </message>
+</context>
+<context>
+    <name>corvane::StudentGuardiansTab</name>
+    <message>
+        <source>New</source>
+        <translation>Nouveau</translation>
+    </message>
+    <message>
+        <source>Edit</source>
+        <translation>Modifier</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Supprimer</translation>
+    </message>
+    <message>
+        <source>&amp;View/Select Guardian</source>
+        <translation>&amp;Voir/choisir un responsable</translation>
+    </message>
+    <message>
+        <source>Guardian List</source>
+        <translation>Liste des responsables</translation>
+    </message>
+    <message>
+        <source>Are you sure you want to delete this guardian?</source>
+        <translation>Voulez-vous vraiment retirer ce responsable ?</translation>
+    </message>
+    <message>
+        <source>Guardian is already on the list</source>
+        <translation>Ce responsable est déjà dans la liste</translation>
+    </message>
+</context>
+<context>
     <name>corvane::YearMovesModel</name>
     <message>
         <source>Moves up</source>
@@ -1763,30 +1839,313 @@ A new login is made on the server by its administrator. A change takes effect wh
     </message>
 </context>
 <context>
+    <name>corvane::frmStudentHistory</name>
+    <message>
+        <source>(empty)</source>
+        <translation>(vide)</translation>
+    </message>
+    <message>
+        <source>(picture, %1 bytes)</source>
+        <translation>(image, %1 octets)</translation>
+    </message>
+    <message>
+        <source>Guardian link</source>
+        <translation>Lien au responsable</translation>
+    </message>
+    <message>
+        <source>Attendance</source>
+        <translation>Présence</translation>
+    </message>
+    <message>
+        <source>Financial entry</source>
+        <translation>Écriture financière</translation>
+    </message>
+    <message>
+        <source>added</source>
+        <translation>ajouté</translation>
+    </message>
+    <message>
+        <source>deleted</source>
+        <translation>supprimé</translation>
+    </message>
+    <message>
+        <source>Photo</source>
+        <translation>Photo</translation>
+    </message>
+    <message>
+        <source>Student</source>
+        <translation>Élève</translation>
+    </message>
+    <message>
+        <source>History</source>
+        <translation>Historique</translation>
+    </message>
+    <message>
+        <source>When</source>
+        <translation>Date</translation>
+    </message>
+    <message>
+        <source>Change</source>
+        <translation>Modification</translation>
+    </message>
+    <message>
+        <source>Old value</source>
+        <translation>Ancienne valeur</translation>
+    </message>
+    <message>
+        <source>New value</source>
+        <translation>Nouvelle valeur</translation>
+    </message>
+    <message>
+        <source>Made by</source>
+        <translation>Par</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Fermer</translation>
+    </message>
+    <message>
+        <source>School Year</source>
+        <translation>Année scolaire</translation>
+    </message>
+    <message>
+        <source>Level</source>
+        <translation>Niveau</translation>
+    </message>
+    <message>
+        <source>Room</source>
+        <translation>Salle</translation>
+    </message>
+    <message>
+        <source>Changes</source>
+        <translation>Modifications</translation>
+    </message>
+    <message>
+        <source>Level and Room by Year</source>
+        <translation>Niveau et salle par année</translation>
+    </message>
+    <message>
+        <source>Revert</source>
+        <translation>Rétablir</translation>
+    </message>
+    <message>
+        <source>%1 has been changed again since. Put back "%2" all the same?</source>
+        <translation>%1 a été modifié depuis. Rétablir « %2 » malgré tout ?</translation>
+    </message>
+    <message>
+        <source>This row is already back.</source>
+        <translation>Cette ligne est déjà rétablie.</translation>
+    </message>
+    <message>
+        <source>The row this change was made to is no longer there.</source>
+        <translation>La ligne concernée par cette modification n'existe plus.</translation>
+    </message>
+</context>
+<context>
     <name>corvane::frmStudentInformation</name>
     <message>
         <source>Messages…</source>
-        <translation type="unfinished" />
+        <translation>Messages…</translation>
     </message>
     <message>
         <source>Personal Data…</source>
-        <translation type="unfinished" />
+        <translation>Données personnelles…</translation>
     </message>
     <message>
         <source>Left on</source>
-        <translation type="unfinished" />
+        <translation>Parti le</translation>
     </message>
     <message>
         <source>A student is billed once it is saved.</source>
-        <translation type="unfinished" />
+        <translation>Un élève est facturé une fois enregistré.</translation>
     </message>
     <message>
         <source>A student's messages are listed once the student is saved.</source>
-        <translation type="unfinished" />
+        <translation>Les messages d'un élève s'affichent une fois l'élève enregistré.</translation>
     </message>
     <message>
         <source>The data held about a student can be saved once the student is saved.</source>
-        <translation type="unfinished" />
+        <translation>Les données détenues sur un élève peuvent être exportées une fois l'élève enregistré.</translation>
+    </message>
+    <message>
+        <source>First Name</source>
+        <translation>Prénom</translation>
+    </message>
+    <message>
+        <source>Last Name</source>
+        <translation>Nom</translation>
+    </message>
+    <message>
+        <source>Web page</source>
+        <translation>Page Web</translation>
+    </message>
+    <message>
+        <source>Email address</source>
+        <translation>Adresse e-mail</translation>
+    </message>
+    <message>
+        <source>Phone Numbers</source>
+        <translation>Téléphones</translation>
+    </message>
+    <message>
+        <source>Home phone</source>
+        <translation>Tél. domicile</translation>
+    </message>
+    <message>
+        <source>Mobile Phone</source>
+        <translation>Tél. portable</translation>
+    </message>
+    <message>
+        <source>Address</source>
+        <translation>Adresse</translation>
+    </message>
+    <message>
+        <source>Street</source>
+        <translation>Rue</translation>
+    </message>
+    <message>
+        <source>City</source>
+        <translation>Ville</translation>
+    </message>
+    <message>
+        <source>State/Province</source>
+        <translation>Région/Province</translation>
+    </message>
+    <message>
+        <source>Zip/Postal Code</source>
+        <translation>Code postal</translation>
+    </message>
+    <message>
+        <source>Country/Region</source>
+        <translation>Pays/Région</translation>
+    </message>
+    <message>
+        <source>Student ID</source>
+        <translation>N° d'élève</translation>
+    </message>
+    <message>
+        <source>Level</source>
+        <translation>Niveau</translation>
+    </message>
+    <message>
+        <source>Room</source>
+        <translation>Salle</translation>
+    </message>
+    <message>
+        <source>Date of Birth</source>
+        <translation>Date de naissance</translation>
+    </message>
+    <message>
+        <source>Notes</source>
+        <translation>Notes</translation>
+    </message>
+    <message>
+        <source>Medical Information</source>
+        <translation>Informations médicales</translation>
+    </message>
+    <message>
+        <source>Physician Name</source>
+        <translation>Médecin</translation>
+    </message>
+    <message>
+        <source>Physician Phone Number</source>
+        <translation>Tél. du médecin</translation>
+    </message>
+    <message>
+        <source>Insurance Carrier</source>
+        <translation>Assurance</translation>
+    </message>
+    <message>
+        <source>Insurance Number</source>
+        <translation>N° d'assuré</translation>
+    </message>
+    <message>
+        <source>Allergies</source>
+        <translation>Allergies</translation>
+    </message>
+    <message>
+        <source>Medications</source>
+        <translation>Traitements</translation>
+    </message>
+    <message>
+        <source>Student Information</source>
+        <translation>Fiche élève</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Enregistrer</translation>
+    </message>
+    <message>
+        <source>Save and New</source>
+        <translation>Enregistrer et nouveau</translation>
+    </message>
+    <message>
+        <source>Save and Exit</source>
+        <translation>Enregistrer et fermer</translation>
+    </message>
+    <message>
+        <source>Cancel Change</source>
+        <translation>Annuler les modifications</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Fermer</translation>
+    </message>
+    <message>
+        <source>History</source>
+        <translation>Historique</translation>
+    </message>
+    <message>
+        <source>Account…</source>
+        <translation>Compte…</translation>
+    </message>
+    <message>
+        <source>General</source>
+        <translation>Général</translation>
+    </message>
+    <message>
+        <source>Guardian Information</source>
+        <translation>Responsables</translation>
+    </message>
+    <message>
+        <source>Financial</source>
+        <translation>Finances</translation>
+    </message>
+    <message>
+        <source>Attendance</source>
+        <translation>Présences</translation>
+    </message>
+    <message>
+        <source>Add Photo</source>
+        <translation>Ajouter photo</translation>
+    </message>
+    <message>
+        <source>Select photo</source>
+        <translation>Choisir une photo</translation>
+    </message>
+    <message>
+        <source>Remove photo</source>
+        <translation>Retirer la photo</translation>
+    </message>
+    <message>
+        <source>Error #1505: The changes you made were not successful because they would create duplicate values in the 'Student ID' field.</source>
+        <translation>Erreur n° 1505 : vos modifications n'ont pas été enregistrées car elles créeraient des doublons dans le champ « N° d'élève ».</translation>
+    </message>
+    <message>
+        <source>Please change the data in the 'Student ID' field and try again.</source>
+        <translation>Modifiez le champ « N° d'élève » et réessayez.</translation>
+    </message>
+    <message>
+        <source>Please email %1 with a screenshot of this message if you have any questions.</source>
+        <translation>Pour toute question, écrivez à %1 en joignant une capture de ce message.</translation>
+    </message>
+    <message>
+        <source>The history of a student starts when it is first saved.</source>
+        <translation>L'historique d'un élève commence à son premier enregistrement.</translation>
+    </message>
+    <message>
+        <source>Please save the student information first</source>
+        <translation>Enregistrez d'abord la fiche de l'élève</translation>
     </message>
 </context>
 <context>

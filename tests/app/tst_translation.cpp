@@ -2,22 +2,36 @@
 // (every text marked, about 40 % longer, with accents) a window shows no text
 // that bypassed it and none that its control cuts off; the shipped languages
 // load and turn the main window's texts.
+#include "clickablelabel.h"
 #include "form1.h"
+#include "frmstudenthistory.h"
+#include "frmstudentinformation.h"
 #include "language.h"
+#include "renamablelabels.h"
 #include "scriptedinteraction.h"
+#include "settingsstore.h"
+#include "testdb.h"
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QCalendarWidget>
+#include <QCheckBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTranslator>
 #include <QtTest>
 
 using namespace corvane;
 using corvane::test::ScriptedInteraction;
+using corvane::test::TestDb;
 
 namespace {
 
@@ -64,7 +78,92 @@ void menuTexts(QMenu* menu, QStringList& out)
     }
 }
 
+// Whether `text` holds a word at all: a "-" or "…" caption is a sign, not
+// a text to translate.
+bool hasWords(const QString& text)
+{
+    for (QChar c : text)
+        if (c.isLetter())
+            return true;
+    return false;
+}
+
+bool insideCalendar(const QWidget* w)
+{
+    for (const QWidget* p = w; p; p = p->parentWidget())
+        if (qobject_cast<const QCalendarWidget*>(p))
+            return true;
+    return false;
+}
+
+// Every text a person reads in a record window: its title, buttons and
+// their hints, labels, tabs, group titles and the headers of its own tables.
+// A label may add data after its translated text ("Total Income: 12").
+// The calendar's month and day names come from the locale, not from us.
+QStringList bypassingTexts(QWidget* window)
+{
+    QStringList texts{window->windowTitle()};
+    QStringList labels;
+    for (auto* b : window->findChildren<QAbstractButton*>())
+        if (!insideCalendar(b))
+            texts << b->text() << b->toolTip();
+    for (auto* l : window->findChildren<QLabel*>())
+        labels << l->text();
+    for (auto* t : window->findChildren<QTabWidget*>())
+        for (int i = 0; i < t->count(); ++i)
+            texts << t->tabText(i);
+    for (auto* g : window->findChildren<QGroupBox*>())
+        texts << g->title();
+    for (auto* t : window->findChildren<QTableWidget*>())
+        for (int c = 0; c < t->columnCount(); ++c)
+            if (QTableWidgetItem* h = t->horizontalHeaderItem(c))
+                texts << h->text();
+    QStringList bypassing;
+    for (const QString& t : std::as_const(texts))
+        if (hasWords(t) && !translated(t))
+            bypassing << t;
+    for (const QString& t : std::as_const(labels))
+        if (hasWords(t) && !(t.startsWith(QStringLiteral("⟦")) && t.contains(QStringLiteral("⟧"))))
+            bypassing << t;
+    return bypassing;
+}
+
+// The buttons whose caption their control cuts off, on every page of the
+// window's tabs in turn (a button on a hidden page has no say).
+QStringList clippedButtons(QWidget* window)
+{
+    QStringList clipped;
+    auto check = [&] {
+        for (auto* b : window->findChildren<QAbstractButton*>()) {
+            if (!b->isVisible() || b->text().isEmpty() || insideCalendar(b))
+                continue;
+            const QString text = QString(b->text()).remove(QLatin1Char('&'));
+            // A push button's label has the style's margins on either side; a
+            // check box or an option button also its indicator.
+            const int needed = qobject_cast<QPushButton*>(b)
+                                   ? b->fontMetrics().horizontalAdvance(text) + 8
+                                   : b->sizeHint().width();
+            const QString entry =
+                QStringLiteral("%1 (%2 px in %3)").arg(text).arg(needed).arg(b->width());
+            if (needed > b->width() && !clipped.contains(entry))
+                clipped << entry;
+        }
+    };
+    check();
+    for (auto* tabs : window->findChildren<QTabWidget*>())
+        for (int i = 0; i < tabs->count(); ++i) {
+            tabs->setCurrentIndex(i);
+            check();
+        }
+    return clipped;
+}
+
+// A record window over a test register, made under the pseudo-translation.
+using WindowMaker = std::function<std::unique_ptr<QWidget>(TestDb&)>;
+
 } // namespace
+
+Q_DECLARE_METATYPE(WindowMaker)
 
 class TestTranslation : public QObject {
     Q_OBJECT
@@ -73,6 +172,9 @@ private slots:
     void cleanup();
     void mainWindowTextsAreTranslated();
     void mainWindowTextsFitTheirControls();
+    void recordWindowsAreTranslatedAndFit_data();
+    void recordWindowsAreTranslatedAndFit();
+    void renamedLabelsKeepTheirCaption();
     void shippedLanguagesTurnTheMainWindow_data();
     void shippedLanguagesTurnTheMainWindow();
 
@@ -135,6 +237,85 @@ void TestTranslation::mainWindowTextsFitTheirControls()
             clipped << QStringLiteral("%1 (%2 px in %3)").arg(text).arg(needed).arg(b->width());
     }
     QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join(QStringLiteral(" | "))));
+}
+
+void TestTranslation::recordWindowsAreTranslatedAndFit_data()
+{
+    QTest::addColumn<WindowMaker>("make");
+    QTest::newRow("student, new") << WindowMaker([](TestDb&) -> std::unique_ptr<QWidget> {
+        return std::make_unique<frmStudentInformation>();
+    });
+    QTest::newRow("student, saved") << WindowMaker([](TestDb& db) -> std::unique_ptr<QWidget> {
+        const qint64 id = db.addStudent({{"First Name", "Ada"}, {"Last Name", "Byron"}});
+        db.insert("Financial", {{"StudentID", id}, {"Description", "Fees"}, {"Income", 120}});
+        auto w = std::make_unique<frmStudentInformation>();
+        w->SelectedID = QString::number(id);
+        return w;
+    });
+    QTest::newRow("student history") << WindowMaker([](TestDb& db) -> std::unique_ptr<QWidget> {
+        const qint64 id = db.addStudent({{"First Name", "Ada"}});
+        return std::make_unique<frmStudentHistory>(db.conn(), id);
+    });
+}
+
+// Every text of a record window goes through translation and fits its
+// control when the translation is longer than English.
+void TestTranslation::recordWindowsAreTranslatedAndFit()
+{
+    QFETCH(WindowMaker, make);
+    TestDb db;
+    std::unique_ptr<QWidget> window = make(db);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    const QStringList bypassing = bypassingTexts(window.get());
+    QVERIFY2(bypassing.isEmpty(), qPrintable(bypassing.join(QStringLiteral(" | "))));
+    const QStringList clipped = clippedButtons(window.get());
+    QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join(QStringLiteral(" | "))));
+    // No control pushed out of the window by a grown neighbour.
+    for (auto* b : window->findChildren<QAbstractButton*>())
+        if (b->isVisible() && !insideCalendar(b))
+            QVERIFY2(window->rect().contains(QRect(b->mapTo(window.get(), QPoint()), b->size())),
+                     qPrintable(b->text()));
+    window->close();
+}
+
+// A label the user renamed shows what was typed in every language; the
+// others show the program's language and are stored in English, so that a
+// change of language turns them too.
+void TestTranslation::renamedLabelsKeepTheirCaption()
+{
+    TestDb db;
+    {
+        frmStudentInformation window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(translated(window.Label1->label(0)->text()));
+        m_ui->inputAnswers.push_back(QStringLiteral("Prénom usuel"));
+        window.Label1->Label1_Click(0);
+        QCOMPARE(window.Label1->label(0)->text(), QStringLiteral("Prénom usuel"));
+        window.close();
+    }
+    const QString stored =
+        settingsStore()->value(QStringLiteral("frmStudentInformationLabel")).toString();
+    QVERIFY2(stored.startsWith(QStringLiteral("Prénom usuel***---***0")), qPrintable(stored));
+    QVERIFY2(
+        stored.contains(RenamableLabels::entrySeparator + QStringLiteral("Last Name***---***1")),
+        qPrintable(stored));
+    QVERIFY2(!stored.contains(QStringLiteral("⟦")), qPrintable(stored));
+    // Read back in the next showing: the renamed one as typed, the others
+    // translated again.
+    frmStudentInformation again;
+    again.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&again));
+    QCOMPARE(again.Label1->label(0)->text(), QStringLiteral("Prénom usuel"));
+    QVERIFY2(translated(again.Label1->label(1)->text()),
+             qPrintable(again.Label1->label(1)->text()));
+    // Without the pseudo-translation, English as designed.
+    QCoreApplication::removeTranslator(m_translator.get());
+    again.Label1->LoadLabelCaptions();
+    QCOMPARE(again.Label1->label(1)->text(), QStringLiteral("Last Name"));
+    QCOMPARE(again.Label1->label(0)->text(), QStringLiteral("Prénom usuel"));
+    again.close();
 }
 
 void TestTranslation::shippedLanguagesTurnTheMainWindow_data()
