@@ -1605,23 +1605,166 @@ These backups from before hold it too; remove them when the retention period end
     <name>corvane::frmGuardianInformation</name>
     <message>
         <source>May e-mail</source>
-        <translation type="unfinished" />
+        <translation>يقبل البريد</translation>
     </message>
     <message>
         <source>Messages…</source>
-        <translation type="unfinished" />
+        <translation>الرسائل…</translation>
     </message>
     <message>
         <source>Personal Data…</source>
-        <translation type="unfinished" />
+        <translation>البيانات الشخصية…</translation>
     </message>
     <message>
         <source>A guardian's messages are listed once the guardian is saved.</source>
-        <translation type="unfinished" />
+        <translation>تظهر رسائل ولي الأمر بعد حفظه.</translation>
     </message>
     <message>
         <source>The data held about a guardian can be saved once the guardian is saved.</source>
-        <translation type="unfinished" />
+        <translation>يمكن حفظ البيانات المحفوظة عن ولي الأمر بعد حفظه.</translation>
+    </message>
+    <message>
+        <source>First Name</source>
+        <translation>الاسم الأول</translation>
+    </message>
+    <message>
+        <source>Last Name</source>
+        <translation>اسم العائلة</translation>
+    </message>
+    <message>
+        <source>Company</source>
+        <translation>الشركة</translation>
+    </message>
+    <message>
+        <source>Job Title</source>
+        <translation>المسمى الوظيفي</translation>
+    </message>
+    <message>
+        <source>Phone Numbers</source>
+        <translation>أرقام الهاتف</translation>
+    </message>
+    <message>
+        <source>Business Phone</source>
+        <translation>هاتف العمل</translation>
+    </message>
+    <message>
+        <source>Home Phone</source>
+        <translation>هاتف المنزل</translation>
+    </message>
+    <message>
+        <source>Address</source>
+        <translation>العنوان</translation>
+    </message>
+    <message>
+        <source>Street</source>
+        <translation>الشارع</translation>
+    </message>
+    <message>
+        <source>City</source>
+        <translation>المدينة</translation>
+    </message>
+    <message>
+        <source>State/Province</source>
+        <translation>الولاية/المحافظة</translation>
+    </message>
+    <message>
+        <source>Zip/Postal Code</source>
+        <translation>الرمز البريدي</translation>
+    </message>
+    <message>
+        <source>Country/Region</source>
+        <translation>البلد/المنطقة</translation>
+    </message>
+    <message>
+        <source>Email</source>
+        <translation>البريد الإلكتروني</translation>
+    </message>
+    <message>
+        <source>Web Page</source>
+        <translation>صفحة الويب</translation>
+    </message>
+    <message>
+        <source>Notes</source>
+        <translation>ملاحظات</translation>
+    </message>
+    <message>
+        <source>Mobile Phone</source>
+        <translation>الهاتف المحمول</translation>
+    </message>
+    <message>
+        <source>Fax Number</source>
+        <translation>رقم الفاكس</translation>
+    </message>
+    <message>
+        <source>Guardian Information</source>
+        <translation>بيانات ولي الأمر</translation>
+    </message>
+    <message>
+        <source>Save and New</source>
+        <translation>حفظ وجديد</translation>
+    </message>
+    <message>
+        <source>Save and Exit</source>
+        <translation>حفظ وخروج</translation>
+    </message>
+    <message>
+        <source>Add Photo</source>
+        <translation>إضافة صورة</translation>
+    </message>
+    <message>
+        <source>Select photo</source>
+        <translation>اختيار صورة</translation>
+    </message>
+    <message>
+        <source>Remove photo</source>
+        <translation>إزالة الصورة</translation>
+    </message>
+    <message>
+        <source>Guardian is already on the list</source>
+        <translation>ولي الأمر موجود في القائمة بالفعل</translation>
+    </message>
+</context>
+<context>
+    <name>corvane::frmGuardianSelect</name>
+    <message>
+        <source>Select Guardian</source>
+        <translation>اختيار ولي أمر</translation>
+    </message>
+    <message>
+        <source>New</source>
+        <translation>جديد</translation>
+    </message>
+    <message>
+        <source>Edit</source>
+        <translation>تعديل</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>حذف</translation>
+    </message>
+    <message>
+        <source>Select</source>
+        <translation>اختيار</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>إغلاق</translation>
+    </message>
+    <message>
+        <source>Export…</source>
+        <translation>تصدير…</translation>
+    </message>
+    <message>
+        <source>Guardian List</source>
+        <translation>قائمة أولياء الأمور</translation>
+    </message>
+    <message>
+        <source>Are you sure you want to delete this guardian information?</source>
+        <translation>هل أنت متأكد من حذف بيانات ولي الأمر هذا؟</translation>
+    </message>
+    <message>
+        <source>Export Guardians</source>
+        <translation>تصدير أولياء الأمور</translation>
     </message>
 </context>
 <context>

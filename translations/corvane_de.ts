@@ -1605,23 +1605,166 @@ These backups from before hold it too; remove them when the retention period end
     <name>corvane::frmGuardianInformation</name>
     <message>
         <source>May e-mail</source>
-        <translation type="unfinished" />
+        <translation>E-Mails erlaubt</translation>
     </message>
     <message>
         <source>Messages…</source>
-        <translation type="unfinished" />
+        <translation>Nachrichten…</translation>
     </message>
     <message>
         <source>Personal Data…</source>
-        <translation type="unfinished" />
+        <translation>Persönliche Daten…</translation>
     </message>
     <message>
         <source>A guardian's messages are listed once the guardian is saved.</source>
-        <translation type="unfinished" />
+        <translation>Die Nachrichten einer erziehungsberechtigten Person werden angezeigt, sobald sie gespeichert ist.</translation>
     </message>
     <message>
         <source>The data held about a guardian can be saved once the guardian is saved.</source>
-        <translation type="unfinished" />
+        <translation>Die gespeicherten Daten einer erziehungsberechtigten Person können gesichert werden, sobald sie gespeichert ist.</translation>
+    </message>
+    <message>
+        <source>First Name</source>
+        <translation>Vorname</translation>
+    </message>
+    <message>
+        <source>Last Name</source>
+        <translation>Nachname</translation>
+    </message>
+    <message>
+        <source>Company</source>
+        <translation>Firma</translation>
+    </message>
+    <message>
+        <source>Job Title</source>
+        <translation>Position</translation>
+    </message>
+    <message>
+        <source>Phone Numbers</source>
+        <translation>Telefonnummern</translation>
+    </message>
+    <message>
+        <source>Business Phone</source>
+        <translation>Telefon geschäftlich</translation>
+    </message>
+    <message>
+        <source>Home Phone</source>
+        <translation>Telefon privat</translation>
+    </message>
+    <message>
+        <source>Address</source>
+        <translation>Adresse</translation>
+    </message>
+    <message>
+        <source>Street</source>
+        <translation>Straße</translation>
+    </message>
+    <message>
+        <source>City</source>
+        <translation>Ort</translation>
+    </message>
+    <message>
+        <source>State/Province</source>
+        <translation>Bundesland/Kanton</translation>
+    </message>
+    <message>
+        <source>Zip/Postal Code</source>
+        <translation>Postleitzahl</translation>
+    </message>
+    <message>
+        <source>Country/Region</source>
+        <translation>Land/Region</translation>
+    </message>
+    <message>
+        <source>Email</source>
+        <translation>E-Mail</translation>
+    </message>
+    <message>
+        <source>Web Page</source>
+        <translation>Webseite</translation>
+    </message>
+    <message>
+        <source>Notes</source>
+        <translation>Notizen</translation>
+    </message>
+    <message>
+        <source>Mobile Phone</source>
+        <translation>Mobiltelefon</translation>
+    </message>
+    <message>
+        <source>Fax Number</source>
+        <translation>Faxnummer</translation>
+    </message>
+    <message>
+        <source>Guardian Information</source>
+        <translation>Erziehungsberechtigte Person</translation>
+    </message>
+    <message>
+        <source>Save and New</source>
+        <translation>Speichern und neu</translation>
+    </message>
+    <message>
+        <source>Save and Exit</source>
+        <translation>Speichern und schließen</translation>
+    </message>
+    <message>
+        <source>Add Photo</source>
+        <translation>Foto hinzufügen</translation>
+    </message>
+    <message>
+        <source>Select photo</source>
+        <translation>Foto auswählen</translation>
+    </message>
+    <message>
+        <source>Remove photo</source>
+        <translation>Foto entfernen</translation>
+    </message>
+    <message>
+        <source>Guardian is already on the list</source>
+        <translation>Diese Person ist bereits in der Liste</translation>
+    </message>
+</context>
+<context>
+    <name>corvane::frmGuardianSelect</name>
+    <message>
+        <source>Select Guardian</source>
+        <translation>Erziehungsberechtigte wählen</translation>
+    </message>
+    <message>
+        <source>New</source>
+        <translation>Neu</translation>
+    </message>
+    <message>
+        <source>Edit</source>
+        <translation>Bearbeiten</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Löschen</translation>
+    </message>
+    <message>
+        <source>Select</source>
+        <translation>Auswählen</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Schließen</translation>
+    </message>
+    <message>
+        <source>Export…</source>
+        <translation>Exportieren…</translation>
+    </message>
+    <message>
+        <source>Guardian List</source>
+        <translation>Liste der Erziehungsberechtigten</translation>
+    </message>
+    <message>
+        <source>Are you sure you want to delete this guardian information?</source>
+        <translation>Möchten Sie die Angaben zu dieser Person wirklich löschen?</translation>
+    </message>
+    <message>
+        <source>Export Guardians</source>
+        <translation>Erziehungsberechtigte exportieren</translation>
     </message>
 </context>
 <context>

@@ -1605,23 +1605,166 @@ These backups from before hold it too; remove them when the retention period end
     <name>corvane::frmGuardianInformation</name>
     <message>
         <source>May e-mail</source>
-        <translation type="unfinished" />
+        <translation>Acepta correos</translation>
     </message>
     <message>
         <source>Messages…</source>
-        <translation type="unfinished" />
+        <translation>Mensajes…</translation>
     </message>
     <message>
         <source>Personal Data…</source>
-        <translation type="unfinished" />
+        <translation>Datos personales…</translation>
     </message>
     <message>
         <source>A guardian's messages are listed once the guardian is saved.</source>
-        <translation type="unfinished" />
+        <translation>Los mensajes de un tutor se muestran una vez guardado el tutor.</translation>
     </message>
     <message>
         <source>The data held about a guardian can be saved once the guardian is saved.</source>
-        <translation type="unfinished" />
+        <translation>Los datos de un tutor se pueden guardar una vez guardado el tutor.</translation>
+    </message>
+    <message>
+        <source>First Name</source>
+        <translation>Nombre</translation>
+    </message>
+    <message>
+        <source>Last Name</source>
+        <translation>Apellidos</translation>
+    </message>
+    <message>
+        <source>Company</source>
+        <translation>Empresa</translation>
+    </message>
+    <message>
+        <source>Job Title</source>
+        <translation>Cargo</translation>
+    </message>
+    <message>
+        <source>Phone Numbers</source>
+        <translation>Teléfonos</translation>
+    </message>
+    <message>
+        <source>Business Phone</source>
+        <translation>Teléfono del trabajo</translation>
+    </message>
+    <message>
+        <source>Home Phone</source>
+        <translation>Teléfono de casa</translation>
+    </message>
+    <message>
+        <source>Address</source>
+        <translation>Dirección</translation>
+    </message>
+    <message>
+        <source>Street</source>
+        <translation>Calle</translation>
+    </message>
+    <message>
+        <source>City</source>
+        <translation>Ciudad</translation>
+    </message>
+    <message>
+        <source>State/Province</source>
+        <translation>Provincia</translation>
+    </message>
+    <message>
+        <source>Zip/Postal Code</source>
+        <translation>Código postal</translation>
+    </message>
+    <message>
+        <source>Country/Region</source>
+        <translation>País/Región</translation>
+    </message>
+    <message>
+        <source>Email</source>
+        <translation>Correo</translation>
+    </message>
+    <message>
+        <source>Web Page</source>
+        <translation>Página web</translation>
+    </message>
+    <message>
+        <source>Notes</source>
+        <translation>Notas</translation>
+    </message>
+    <message>
+        <source>Mobile Phone</source>
+        <translation>Móvil</translation>
+    </message>
+    <message>
+        <source>Fax Number</source>
+        <translation>Fax</translation>
+    </message>
+    <message>
+        <source>Guardian Information</source>
+        <translation>Ficha del tutor</translation>
+    </message>
+    <message>
+        <source>Save and New</source>
+        <translation>Guardar y nuevo</translation>
+    </message>
+    <message>
+        <source>Save and Exit</source>
+        <translation>Guardar y salir</translation>
+    </message>
+    <message>
+        <source>Add Photo</source>
+        <translation>Añadir foto</translation>
+    </message>
+    <message>
+        <source>Select photo</source>
+        <translation>Elegir foto</translation>
+    </message>
+    <message>
+        <source>Remove photo</source>
+        <translation>Quitar foto</translation>
+    </message>
+    <message>
+        <source>Guardian is already on the list</source>
+        <translation>El tutor ya está en la lista</translation>
+    </message>
+</context>
+<context>
+    <name>corvane::frmGuardianSelect</name>
+    <message>
+        <source>Select Guardian</source>
+        <translation>Seleccionar tutor</translation>
+    </message>
+    <message>
+        <source>New</source>
+        <translation>Nuevo</translation>
+    </message>
+    <message>
+        <source>Edit</source>
+        <translation>Editar</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Eliminar</translation>
+    </message>
+    <message>
+        <source>Select</source>
+        <translation>Seleccionar</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Cerrar</translation>
+    </message>
+    <message>
+        <source>Export…</source>
+        <translation>Exportar…</translation>
+    </message>
+    <message>
+        <source>Guardian List</source>
+        <translation>Lista de tutores</translation>
+    </message>
+    <message>
+        <source>Are you sure you want to delete this guardian information?</source>
+        <translation>¿Seguro que desea eliminar los datos de este tutor?</translation>
+    </message>
+    <message>
+        <source>Export Guardians</source>
+        <translation>Exportar tutores</translation>
     </message>
 </context>
 <context>

@@ -1605,23 +1605,166 @@ These backups from before hold it too; remove them when the retention period end
     <name>corvane::frmGuardianInformation</name>
     <message>
         <source>May e-mail</source>
-        <translation type="unfinished" />
+        <translation>Accepte les e-mails</translation>
     </message>
     <message>
         <source>Messages…</source>
-        <translation type="unfinished" />
+        <translation>Messages…</translation>
     </message>
     <message>
         <source>Personal Data…</source>
-        <translation type="unfinished" />
+        <translation>Données personnelles…</translation>
     </message>
     <message>
         <source>A guardian's messages are listed once the guardian is saved.</source>
-        <translation type="unfinished" />
+        <translation>Les messages d'un responsable s'affichent une fois celui-ci enregistré.</translation>
     </message>
     <message>
         <source>The data held about a guardian can be saved once the guardian is saved.</source>
-        <translation type="unfinished" />
+        <translation>Les données détenues sur un responsable peuvent être exportées une fois celui-ci enregistré.</translation>
+    </message>
+    <message>
+        <source>First Name</source>
+        <translation>Prénom</translation>
+    </message>
+    <message>
+        <source>Last Name</source>
+        <translation>Nom</translation>
+    </message>
+    <message>
+        <source>Company</source>
+        <translation>Société</translation>
+    </message>
+    <message>
+        <source>Job Title</source>
+        <translation>Fonction</translation>
+    </message>
+    <message>
+        <source>Phone Numbers</source>
+        <translation>Téléphones</translation>
+    </message>
+    <message>
+        <source>Business Phone</source>
+        <translation>Tél. professionnel</translation>
+    </message>
+    <message>
+        <source>Home Phone</source>
+        <translation>Tél. domicile</translation>
+    </message>
+    <message>
+        <source>Address</source>
+        <translation>Adresse</translation>
+    </message>
+    <message>
+        <source>Street</source>
+        <translation>Rue</translation>
+    </message>
+    <message>
+        <source>City</source>
+        <translation>Ville</translation>
+    </message>
+    <message>
+        <source>State/Province</source>
+        <translation>Région/Province</translation>
+    </message>
+    <message>
+        <source>Zip/Postal Code</source>
+        <translation>Code postal</translation>
+    </message>
+    <message>
+        <source>Country/Region</source>
+        <translation>Pays/Région</translation>
+    </message>
+    <message>
+        <source>Email</source>
+        <translation>E-mail</translation>
+    </message>
+    <message>
+        <source>Web Page</source>
+        <translation>Page Web</translation>
+    </message>
+    <message>
+        <source>Notes</source>
+        <translation>Notes</translation>
+    </message>
+    <message>
+        <source>Mobile Phone</source>
+        <translation>Tél. portable</translation>
+    </message>
+    <message>
+        <source>Fax Number</source>
+        <translation>Fax</translation>
+    </message>
+    <message>
+        <source>Guardian Information</source>
+        <translation>Fiche responsable</translation>
+    </message>
+    <message>
+        <source>Save and New</source>
+        <translation>Enregistrer et nouveau</translation>
+    </message>
+    <message>
+        <source>Save and Exit</source>
+        <translation>Enregistrer et fermer</translation>
+    </message>
+    <message>
+        <source>Add Photo</source>
+        <translation>Ajouter photo</translation>
+    </message>
+    <message>
+        <source>Select photo</source>
+        <translation>Choisir une photo</translation>
+    </message>
+    <message>
+        <source>Remove photo</source>
+        <translation>Retirer la photo</translation>
+    </message>
+    <message>
+        <source>Guardian is already on the list</source>
+        <translation>Ce responsable est déjà dans la liste</translation>
+    </message>
+</context>
+<context>
+    <name>corvane::frmGuardianSelect</name>
+    <message>
+        <source>Select Guardian</source>
+        <translation>Choisir un responsable</translation>
+    </message>
+    <message>
+        <source>New</source>
+        <translation>Nouveau</translation>
+    </message>
+    <message>
+        <source>Edit</source>
+        <translation>Modifier</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Supprimer</translation>
+    </message>
+    <message>
+        <source>Select</source>
+        <translation>Choisir</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Fermer</translation>
+    </message>
+    <message>
+        <source>Export…</source>
+        <translation>Exporter…</translation>
+    </message>
+    <message>
+        <source>Guardian List</source>
+        <translation>Liste des responsables</translation>
+    </message>
+    <message>
+        <source>Are you sure you want to delete this guardian information?</source>
+        <translation>Voulez-vous vraiment supprimer la fiche de ce responsable ?</translation>
+    </message>
+    <message>
+        <source>Export Guardians</source>
+        <translation>Exporter les responsables</translation>
     </message>
 </context>
 <context>

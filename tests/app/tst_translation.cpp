@@ -4,6 +4,8 @@
 // load and turn the main window's texts.
 #include "clickablelabel.h"
 #include "form1.h"
+#include "frmguardianinformation.h"
+#include "frmguardianselect.h"
 #include "frmstudenthistory.h"
 #include "frmstudentinformation.h"
 #include "language.h"
@@ -255,6 +257,16 @@ void TestTranslation::recordWindowsAreTranslatedAndFit_data()
     QTest::newRow("student history") << WindowMaker([](TestDb& db) -> std::unique_ptr<QWidget> {
         const qint64 id = db.addStudent({{"First Name", "Ada"}});
         return std::make_unique<frmStudentHistory>(db.conn(), id);
+    });
+    QTest::newRow("guardian") << WindowMaker([](TestDb& db) -> std::unique_ptr<QWidget> {
+        const qint64 id = db.addGuardian({{"First Name", "Grace"}, {"Last Name", "Hopper"}});
+        auto w = std::make_unique<frmGuardianInformation>();
+        w->SelectedID = QString::number(id);
+        return w;
+    });
+    QTest::newRow("guardian selection") << WindowMaker([](TestDb& db) -> std::unique_ptr<QWidget> {
+        db.addGuardian({{"First Name", "Grace"}});
+        return std::make_unique<frmGuardianSelect>();
     });
 }
 
