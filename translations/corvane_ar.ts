@@ -1512,6 +1512,33 @@ The reason, printed on the credit note:</source>
     </message>
 </context>
 <context>
+    <name>corvane::frmAttendanceStatus</name>
+    <message>
+        <source>Present</source>
+        <translation>حاضر</translation>
+    </message>
+    <message>
+        <source>Absent - Excused</source>
+        <translation>غائب - بعذر</translation>
+    </message>
+    <message>
+        <source>Absent - Unexcused</source>
+        <translation>غائب - بدون عذر</translation>
+    </message>
+    <message>
+        <source>Status</source>
+        <translation>الحالة</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>موافق</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>إغلاق</translation>
+    </message>
+</context>
+<context>
     <name>corvane::frmErasePersonalData</name>
     <message>
         <source>Erase Personal Data</source>
@@ -1599,6 +1626,41 @@ These backups from before hold it too; remove them when the retention period end
     <message>
         <source> Remove it when the retention period ends.</source>
         <translation type="unfinished" />
+    </message>
+</context>
+<context>
+    <name>corvane::frmFinancial</name>
+    <message>
+        <source>Add Financial</source>
+        <translation>إضافة قيد مالي</translation>
+    </message>
+    <message>
+        <source>Save and New</source>
+        <translation>حفظ وجديد</translation>
+    </message>
+    <message>
+        <source>Save and Exit</source>
+        <translation>حفظ وخروج</translation>
+    </message>
+    <message>
+        <source>Description:</source>
+        <translation>الوصف:</translation>
+    </message>
+    <message>
+        <source>Income:</source>
+        <translation>الإيراد:</translation>
+    </message>
+    <message>
+        <source>Expenses:</source>
+        <translation>المصروف:</translation>
+    </message>
+    <message>
+        <source>You forgot to input description of financial.</source>
+        <translation>نسيت إدخال وصف القيد المالي.</translation>
+    </message>
+    <message>
+        <source>The entry could not be saved: it no longer exists.</source>
+        <translation>تعذّر حفظ القيد: لم يعد موجودًا.</translation>
     </message>
 </context>
 <context>
@@ -1914,6 +1976,21 @@ A backup made first: %5</source>
     <message>
         <source>The class shown has no students to write about.</source>
         <translation type="unfinished" />
+    </message>
+</context>
+<context>
+    <name>corvane::frmSelectDate</name>
+    <message>
+        <source>Select Date</source>
+        <translation>اختيار التاريخ</translation>
+    </message>
+    <message>
+        <source>Select</source>
+        <translation>اختيار</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>إلغاء</translation>
     </message>
 </context>
 <context>
@@ -2289,6 +2366,21 @@ A new login is made on the server by its administrator. A change takes effect wh
     <message>
         <source>Please save the student information first</source>
         <translation>يرجى حفظ بيانات الطالب أولاً</translation>
+    </message>
+</context>
+<context>
+    <name>corvane::frmStudentLevels</name>
+    <message>
+        <source>Student Levels</source>
+        <translation>المستويات الدراسية</translation>
+    </message>
+    <message>
+        <source>Levels</source>
+        <translation>المستويات</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>إغلاق</translation>
     </message>
 </context>
 <context>

@@ -1512,6 +1512,33 @@ The reason, printed on the credit note:</source>
     </message>
 </context>
 <context>
+    <name>corvane::frmAttendanceStatus</name>
+    <message>
+        <source>Present</source>
+        <translation>Anwesend</translation>
+    </message>
+    <message>
+        <source>Absent - Excused</source>
+        <translation>Abwesend - entschuldigt</translation>
+    </message>
+    <message>
+        <source>Absent - Unexcused</source>
+        <translation>Abwesend - unentschuldigt</translation>
+    </message>
+    <message>
+        <source>Status</source>
+        <translation>Status</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Schließen</translation>
+    </message>
+</context>
+<context>
     <name>corvane::frmErasePersonalData</name>
     <message>
         <source>Erase Personal Data</source>
@@ -1599,6 +1626,41 @@ These backups from before hold it too; remove them when the retention period end
     <message>
         <source> Remove it when the retention period ends.</source>
         <translation type="unfinished" />
+    </message>
+</context>
+<context>
+    <name>corvane::frmFinancial</name>
+    <message>
+        <source>Add Financial</source>
+        <translation>Finanzeintrag hinzufügen</translation>
+    </message>
+    <message>
+        <source>Save and New</source>
+        <translation>Speichern und neu</translation>
+    </message>
+    <message>
+        <source>Save and Exit</source>
+        <translation>Speichern und schließen</translation>
+    </message>
+    <message>
+        <source>Description:</source>
+        <translation>Beschreibung:</translation>
+    </message>
+    <message>
+        <source>Income:</source>
+        <translation>Einnahme:</translation>
+    </message>
+    <message>
+        <source>Expenses:</source>
+        <translation>Ausgabe:</translation>
+    </message>
+    <message>
+        <source>You forgot to input description of financial.</source>
+        <translation>Sie haben die Beschreibung des Eintrags vergessen.</translation>
+    </message>
+    <message>
+        <source>The entry could not be saved: it no longer exists.</source>
+        <translation>Der Eintrag konnte nicht gespeichert werden: Er existiert nicht mehr.</translation>
     </message>
 </context>
 <context>
@@ -1914,6 +1976,21 @@ A backup made first: %5</source>
     <message>
         <source>The class shown has no students to write about.</source>
         <translation type="unfinished" />
+    </message>
+</context>
+<context>
+    <name>corvane::frmSelectDate</name>
+    <message>
+        <source>Select Date</source>
+        <translation>Datum wählen</translation>
+    </message>
+    <message>
+        <source>Select</source>
+        <translation>Auswählen</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
     </message>
 </context>
 <context>
@@ -2289,6 +2366,21 @@ A new login is made on the server by its administrator. A change takes effect wh
     <message>
         <source>Please save the student information first</source>
         <translation>Bitte speichern Sie zuerst die Schülerdaten</translation>
+    </message>
+</context>
+<context>
+    <name>corvane::frmStudentLevels</name>
+    <message>
+        <source>Student Levels</source>
+        <translation>Klassenstufen</translation>
+    </message>
+    <message>
+        <source>Levels</source>
+        <translation>Stufen</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Schließen</translation>
     </message>
 </context>
 <context>

@@ -1512,6 +1512,33 @@ The reason, printed on the credit note:</source>
     </message>
 </context>
 <context>
+    <name>corvane::frmAttendanceStatus</name>
+    <message>
+        <source>Present</source>
+        <translation>Presente</translation>
+    </message>
+    <message>
+        <source>Absent - Excused</source>
+        <translation>Ausente - justificado</translation>
+    </message>
+    <message>
+        <source>Absent - Unexcused</source>
+        <translation>Ausente - injustificado</translation>
+    </message>
+    <message>
+        <source>Status</source>
+        <translation>Estado</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>Aceptar</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Cerrar</translation>
+    </message>
+</context>
+<context>
     <name>corvane::frmErasePersonalData</name>
     <message>
         <source>Erase Personal Data</source>
@@ -1599,6 +1626,41 @@ These backups from before hold it too; remove them when the retention period end
     <message>
         <source> Remove it when the retention period ends.</source>
         <translation type="unfinished" />
+    </message>
+</context>
+<context>
+    <name>corvane::frmFinancial</name>
+    <message>
+        <source>Add Financial</source>
+        <translation>Añadir movimiento</translation>
+    </message>
+    <message>
+        <source>Save and New</source>
+        <translation>Guardar y nuevo</translation>
+    </message>
+    <message>
+        <source>Save and Exit</source>
+        <translation>Guardar y salir</translation>
+    </message>
+    <message>
+        <source>Description:</source>
+        <translation>Descripción:</translation>
+    </message>
+    <message>
+        <source>Income:</source>
+        <translation>Ingreso:</translation>
+    </message>
+    <message>
+        <source>Expenses:</source>
+        <translation>Gasto:</translation>
+    </message>
+    <message>
+        <source>You forgot to input description of financial.</source>
+        <translation>Olvidó escribir la descripción del movimiento.</translation>
+    </message>
+    <message>
+        <source>The entry could not be saved: it no longer exists.</source>
+        <translation>No se pudo guardar el movimiento: ya no existe.</translation>
     </message>
 </context>
 <context>
@@ -1914,6 +1976,21 @@ A backup made first: %5</source>
     <message>
         <source>The class shown has no students to write about.</source>
         <translation type="unfinished" />
+    </message>
+</context>
+<context>
+    <name>corvane::frmSelectDate</name>
+    <message>
+        <source>Select Date</source>
+        <translation>Seleccionar fecha</translation>
+    </message>
+    <message>
+        <source>Select</source>
+        <translation>Seleccionar</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancelar</translation>
     </message>
 </context>
 <context>
@@ -2289,6 +2366,21 @@ A new login is made on the server by its administrator. A change takes effect wh
     <message>
         <source>Please save the student information first</source>
         <translation>Guarde primero la ficha del alumno</translation>
+    </message>
+</context>
+<context>
+    <name>corvane::frmStudentLevels</name>
+    <message>
+        <source>Student Levels</source>
+        <translation>Niveles</translation>
+    </message>
+    <message>
+        <source>Levels</source>
+        <translation>Niveles</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Cerrar</translation>
     </message>
 </context>
 <context>

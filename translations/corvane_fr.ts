@@ -1512,6 +1512,33 @@ The reason, printed on the credit note:</source>
     </message>
 </context>
 <context>
+    <name>corvane::frmAttendanceStatus</name>
+    <message>
+        <source>Present</source>
+        <translation>Présent</translation>
+    </message>
+    <message>
+        <source>Absent - Excused</source>
+        <translation>Absent - excusé</translation>
+    </message>
+    <message>
+        <source>Absent - Unexcused</source>
+        <translation>Absent - non excusé</translation>
+    </message>
+    <message>
+        <source>Status</source>
+        <translation>Statut</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Fermer</translation>
+    </message>
+</context>
+<context>
     <name>corvane::frmErasePersonalData</name>
     <message>
         <source>Erase Personal Data</source>
@@ -1599,6 +1626,41 @@ These backups from before hold it too; remove them when the retention period end
     <message>
         <source> Remove it when the retention period ends.</source>
         <translation type="unfinished" />
+    </message>
+</context>
+<context>
+    <name>corvane::frmFinancial</name>
+    <message>
+        <source>Add Financial</source>
+        <translation>Ajouter une écriture</translation>
+    </message>
+    <message>
+        <source>Save and New</source>
+        <translation>Enregistrer et nouveau</translation>
+    </message>
+    <message>
+        <source>Save and Exit</source>
+        <translation>Enregistrer et fermer</translation>
+    </message>
+    <message>
+        <source>Description:</source>
+        <translation>Libellé :</translation>
+    </message>
+    <message>
+        <source>Income:</source>
+        <translation>Recette :</translation>
+    </message>
+    <message>
+        <source>Expenses:</source>
+        <translation>Dépense :</translation>
+    </message>
+    <message>
+        <source>You forgot to input description of financial.</source>
+        <translation>Vous avez oublié de saisir le libellé de l'écriture.</translation>
+    </message>
+    <message>
+        <source>The entry could not be saved: it no longer exists.</source>
+        <translation>L'écriture n'a pas pu être enregistrée : elle n'existe plus.</translation>
     </message>
 </context>
 <context>
@@ -1914,6 +1976,21 @@ A backup made first: %5</source>
     <message>
         <source>The class shown has no students to write about.</source>
         <translation type="unfinished" />
+    </message>
+</context>
+<context>
+    <name>corvane::frmSelectDate</name>
+    <message>
+        <source>Select Date</source>
+        <translation>Choisir une date</translation>
+    </message>
+    <message>
+        <source>Select</source>
+        <translation>Choisir</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Annuler</translation>
     </message>
 </context>
 <context>
@@ -2289,6 +2366,21 @@ A new login is made on the server by its administrator. A change takes effect wh
     <message>
         <source>Please save the student information first</source>
         <translation>Enregistrez d'abord la fiche de l'élève</translation>
+    </message>
+</context>
+<context>
+    <name>corvane::frmStudentLevels</name>
+    <message>
+        <source>Student Levels</source>
+        <translation>Niveaux</translation>
+    </message>
+    <message>
+        <source>Levels</source>
+        <translation>Niveaux</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Fermer</translation>
     </message>
 </context>
 <context>

@@ -4,10 +4,14 @@
 // load and turn the main window's texts.
 #include "clickablelabel.h"
 #include "form1.h"
+#include "frmattendancestatus.h"
+#include "frmfinancial.h"
 #include "frmguardianinformation.h"
 #include "frmguardianselect.h"
+#include "frmselectdate.h"
 #include "frmstudenthistory.h"
 #include "frmstudentinformation.h"
+#include "frmstudentlevels.h"
 #include "language.h"
 #include "renamablelabels.h"
 #include "scriptedinteraction.h"
@@ -177,6 +181,8 @@ private slots:
     void recordWindowsAreTranslatedAndFit_data();
     void recordWindowsAreTranslatedAndFit();
     void renamedLabelsKeepTheirCaption();
+    void attendanceStatusIsStoredInEnglish_data();
+    void attendanceStatusIsStoredInEnglish();
     void shippedLanguagesTurnTheMainWindow_data();
     void shippedLanguagesTurnTheMainWindow();
 
@@ -268,6 +274,15 @@ void TestTranslation::recordWindowsAreTranslatedAndFit_data()
         db.addGuardian({{"First Name", "Grace"}});
         return std::make_unique<frmGuardianSelect>();
     });
+    QTest::newRow("levels") << WindowMaker(
+        [](TestDb&) -> std::unique_ptr<QWidget> { return std::make_unique<frmStudentLevels>(); });
+    QTest::newRow("date") << WindowMaker(
+        [](TestDb&) -> std::unique_ptr<QWidget> { return std::make_unique<frmSelectDate>(); });
+    QTest::newRow("attendance status") << WindowMaker([](TestDb&) -> std::unique_ptr<QWidget> {
+        return std::make_unique<frmAttendanceStatus>();
+    });
+    QTest::newRow("financial entry") << WindowMaker(
+        [](TestDb&) -> std::unique_ptr<QWidget> { return std::make_unique<frmFinancial>(); });
 }
 
 // Every text of a record window goes through translation and fits its
@@ -328,6 +343,32 @@ void TestTranslation::renamedLabelsKeepTheirCaption()
     QCOMPARE(again.Label1->label(1)->text(), QStringLiteral("Last Name"));
     QCOMPARE(again.Label1->label(0)->text(), QStringLiteral("Prénom usuel"));
     again.close();
+}
+
+void TestTranslation::attendanceStatusIsStoredInEnglish_data()
+{
+    QTest::addColumn<int>("option");
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("present") << 0 << "Present";
+    QTest::newRow("excused") << 1 << "Absent - Excused";
+    QTest::newRow("unexcused") << 2 << "Absent - Unexcused";
+}
+
+// The register and its reports know the statuses in English: the option
+// shows the program's language, the answer is the register's word.
+void TestTranslation::attendanceStatusIsStoredInEnglish()
+{
+    QFETCH(int, option);
+    QFETCH(QString, stored);
+    frmAttendanceStatus dialog;
+    m_ui->modalHandlers.push_back([&](QWidget*) {
+        QVERIFY(translated(dialog.Option1[size_t(option)]->text()));
+        dialog.Option1[size_t(option)]->click();
+        dialog.PushButton1->click();
+    });
+    interaction().showModal(&dialog, nullptr);
+    QCOMPARE(dialog.Result, 1);
+    QCOMPARE(dialog.SelectedStatus, stored);
 }
 
 void TestTranslation::shippedLanguagesTurnTheMainWindow_data()
