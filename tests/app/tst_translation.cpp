@@ -183,6 +183,8 @@ private slots:
     void renamedLabelsKeepTheirCaption();
     void attendanceStatusIsStoredInEnglish_data();
     void attendanceStatusIsStoredInEnglish();
+    void shippedLanguagesFitTheRecordWindows_data();
+    void shippedLanguagesFitTheRecordWindows();
     void shippedLanguagesTurnTheMainWindow_data();
     void shippedLanguagesTurnTheMainWindow();
 
@@ -369,6 +371,73 @@ void TestTranslation::attendanceStatusIsStoredInEnglish()
     interaction().showModal(&dialog, nullptr);
     QCOMPARE(dialog.Result, 1);
     QCOMPARE(dialog.SelectedStatus, stored);
+}
+
+void TestTranslation::shippedLanguagesFitTheRecordWindows_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("saveAndExit");
+    QTest::addColumn<QString>("present");
+    QTest::newRow("French") << "fr"
+                            << "Enregistrer et fermer"
+                            << "Présent";
+    QTest::newRow("German") << "de"
+                            << "Speichern und schließen"
+                            << "Anwesend";
+    QTest::newRow("Spanish") << "es"
+                             << "Guardar y salir"
+                             << "Presente";
+    QTest::newRow("Arabic") << "ar"
+                            << "حفظ وخروج"
+                            << "حاضر";
+}
+
+// The real translations, not only the pseudo one: every record window
+// speaks the language and no button cuts its caption off.
+void TestTranslation::shippedLanguagesFitTheRecordWindows()
+{
+    QFETCH(QString, code);
+    QFETCH(QString, saveAndExit);
+    QFETCH(QString, present);
+    QCoreApplication::removeTranslator(m_translator.get());
+    language::choose(code);
+    const QList<QTranslator*> before = qApp->findChildren<QTranslator*>();
+    language::apply(*qApp);
+    // Back to English for the next row, also when this one fails.
+    const auto english = qScopeGuard([&] {
+        for (QTranslator* t : qApp->findChildren<QTranslator*>())
+            if (!before.contains(t)) {
+                QCoreApplication::removeTranslator(t);
+                delete t;
+            }
+        QLocale::setDefault(QLocale::c());
+    });
+    {
+        TestDb db;
+        std::vector<std::unique_ptr<QWidget>> windows;
+        const qint64 student = db.addStudent({{"First Name", "Ada"}});
+        auto si = std::make_unique<frmStudentInformation>();
+        si->SelectedID = QString::number(student);
+        QCOMPARE(si->PushButton2->text(), saveAndExit);
+        windows.push_back(std::move(si));
+        windows.push_back(std::make_unique<frmStudentHistory>(db.conn(), student));
+        windows.push_back(std::make_unique<frmGuardianInformation>());
+        windows.push_back(std::make_unique<frmGuardianSelect>());
+        windows.push_back(std::make_unique<frmStudentLevels>());
+        windows.push_back(std::make_unique<frmSelectDate>());
+        auto status = std::make_unique<frmAttendanceStatus>();
+        QCOMPARE(status->Option1[0]->text(), present);
+        windows.push_back(std::move(status));
+        windows.push_back(std::make_unique<frmFinancial>());
+        for (auto& w : windows) {
+            w->show();
+            QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+            const QStringList clipped = clippedButtons(w.get());
+            QVERIFY2(clipped.isEmpty(), qPrintable(w->objectName() + QStringLiteral(": ") +
+                                                   clipped.join(QStringLiteral(" | "))));
+            w->close();
+        }
+    }
 }
 
 void TestTranslation::shippedLanguagesTurnTheMainWindow_data()
