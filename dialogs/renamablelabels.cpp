@@ -83,6 +83,7 @@ void RenamableLabels::LoadLabelCaptions()
             for (auto it = m_labels.cbegin(); it != m_labels.cend(); ++it)
                 it.value()->setText(shownDefault(it.key()));
         });
+        emit captionsChanged();
         return;
     }
     const QStringList pieces = value.split(entrySeparator);
@@ -105,6 +106,7 @@ void RenamableLabels::LoadLabelCaptions()
                                : parts[0]);
         });
     }
+    emit captionsChanged();
 }
 
 void RenamableLabels::Label1_Click(int index)
@@ -120,7 +122,10 @@ void RenamableLabels::Label1_Click(int index)
     });
     if (answer.isEmpty())
         return;
-    trap.step([&] { label->setText(answer); });
+    trap.step([&] {
+        label->setText(answer);
+        emit captionsChanged();
+    });
     trap.step([&] { SaveLabelCaptions(); });
 }
 

@@ -43,6 +43,10 @@ public:
     // The caption label `index` shows while the user has not renamed it.
     QString shownDefault(int index) const;
 
+signals:
+    // The labels show other captions: loaded, or one renamed.
+    void captionsChanged();
+
 private:
     QString m_windowName;
     const char* m_context = nullptr;

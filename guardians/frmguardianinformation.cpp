@@ -10,6 +10,7 @@
 #include "handcursor.h"
 #include "historyorigin.h"
 #include "interaction.h"
+#include "labelcolumn.h"
 #include "moddatabase.h"
 #include "personrequest.h"
 #include "photo.h"
@@ -139,6 +140,24 @@ void frmGuardianInformation::buildPanel()
         label->setParent(Frame1);
         twips::place(label, b.labelLeft, b.labelTop, b.labelWidth, 300);
     }
+    // A longer caption widens its label column, now and whenever the
+    // captions change, at the cost of its fields' left side. The notes'
+    // label heads its box and has the box's width.
+    QList<std::pair<QWidget*, QWidget*>> left;
+    QList<std::pair<QWidget*, QWidget*>> right;
+    for (int i = 0; i < 16; ++i) {
+        const EditBinding& b = editBindings[i];
+        if (b.labelLeft == 120)
+            left << std::pair<QWidget*, QWidget*>(Label1->label(b.label), FlatEdit1[size_t(i)]);
+        else if (b.labelLeft == 8160)
+            right << std::pair<QWidget*, QWidget*>(Label1->label(b.label), FlatEdit1[size_t(i)]);
+    }
+    auto fitLabels = [left, right] {
+        fitLabelColumn(left);
+        fitLabelColumn(right);
+    };
+    fitLabels();
+    connect(Label1, &RenamableLabels::captionsChanged, this, fitLabels);
     auto heading = [&](int labelIndex, int top) {
         ClickableLabel* l = Label1->label(labelIndex);
         l->setParent(Frame1);

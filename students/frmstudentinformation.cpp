@@ -17,6 +17,7 @@
 #include "handcursor.h"
 #include "historyorigin.h"
 #include "interaction.h"
+#include "labelcolumn.h"
 #include "leavers.h"
 #include "moddatabase.h"
 #include "personrequest.h"
@@ -165,6 +166,29 @@ frmStudentInformation::frmStudentInformation(QWidget* parent) : QDialog(parent)
         p->setFont(pageFont);
     buildGeneralTab(general);
     buildMedicalTab(medical);
+    // A longer caption widens its label column, now and whenever the
+    // captions change, at the cost of its fields' left side.
+    auto pair = [this](int label, QWidget* field) {
+        return std::pair<QWidget*, QWidget*>(Label1->label(label), field);
+    };
+    const QList<QList<std::pair<QWidget*, QWidget*>>> columns = {
+        {pair(0, FlatEdit1[0]), pair(1, FlatEdit1[1]), pair(2, FlatEdit1[2]), pair(3, FlatEdit1[3]),
+         pair(5, FlatEdit1[4]), pair(6, FlatEdit1[5]), pair(8, FlatEdit1[6]), pair(9, FlatEdit1[7]),
+         pair(10, FlatEdit1[8]), pair(11, FlatEdit1[9]), pair(12, FlatEdit1[10])},
+        {pair(13, FlatEdit1[11]),
+         pair(14, DataCombo1),
+         pair(15, FlatEdit1[12]),
+         pair(16, DateTimePicker1),
+         {general->findChild<QLabel*>(QStringLiteral("LeftOnLabel")), LeftOnPicker}},
+        {pair(19, FlatEdit1[14]), pair(20, FlatEdit1[15]), pair(21, FlatEdit1[16]),
+         pair(22, FlatEdit1[17]), pair(23, FlatEdit1[18]), pair(24, FlatEdit1[19])},
+    };
+    auto fitLabels = [columns] {
+        for (const auto& column : columns)
+            fitLabelColumn(column);
+    };
+    fitLabels();
+    connect(Label1, &RenamableLabels::captionsChanged, this, fitLabels);
     TabControl1->addTab(general, tr("General"));
     TabControl1->addTab(GuardianTab, tr("Guardian Information"));
     TabControl1->addTab(medical, tr("Medical Information"));
@@ -248,6 +272,7 @@ void frmStudentInformation::buildGeneralTab(QWidget* page)
     right(16, DateTimePicker1, 1320);
     // Kept in a table of its own, beside the student's row.
     auto* leftOn = new QLabel(tr("Left on"), page);
+    leftOn->setObjectName(QStringLiteral("LeftOnLabel"));
     twips::place(leftOn, 8160, 1785, 1100, 300);
     LeftOnPicker = new DatePicker(page);
     twips::place(LeftOnPicker, 9300, 1740, 2115, 375);

@@ -164,6 +164,33 @@ QStringList clippedButtons(QWidget* window)
     return clipped;
 }
 
+// The labels whose text their control cuts off, on every page of the
+// window's tabs in turn.
+QStringList clippedLabels(QWidget* window)
+{
+    QStringList clipped;
+    auto check = [&] {
+        for (auto* l : window->findChildren<QLabel*>()) {
+            if (!l->isVisible() || l->text().isEmpty() || l->wordWrap() || !l->pixmap().isNull())
+                continue;
+            const int needed = l->fontMetrics().horizontalAdvance(l->text());
+            const QString entry = QStringLiteral("%1 (%2 px in %3)")
+                                      .arg(l->text())
+                                      .arg(needed)
+                                      .arg(l->contentsRect().width());
+            if (needed > l->contentsRect().width() && !clipped.contains(entry))
+                clipped << entry;
+        }
+    };
+    check();
+    for (auto* tabs : window->findChildren<QTabWidget*>())
+        for (int i = 0; i < tabs->count(); ++i) {
+            tabs->setCurrentIndex(i);
+            check();
+        }
+    return clipped;
+}
+
 // A record window over a test register, made under the pseudo-translation.
 using WindowMaker = std::function<std::unique_ptr<QWidget>(TestDb&)>;
 
@@ -300,6 +327,8 @@ void TestTranslation::recordWindowsAreTranslatedAndFit()
     QVERIFY2(bypassing.isEmpty(), qPrintable(bypassing.join(QStringLiteral(" | "))));
     const QStringList clipped = clippedButtons(window.get());
     QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join(QStringLiteral(" | "))));
+    const QStringList cut = clippedLabels(window.get());
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral(" | "))));
     // No control pushed out of the window by a grown neighbour.
     for (auto* b : window->findChildren<QAbstractButton*>())
         if (b->isVisible() && !insideCalendar(b))
@@ -319,14 +348,19 @@ void TestTranslation::renamedLabelsKeepTheirCaption()
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QVERIFY(translated(window.Label1->label(0)->text()));
-        m_ui->inputAnswers.push_back(QStringLiteral("Prénom usuel"));
+        m_ui->inputAnswers.push_back(QStringLiteral("Prénom usuel tel que l’élève le donne"));
         window.Label1->Label1_Click(0);
-        QCOMPARE(window.Label1->label(0)->text(), QStringLiteral("Prénom usuel"));
+        QCOMPARE(window.Label1->label(0)->text(),
+                 QStringLiteral("Prénom usuel tel que l’élève le donne"));
+        // Longer than its column: the column widens for it.
+        const QStringList cut = clippedLabels(&window);
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral(" | "))));
         window.close();
     }
     const QString stored =
         settingsStore()->value(QStringLiteral("frmStudentInformationLabel")).toString();
-    QVERIFY2(stored.startsWith(QStringLiteral("Prénom usuel***---***0")), qPrintable(stored));
+    QVERIFY2(stored.startsWith(QStringLiteral("Prénom usuel tel que l’élève le donne***---***0")),
+             qPrintable(stored));
     QVERIFY2(
         stored.contains(RenamableLabels::entrySeparator + QStringLiteral("Last Name***---***1")),
         qPrintable(stored));
@@ -336,14 +370,16 @@ void TestTranslation::renamedLabelsKeepTheirCaption()
     frmStudentInformation again;
     again.show();
     QVERIFY(QTest::qWaitForWindowExposed(&again));
-    QCOMPARE(again.Label1->label(0)->text(), QStringLiteral("Prénom usuel"));
+    QCOMPARE(again.Label1->label(0)->text(),
+             QStringLiteral("Prénom usuel tel que l’élève le donne"));
     QVERIFY2(translated(again.Label1->label(1)->text()),
              qPrintable(again.Label1->label(1)->text()));
     // Without the pseudo-translation, English as designed.
     QCoreApplication::removeTranslator(m_translator.get());
     again.Label1->LoadLabelCaptions();
     QCOMPARE(again.Label1->label(1)->text(), QStringLiteral("Last Name"));
-    QCOMPARE(again.Label1->label(0)->text(), QStringLiteral("Prénom usuel"));
+    QCOMPARE(again.Label1->label(0)->text(),
+             QStringLiteral("Prénom usuel tel que l’élève le donne"));
     again.close();
 }
 
@@ -432,7 +468,7 @@ void TestTranslation::shippedLanguagesFitTheRecordWindows()
         for (auto& w : windows) {
             w->show();
             QVERIFY(QTest::qWaitForWindowExposed(w.get()));
-            const QStringList clipped = clippedButtons(w.get());
+            const QStringList clipped = clippedButtons(w.get()) + clippedLabels(w.get());
             QVERIFY2(clipped.isEmpty(), qPrintable(w->objectName() + QStringLiteral(": ") +
                                                    clipped.join(QStringLiteral(" | "))));
             w->close();
