@@ -29,6 +29,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -188,6 +189,23 @@ QStringList clippedLabels(QWidget* window)
             tabs->setCurrentIndex(i);
             check();
         }
+    // A tab's title is a label too: all tabs side by side, none shortened.
+    for (auto* bar : window->findChildren<QTabBar*>()) {
+        if (!bar->isVisible())
+            continue;
+        for (int i = 0; i < bar->count(); ++i) {
+            const int needed = bar->fontMetrics().horizontalAdvance(
+                QString(bar->tabText(i)).remove(QLatin1Char('&')));
+            const QRect tab = bar->tabRect(i);
+            if (needed > tab.width() || tab.right() >= bar->width())
+                clipped << QStringLiteral("tab %1 (%2 px in %3, ends at %4 of %5)")
+                               .arg(bar->tabText(i))
+                               .arg(needed)
+                               .arg(tab.width())
+                               .arg(tab.right())
+                               .arg(bar->width());
+        }
+    }
     return clipped;
 }
 
