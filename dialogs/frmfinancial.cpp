@@ -94,7 +94,7 @@ bool frmFinancial::hasDescription()
 void frmFinancial::SaveEntry()
 {
     if (!DbConnection)
-        throw AppError(QStringLiteral("The database connection is not open."));
+        throw AppError(tr("The database connection is not open."));
     QVector<QVariant> values = {checkedId(m_StudentID).toLongLong(), txtDescription->text(),
                                 amountFromText(txtIncome->text()),
                                 amountFromText(txtExpenses->text())};

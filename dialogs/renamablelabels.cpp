@@ -69,7 +69,7 @@ void RenamableLabels::SaveLabelCaptions()
         store->setValue(key(), value);
         store->sync();
         if (store->status() != QSettings::NoError)
-            throw AppError(QStringLiteral("The label captions could not be stored."));
+            throw AppError(tr("The label captions could not be stored."));
     });
 }
 

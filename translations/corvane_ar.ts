@@ -329,6 +329,10 @@ Backups: %2%3</source>
         <source>Would you like to rename this field?</source>
         <translation>هل تريد إعادة تسمية هذا الحقل؟</translation>
     </message>
+    <message>
+        <source>The label captions could not be stored.</source>
+        <translation>تعذّر حفظ أسماء الحقول.</translation>
+    </message>
 </context>
 <context>
     <name>corvane::StudentAttendanceTab</name>
@@ -1661,6 +1665,10 @@ These backups from before hold it too; remove them when the retention period end
     <message>
         <source>The entry could not be saved: it no longer exists.</source>
         <translation>تعذّر حفظ القيد: لم يعد موجودًا.</translation>
+    </message>
+    <message>
+        <source>The database connection is not open.</source>
+        <translation>الاتصال بقاعدة البيانات غير مفتوح.</translation>
     </message>
 </context>
 <context>

@@ -329,6 +329,10 @@ Sicherungen: %2%3</translation>
         <source>Would you like to rename this field?</source>
         <translation>Möchten Sie dieses Feld umbenennen?</translation>
     </message>
+    <message>
+        <source>The label captions could not be stored.</source>
+        <translation>Die Feldbezeichnungen konnten nicht gespeichert werden.</translation>
+    </message>
 </context>
 <context>
     <name>corvane::StudentAttendanceTab</name>
@@ -1661,6 +1665,10 @@ These backups from before hold it too; remove them when the retention period end
     <message>
         <source>The entry could not be saved: it no longer exists.</source>
         <translation>Der Eintrag konnte nicht gespeichert werden: Er existiert nicht mehr.</translation>
+    </message>
+    <message>
+        <source>The database connection is not open.</source>
+        <translation>Die Verbindung zur Datenbank ist nicht geöffnet.</translation>
     </message>
 </context>
 <context>

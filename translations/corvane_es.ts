@@ -329,6 +329,10 @@ Copias de seguridad: %2%3</translation>
         <source>Would you like to rename this field?</source>
         <translation>¿Desea cambiar el nombre de este campo?</translation>
     </message>
+    <message>
+        <source>The label captions could not be stored.</source>
+        <translation>No se pudieron guardar los nombres de los campos.</translation>
+    </message>
 </context>
 <context>
     <name>corvane::StudentAttendanceTab</name>
@@ -1661,6 +1665,10 @@ These backups from before hold it too; remove them when the retention period end
     <message>
         <source>The entry could not be saved: it no longer exists.</source>
         <translation>No se pudo guardar el movimiento: ya no existe.</translation>
+    </message>
+    <message>
+        <source>The database connection is not open.</source>
+        <translation>La conexión con la base de datos no está abierta.</translation>
     </message>
 </context>
 <context>

@@ -329,6 +329,10 @@ Sauvegardes : %2%3</translation>
         <source>Would you like to rename this field?</source>
         <translation>Voulez-vous renommer ce champ ?</translation>
     </message>
+    <message>
+        <source>The label captions could not be stored.</source>
+        <translation>Les noms des champs n'ont pas pu être enregistrés.</translation>
+    </message>
 </context>
 <context>
     <name>corvane::StudentAttendanceTab</name>
@@ -1661,6 +1665,10 @@ These backups from before hold it too; remove them when the retention period end
     <message>
         <source>The entry could not be saved: it no longer exists.</source>
         <translation>L'écriture n'a pas pu être enregistrée : elle n'existe plus.</translation>
+    </message>
+    <message>
+        <source>The database connection is not open.</source>
+        <translation>La connexion à la base de données n'est pas ouverte.</translation>
     </message>
 </context>
 <context>
