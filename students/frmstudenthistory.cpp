@@ -31,6 +31,46 @@ QString shownValue(const QVariant& v)
     return v.toString();
 }
 
+// The columns a change names, in the words a person reads; a column not
+// listed here shows by its own name.
+const char* const columnCaptions[] = {
+    QT_TRANSLATE_NOOP("corvane::frmStudentHistory", "First Name"),
+    QT_TRANSLATE_NOOP("corvane::frmStudentHistory", "Last Name"),
+    QT_TRANSLATE_NOOP("corvane::frmStudentHistory", "Web Page"),
+    QT_TRANSLATE_NOOP("corvane::frmStudentHistory", "E-mail Address"),
+    QT_TRANSLATE_NOOP("corvane::frmStudentHistory", "Home Phone"),
+    QT_TRANSLATE_NOOP("corvane::frmStudentHistory", "Mobile Phone"),
+    QT_TRANSLATE_NOOP("corvane::frmStudentHistory", "Address"),
+    QT_TRANSLATE_NOOP("corvane::frmStudentHistory", "City"),
+    QT_TRANSLATE_NOOP("corvane::frmStudentHistory", "State/Province"),
+    QT_TRANSLATE_NOOP("corvane::frmStudentHistory", "ZIP/Postal Code"),
+    QT_TRANSLATE_NOOP("corvane::frmStudentHistory", "Country/Region"),
+    QT_TRANSLATE_NOOP("corvane::frmStudentHistory", "Student ID"),
+    QT_TRANSLATE_NOOP("corvane::frmStudentHistory", "Level"),
+    QT_TRANSLATE_NOOP("corvane::frmStudentHistory", "Room"),
+    QT_TRANSLATE_NOOP("corvane::frmStudentHistory", "Date of Birth"),
+    QT_TRANSLATE_NOOP("corvane::frmStudentHistory", "Notes"),
+    QT_TRANSLATE_NOOP("corvane::frmStudentHistory", "Physician Name"),
+    QT_TRANSLATE_NOOP("corvane::frmStudentHistory", "Physician Phone Number"),
+    QT_TRANSLATE_NOOP("corvane::frmStudentHistory", "Insurance Carrier"),
+    QT_TRANSLATE_NOOP("corvane::frmStudentHistory", "Insurance Number"),
+    QT_TRANSLATE_NOOP("corvane::frmStudentHistory", "Allergies"),
+    QT_TRANSLATE_NOOP("corvane::frmStudentHistory", "Medications"),
+    QT_TRANSLATE_NOOP("corvane::frmStudentHistory", "Description"),
+    QT_TRANSLATE_NOOP("corvane::frmStudentHistory", "Income"),
+    QT_TRANSLATE_NOOP("corvane::frmStudentHistory", "Expenses"),
+    QT_TRANSLATE_NOOP("corvane::frmStudentHistory", "Attendance Date"),
+    QT_TRANSLATE_NOOP("corvane::frmStudentHistory", "Status"),
+};
+
+QString columnCaption(const QString& column)
+{
+    for (const char* known : columnCaptions)
+        if (column == QLatin1String(known))
+            return QCoreApplication::translate("corvane::frmStudentHistory", known);
+    return column;
+}
+
 } // namespace
 
 QString describeChange(const history::Entry& e)
@@ -52,7 +92,7 @@ QString describeChange(const history::Entry& e)
     else
         action = e.field == QLatin1String("Attachments")
                      ? QCoreApplication::translate("corvane::frmStudentHistory", "Photo")
-                     : e.field;
+                     : columnCaption(e.field);
     if (e.table == QLatin1String("Students") && e.action != QLatin1String("update"))
         what = QCoreApplication::translate("corvane::frmStudentHistory", "Student");
     return what.isEmpty() ? action

@@ -2168,6 +2168,106 @@ A new login is made on the server by its administrator. A change takes effect wh
         <source>The row this change was made to is no longer there.</source>
         <translation>الصف الذي أُجري عليه هذا التغيير لم يعد موجودًا.</translation>
     </message>
+    <message>
+        <source>First Name</source>
+        <translation>الاسم الأول</translation>
+    </message>
+    <message>
+        <source>Last Name</source>
+        <translation>اسم العائلة</translation>
+    </message>
+    <message>
+        <source>Web Page</source>
+        <translation>صفحة الويب</translation>
+    </message>
+    <message>
+        <source>E-mail Address</source>
+        <translation>البريد الإلكتروني</translation>
+    </message>
+    <message>
+        <source>Home Phone</source>
+        <translation>هاتف المنزل</translation>
+    </message>
+    <message>
+        <source>Mobile Phone</source>
+        <translation>الهاتف المحمول</translation>
+    </message>
+    <message>
+        <source>Address</source>
+        <translation>العنوان</translation>
+    </message>
+    <message>
+        <source>City</source>
+        <translation>المدينة</translation>
+    </message>
+    <message>
+        <source>State/Province</source>
+        <translation>الولاية/المحافظة</translation>
+    </message>
+    <message>
+        <source>ZIP/Postal Code</source>
+        <translation>الرمز البريدي</translation>
+    </message>
+    <message>
+        <source>Country/Region</source>
+        <translation>البلد/المنطقة</translation>
+    </message>
+    <message>
+        <source>Student ID</source>
+        <translation>رقم الطالب</translation>
+    </message>
+    <message>
+        <source>Date of Birth</source>
+        <translation>تاريخ الميلاد</translation>
+    </message>
+    <message>
+        <source>Notes</source>
+        <translation>ملاحظات</translation>
+    </message>
+    <message>
+        <source>Physician Name</source>
+        <translation>اسم الطبيب</translation>
+    </message>
+    <message>
+        <source>Physician Phone Number</source>
+        <translation>هاتف الطبيب</translation>
+    </message>
+    <message>
+        <source>Insurance Carrier</source>
+        <translation>شركة التأمين</translation>
+    </message>
+    <message>
+        <source>Insurance Number</source>
+        <translation>رقم التأمين</translation>
+    </message>
+    <message>
+        <source>Allergies</source>
+        <translation>الحساسية</translation>
+    </message>
+    <message>
+        <source>Medications</source>
+        <translation>الأدوية</translation>
+    </message>
+    <message>
+        <source>Description</source>
+        <translation>الوصف</translation>
+    </message>
+    <message>
+        <source>Income</source>
+        <translation>الإيراد</translation>
+    </message>
+    <message>
+        <source>Expenses</source>
+        <translation>المصروف</translation>
+    </message>
+    <message>
+        <source>Attendance Date</source>
+        <translation>تاريخ الحضور</translation>
+    </message>
+    <message>
+        <source>Status</source>
+        <translation>الحالة</translation>
+    </message>
 </context>
 <context>
     <name>corvane::frmStudentInformation</name>

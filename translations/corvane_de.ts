@@ -2168,6 +2168,106 @@ A new login is made on the server by its administrator. A change takes effect wh
         <source>The row this change was made to is no longer there.</source>
         <translation>Die Zeile, die geändert wurde, gibt es nicht mehr.</translation>
     </message>
+    <message>
+        <source>First Name</source>
+        <translation>Vorname</translation>
+    </message>
+    <message>
+        <source>Last Name</source>
+        <translation>Nachname</translation>
+    </message>
+    <message>
+        <source>Web Page</source>
+        <translation>Webseite</translation>
+    </message>
+    <message>
+        <source>E-mail Address</source>
+        <translation>E-Mail-Adresse</translation>
+    </message>
+    <message>
+        <source>Home Phone</source>
+        <translation>Telefon privat</translation>
+    </message>
+    <message>
+        <source>Mobile Phone</source>
+        <translation>Mobiltelefon</translation>
+    </message>
+    <message>
+        <source>Address</source>
+        <translation>Adresse</translation>
+    </message>
+    <message>
+        <source>City</source>
+        <translation>Ort</translation>
+    </message>
+    <message>
+        <source>State/Province</source>
+        <translation>Bundesland/Kanton</translation>
+    </message>
+    <message>
+        <source>ZIP/Postal Code</source>
+        <translation>Postleitzahl</translation>
+    </message>
+    <message>
+        <source>Country/Region</source>
+        <translation>Land/Region</translation>
+    </message>
+    <message>
+        <source>Student ID</source>
+        <translation>Schülernummer</translation>
+    </message>
+    <message>
+        <source>Date of Birth</source>
+        <translation>Geburtsdatum</translation>
+    </message>
+    <message>
+        <source>Notes</source>
+        <translation>Notizen</translation>
+    </message>
+    <message>
+        <source>Physician Name</source>
+        <translation>Arzt/Ärztin</translation>
+    </message>
+    <message>
+        <source>Physician Phone Number</source>
+        <translation>Telefon Arztpraxis</translation>
+    </message>
+    <message>
+        <source>Insurance Carrier</source>
+        <translation>Krankenkasse</translation>
+    </message>
+    <message>
+        <source>Insurance Number</source>
+        <translation>Versichertennummer</translation>
+    </message>
+    <message>
+        <source>Allergies</source>
+        <translation>Allergien</translation>
+    </message>
+    <message>
+        <source>Medications</source>
+        <translation>Medikamente</translation>
+    </message>
+    <message>
+        <source>Description</source>
+        <translation>Beschreibung</translation>
+    </message>
+    <message>
+        <source>Income</source>
+        <translation>Einnahme</translation>
+    </message>
+    <message>
+        <source>Expenses</source>
+        <translation>Ausgabe</translation>
+    </message>
+    <message>
+        <source>Attendance Date</source>
+        <translation>Datum</translation>
+    </message>
+    <message>
+        <source>Status</source>
+        <translation>Status</translation>
+    </message>
 </context>
 <context>
     <name>corvane::frmStudentInformation</name>

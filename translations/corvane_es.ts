@@ -2168,6 +2168,106 @@ A new login is made on the server by its administrator. A change takes effect wh
         <source>The row this change was made to is no longer there.</source>
         <translation>La fila de este cambio ya no existe.</translation>
     </message>
+    <message>
+        <source>First Name</source>
+        <translation>Nombre</translation>
+    </message>
+    <message>
+        <source>Last Name</source>
+        <translation>Apellidos</translation>
+    </message>
+    <message>
+        <source>Web Page</source>
+        <translation>Página web</translation>
+    </message>
+    <message>
+        <source>E-mail Address</source>
+        <translation>Correo electrónico</translation>
+    </message>
+    <message>
+        <source>Home Phone</source>
+        <translation>Teléfono de casa</translation>
+    </message>
+    <message>
+        <source>Mobile Phone</source>
+        <translation>Móvil</translation>
+    </message>
+    <message>
+        <source>Address</source>
+        <translation>Dirección</translation>
+    </message>
+    <message>
+        <source>City</source>
+        <translation>Ciudad</translation>
+    </message>
+    <message>
+        <source>State/Province</source>
+        <translation>Provincia</translation>
+    </message>
+    <message>
+        <source>ZIP/Postal Code</source>
+        <translation>Código postal</translation>
+    </message>
+    <message>
+        <source>Country/Region</source>
+        <translation>País/Región</translation>
+    </message>
+    <message>
+        <source>Student ID</source>
+        <translation>N.º de alumno</translation>
+    </message>
+    <message>
+        <source>Date of Birth</source>
+        <translation>Fecha de nacimiento</translation>
+    </message>
+    <message>
+        <source>Notes</source>
+        <translation>Notas</translation>
+    </message>
+    <message>
+        <source>Physician Name</source>
+        <translation>Médico</translation>
+    </message>
+    <message>
+        <source>Physician Phone Number</source>
+        <translation>Teléfono del médico</translation>
+    </message>
+    <message>
+        <source>Insurance Carrier</source>
+        <translation>Aseguradora</translation>
+    </message>
+    <message>
+        <source>Insurance Number</source>
+        <translation>N.º de póliza</translation>
+    </message>
+    <message>
+        <source>Allergies</source>
+        <translation>Alergias</translation>
+    </message>
+    <message>
+        <source>Medications</source>
+        <translation>Medicamentos</translation>
+    </message>
+    <message>
+        <source>Description</source>
+        <translation>Descripción</translation>
+    </message>
+    <message>
+        <source>Income</source>
+        <translation>Ingreso</translation>
+    </message>
+    <message>
+        <source>Expenses</source>
+        <translation>Gasto</translation>
+    </message>
+    <message>
+        <source>Attendance Date</source>
+        <translation>Fecha</translation>
+    </message>
+    <message>
+        <source>Status</source>
+        <translation>Estado</translation>
+    </message>
 </context>
 <context>
     <name>corvane::frmStudentInformation</name>

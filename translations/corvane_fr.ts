@@ -2168,6 +2168,106 @@ A new login is made on the server by its administrator. A change takes effect wh
         <source>The row this change was made to is no longer there.</source>
         <translation>La ligne concernée par cette modification n'existe plus.</translation>
     </message>
+    <message>
+        <source>First Name</source>
+        <translation>Prénom</translation>
+    </message>
+    <message>
+        <source>Last Name</source>
+        <translation>Nom</translation>
+    </message>
+    <message>
+        <source>Web Page</source>
+        <translation>Page Web</translation>
+    </message>
+    <message>
+        <source>E-mail Address</source>
+        <translation>Adresse e-mail</translation>
+    </message>
+    <message>
+        <source>Home Phone</source>
+        <translation>Tél. domicile</translation>
+    </message>
+    <message>
+        <source>Mobile Phone</source>
+        <translation>Tél. portable</translation>
+    </message>
+    <message>
+        <source>Address</source>
+        <translation>Adresse</translation>
+    </message>
+    <message>
+        <source>City</source>
+        <translation>Ville</translation>
+    </message>
+    <message>
+        <source>State/Province</source>
+        <translation>Région/Province</translation>
+    </message>
+    <message>
+        <source>ZIP/Postal Code</source>
+        <translation>Code postal</translation>
+    </message>
+    <message>
+        <source>Country/Region</source>
+        <translation>Pays/Région</translation>
+    </message>
+    <message>
+        <source>Student ID</source>
+        <translation>N° d'élève</translation>
+    </message>
+    <message>
+        <source>Date of Birth</source>
+        <translation>Date de naissance</translation>
+    </message>
+    <message>
+        <source>Notes</source>
+        <translation>Notes</translation>
+    </message>
+    <message>
+        <source>Physician Name</source>
+        <translation>Médecin</translation>
+    </message>
+    <message>
+        <source>Physician Phone Number</source>
+        <translation>Tél. du médecin</translation>
+    </message>
+    <message>
+        <source>Insurance Carrier</source>
+        <translation>Assurance</translation>
+    </message>
+    <message>
+        <source>Insurance Number</source>
+        <translation>N° d'assuré</translation>
+    </message>
+    <message>
+        <source>Allergies</source>
+        <translation>Allergies</translation>
+    </message>
+    <message>
+        <source>Medications</source>
+        <translation>Traitements</translation>
+    </message>
+    <message>
+        <source>Description</source>
+        <translation>Libellé</translation>
+    </message>
+    <message>
+        <source>Income</source>
+        <translation>Recette</translation>
+    </message>
+    <message>
+        <source>Expenses</source>
+        <translation>Dépense</translation>
+    </message>
+    <message>
+        <source>Attendance Date</source>
+        <translation>Date de présence</translation>
+    </message>
+    <message>
+        <source>Status</source>
+        <translation>Statut</translation>
+    </message>
 </context>
 <context>
     <name>corvane::frmStudentInformation</name>

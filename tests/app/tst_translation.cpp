@@ -226,6 +226,8 @@ private slots:
     void recordWindowsAreTranslatedAndFit_data();
     void recordWindowsAreTranslatedAndFit();
     void renamedLabelsKeepTheirCaption();
+    void historyNamesChangesInTheLanguage_data();
+    void historyNamesChangesInTheLanguage();
     void attendanceStatusIsStoredInEnglish_data();
     void attendanceStatusIsStoredInEnglish();
     void shippedLanguagesFitTheRecordWindows_data();
@@ -399,6 +401,50 @@ void TestTranslation::renamedLabelsKeepTheirCaption()
     QCOMPARE(again.Label1->label(0)->text(),
              QStringLiteral("Prénom usuel tel que l’élève le donne"));
     again.close();
+}
+
+void TestTranslation::historyNamesChangesInTheLanguage_data()
+{
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("described");
+    QTest::newRow("a field") << "Students"
+                             << "update"
+                             << "City"
+                             << "⟦Çîtý~⟧";
+    QTest::newRow("the photo") << "Students"
+                               << "update"
+                               << "Attachments"
+                               << "⟦Phötö~~⟧";
+    QTest::newRow("a new student") << "Students"
+                                   << "insert" << QString() << "⟦Štüdéñt~~⟧ ⟦åddéd~~⟧";
+    QTest::newRow("a financial entry") << "Financial"
+                                       << "update"
+                                       << "Income"
+                                       << "⟦Fîñåñçîål éñtrý~~~~~~⟧: ⟦Îñçömé~~⟧";
+    QTest::newRow("a deleted link") << "Students and Guardians"
+                                    << "delete" << QString() << "⟦Güårdîåñ lîñk~~~~~⟧ ⟦délétéd~~⟧";
+    // A column the window does not know is named as the register names it.
+    QTest::newRow("an unknown column") << "Students"
+                                       << "update"
+                                       << "Shoe Size"
+                                       << "Shoe Size";
+}
+
+// A change in the history reads in the program's language: what changed,
+// and the field by its caption rather than its column.
+void TestTranslation::historyNamesChangesInTheLanguage()
+{
+    QFETCH(QString, table);
+    QFETCH(QString, action);
+    QFETCH(QString, field);
+    QFETCH(QString, described);
+    history::Entry e;
+    e.table = table;
+    e.action = action;
+    e.field = field;
+    QCOMPARE(describeChange(e), described);
 }
 
 void TestTranslation::attendanceStatusIsStoredInEnglish_data()
