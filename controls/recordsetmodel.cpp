@@ -116,12 +116,23 @@ QVariant RecordsetModel::data(const QModelIndex& index, int role) const
     return displayText(m_rs->valueAt(index.row(), index.column()));
 }
 
+void RecordsetModel::setColumnCaptions(std::function<QString(const QString&)> caption)
+{
+    m_columnCaption = std::move(caption);
+    if (m_rs && columnCount() > 0)
+        emit headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
+}
+
 QVariant RecordsetModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
     if (role != Qt::DisplayRole || !m_rs)
         return QVariant();
-    if (orientation == Qt::Horizontal)
-        return section == extraColumn() ? m_extraCaption : m_rs->fieldName(section);
+    if (orientation == Qt::Horizontal) {
+        if (section == extraColumn())
+            return m_extraCaption;
+        const QString name = m_rs->fieldName(section);
+        return m_columnCaption ? m_columnCaption(name) : name;
+    }
     return isNewRowLine(section) ? QStringLiteral("*") : QVariant();
 }
 

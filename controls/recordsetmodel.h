@@ -28,6 +28,9 @@ public:
 
     // A column of the list's own after the record set's columns (at index
     // fieldCount()): read-only text made for each row position when shown.
+    // The header shows each column under `caption(name)` rather than its
+    // name: the words of the program's language for a register's column.
+    void setColumnCaptions(std::function<QString(const QString& name)> caption);
     // An empty caption takes it away.
     void setExtraColumn(const QString& caption, std::function<QString(int position)> text);
     bool hasExtraColumn() const { return bool(m_extraText); }
@@ -53,6 +56,7 @@ private:
 
     RecordsetPtr m_rs;
     QString m_extraCaption;
+    std::function<QString(const QString&)> m_columnCaption;
     std::function<QString(int)> m_extraText;
     bool m_allowAddNew = false;
     bool m_allowUpdate = false;

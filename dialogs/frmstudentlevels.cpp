@@ -2,11 +2,13 @@
 
 #include "apperror.h"
 #include "buttonrow.h"
+#include "columncaptions.h"
 #include "datagrid.h"
 #include "handcursor.h"
 #include "historyorigin.h"
 #include "moddatabase.h"
 #include "pushbutton.h"
+#include "recordsetmodel.h"
 #include "twips.h"
 
 #include <QPushButton>
@@ -26,6 +28,7 @@ frmStudentLevels::frmStudentLevels(QWidget* parent) : QDialog(parent)
 
     DataGrid1 = new DataGrid(this);
     DataGrid1->setCaption(tr("Levels"));
+    DataGrid1->model()->setColumnCaptions(columnCaption);
     DataGrid1->setOwnerName(objectName());
     twips::place(DataGrid1, 120, 120, 6480, 5415);
 

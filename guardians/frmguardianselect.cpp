@@ -2,6 +2,7 @@
 
 #include "apperror.h"
 #include "buttonrow.h"
+#include "columncaptions.h"
 #include "datagrid.h"
 #include "frmguardianinformation.h"
 #include "handcursor.h"
@@ -9,6 +10,7 @@
 #include "listsheets.h"
 #include "moddatabase.h"
 #include "pushbutton.h"
+#include "recordsetmodel.h"
 #include "sheetexportprompt.h"
 #include "twips.h"
 #include "windowfit.h"
@@ -40,6 +42,7 @@ frmGuardianSelect::frmGuardianSelect(QWidget* parent) : QDialog(parent)
     fitButtonRow({PushButton1, PushButton2, PushButton3, cmdExport, PushButton4, PushButton5});
     DataGrid1 = new DataGrid(this);
     DataGrid1->setCaption(tr("Guardian List"));
+    DataGrid1->model()->setColumnCaptions(columnCaption);
     DataGrid1->setOwnerName(objectName());
     twips::place(DataGrid1, 120, 660, 11655, 6795);
     fixSizeToHoldControls(this);

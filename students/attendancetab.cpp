@@ -1,11 +1,13 @@
 #include "attendancetab.h"
 
 #include "apperror.h"
+#include "columncaptions.h"
 #include "datagrid.h"
 #include "frmattendancestatus.h"
 #include "frmselectdate.h"
 #include "interaction.h"
 #include "moddatabase.h"
+#include "recordsetmodel.h"
 #include "studentcontext.h"
 #include "twips.h"
 
@@ -23,6 +25,7 @@ StudentAttendanceTab::StudentAttendanceTab(StudentContext& student, QWidget* par
     DataGrid1->setIndex(0);
     DataGrid1->setOwnerName(QStringLiteral("frmStudentInformation"));
     DataGrid1->setCaption(tr("Attendance List"));
+    DataGrid1->model()->setColumnCaptions(columnCaption);
     twips::place(DataGrid1, 0, 0, 11475, 6255);
     connect(DataGrid1, &DataGrid::buttonClicked, this,
             &StudentAttendanceTab::DataGrid1_ButtonClick);

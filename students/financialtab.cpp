@@ -3,11 +3,13 @@
 #include "amounttext.h"
 #include "apperror.h"
 #include "buttonrow.h"
+#include "columncaptions.h"
 #include "datagrid.h"
 #include "frmfinancial.h"
 #include "interaction.h"
 #include "moddatabase.h"
 #include "pushbutton.h"
+#include "recordsetmodel.h"
 #include "studentcontext.h"
 #include "tabplacement.h"
 
@@ -32,6 +34,7 @@ StudentFinancialTab::StudentFinancialTab(StudentContext& student, QWidget* paren
     DataGrid1->setIndex(2);
     DataGrid1->setOwnerName(QStringLiteral("frmStudentInformation"));
     DataGrid1->setCaption(tr("Financial List"));
+    DataGrid1->model()->setColumnCaptions(columnCaption);
     placeOnTabControl(DataGrid1, 120, 960, 11475, 5175);
     QFont totals(QStringLiteral("Arial"));
     totals.setPointSizeF(11.25);

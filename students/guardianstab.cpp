@@ -2,12 +2,14 @@
 
 #include "apperror.h"
 #include "buttonrow.h"
+#include "columncaptions.h"
 #include "datagrid.h"
 #include "frmguardianinformation.h"
 #include "frmguardianselect.h"
 #include "interaction.h"
 #include "moddatabase.h"
 #include "pushbutton.h"
+#include "recordsetmodel.h"
 #include "studentcontext.h"
 #include "twips.h"
 
@@ -35,6 +37,7 @@ StudentGuardiansTab::StudentGuardiansTab(StudentContext& student, QWidget* paren
     DataGrid1->setIndex(1);
     DataGrid1->setOwnerName(QStringLiteral("frmStudentInformation"));
     DataGrid1->setCaption(tr("Guardian List"));
+    DataGrid1->model()->setColumnCaptions(columnCaption);
     twips::place(DataGrid1, 0, 480, 11475, 5835);
 
     connect(PushButton5, &QPushButton::clicked, this, &StudentGuardiansTab::PushButton5_Click);

@@ -43,6 +43,109 @@
     </message>
 </context>
 <context>
+    <name>corvane::ColumnCaptions</name>
+    <message>
+        <source>First Name</source>
+        <translation>الاسم الأول</translation>
+    </message>
+    <message>
+        <source>Last Name</source>
+        <translation>اسم العائلة</translation>
+    </message>
+    <message>
+        <source>Student Name</source>
+        <translation>اسم الطالب</translation>
+    </message>
+    <message>
+        <source>Guardian Name</source>
+        <translation>اسم ولي الأمر</translation>
+    </message>
+    <message>
+        <source>Relationship</source>
+        <translation>صلة القرابة</translation>
+    </message>
+    <message>
+        <source>Company</source>
+        <translation>الشركة</translation>
+    </message>
+    <message>
+        <source>Job Title</source>
+        <translation>المسمى الوظيفي</translation>
+    </message>
+    <message>
+        <source>Business Phone</source>
+        <translation>هاتف العمل</translation>
+    </message>
+    <message>
+        <source>Home Phone</source>
+        <translation>هاتف المنزل</translation>
+    </message>
+    <message>
+        <source>Mobile Phone</source>
+        <translation>الهاتف المحمول</translation>
+    </message>
+    <message>
+        <source>Fax Number</source>
+        <translation>رقم الفاكس</translation>
+    </message>
+    <message>
+        <source>E-mail Address</source>
+        <translation>البريد الإلكتروني</translation>
+    </message>
+    <message>
+        <source>Web Page</source>
+        <translation>صفحة الويب</translation>
+    </message>
+    <message>
+        <source>Address</source>
+        <translation>العنوان</translation>
+    </message>
+    <message>
+        <source>City</source>
+        <translation>المدينة</translation>
+    </message>
+    <message>
+        <source>State/Province</source>
+        <translation>الولاية/المحافظة</translation>
+    </message>
+    <message>
+        <source>ZIP/Postal Code</source>
+        <translation>الرمز البريدي</translation>
+    </message>
+    <message>
+        <source>Country/Region</source>
+        <translation>البلد/المنطقة</translation>
+    </message>
+    <message>
+        <source>Notes</source>
+        <translation>ملاحظات</translation>
+    </message>
+    <message>
+        <source>Attendance Date</source>
+        <translation>تاريخ الحضور</translation>
+    </message>
+    <message>
+        <source>Status</source>
+        <translation>الحالة</translation>
+    </message>
+    <message>
+        <source>Description</source>
+        <translation>الوصف</translation>
+    </message>
+    <message>
+        <source>Income</source>
+        <translation>الإيراد</translation>
+    </message>
+    <message>
+        <source>Expenses</source>
+        <translation>المصروف</translation>
+    </message>
+    <message>
+        <source>Title</source>
+        <translation>الاسم</translation>
+    </message>
+</context>
+<context>
     <name>corvane::Form1</name>
     <message>
         <source>All Student</source>

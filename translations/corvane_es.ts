@@ -43,6 +43,109 @@
     </message>
 </context>
 <context>
+    <name>corvane::ColumnCaptions</name>
+    <message>
+        <source>First Name</source>
+        <translation>Nombre</translation>
+    </message>
+    <message>
+        <source>Last Name</source>
+        <translation>Apellidos</translation>
+    </message>
+    <message>
+        <source>Student Name</source>
+        <translation>Alumno</translation>
+    </message>
+    <message>
+        <source>Guardian Name</source>
+        <translation>Tutor</translation>
+    </message>
+    <message>
+        <source>Relationship</source>
+        <translation>Parentesco</translation>
+    </message>
+    <message>
+        <source>Company</source>
+        <translation>Empresa</translation>
+    </message>
+    <message>
+        <source>Job Title</source>
+        <translation>Cargo</translation>
+    </message>
+    <message>
+        <source>Business Phone</source>
+        <translation>Teléfono del trabajo</translation>
+    </message>
+    <message>
+        <source>Home Phone</source>
+        <translation>Teléfono de casa</translation>
+    </message>
+    <message>
+        <source>Mobile Phone</source>
+        <translation>Móvil</translation>
+    </message>
+    <message>
+        <source>Fax Number</source>
+        <translation>Fax</translation>
+    </message>
+    <message>
+        <source>E-mail Address</source>
+        <translation>Correo electrónico</translation>
+    </message>
+    <message>
+        <source>Web Page</source>
+        <translation>Página web</translation>
+    </message>
+    <message>
+        <source>Address</source>
+        <translation>Dirección</translation>
+    </message>
+    <message>
+        <source>City</source>
+        <translation>Ciudad</translation>
+    </message>
+    <message>
+        <source>State/Province</source>
+        <translation>Provincia</translation>
+    </message>
+    <message>
+        <source>ZIP/Postal Code</source>
+        <translation>Código postal</translation>
+    </message>
+    <message>
+        <source>Country/Region</source>
+        <translation>País/Región</translation>
+    </message>
+    <message>
+        <source>Notes</source>
+        <translation>Notas</translation>
+    </message>
+    <message>
+        <source>Attendance Date</source>
+        <translation>Fecha</translation>
+    </message>
+    <message>
+        <source>Status</source>
+        <translation>Estado</translation>
+    </message>
+    <message>
+        <source>Description</source>
+        <translation>Descripción</translation>
+    </message>
+    <message>
+        <source>Income</source>
+        <translation>Ingreso</translation>
+    </message>
+    <message>
+        <source>Expenses</source>
+        <translation>Gasto</translation>
+    </message>
+    <message>
+        <source>Title</source>
+        <translation>Nombre</translation>
+    </message>
+</context>
+<context>
     <name>corvane::Form1</name>
     <message>
         <source>All Student</source>

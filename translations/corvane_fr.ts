@@ -43,6 +43,109 @@
     </message>
 </context>
 <context>
+    <name>corvane::ColumnCaptions</name>
+    <message>
+        <source>First Name</source>
+        <translation>Prénom</translation>
+    </message>
+    <message>
+        <source>Last Name</source>
+        <translation>Nom</translation>
+    </message>
+    <message>
+        <source>Student Name</source>
+        <translation>Élève</translation>
+    </message>
+    <message>
+        <source>Guardian Name</source>
+        <translation>Responsable</translation>
+    </message>
+    <message>
+        <source>Relationship</source>
+        <translation>Lien de parenté</translation>
+    </message>
+    <message>
+        <source>Company</source>
+        <translation>Société</translation>
+    </message>
+    <message>
+        <source>Job Title</source>
+        <translation>Fonction</translation>
+    </message>
+    <message>
+        <source>Business Phone</source>
+        <translation>Tél. professionnel</translation>
+    </message>
+    <message>
+        <source>Home Phone</source>
+        <translation>Tél. domicile</translation>
+    </message>
+    <message>
+        <source>Mobile Phone</source>
+        <translation>Tél. portable</translation>
+    </message>
+    <message>
+        <source>Fax Number</source>
+        <translation>Fax</translation>
+    </message>
+    <message>
+        <source>E-mail Address</source>
+        <translation>Adresse e-mail</translation>
+    </message>
+    <message>
+        <source>Web Page</source>
+        <translation>Page Web</translation>
+    </message>
+    <message>
+        <source>Address</source>
+        <translation>Adresse</translation>
+    </message>
+    <message>
+        <source>City</source>
+        <translation>Ville</translation>
+    </message>
+    <message>
+        <source>State/Province</source>
+        <translation>Région/Province</translation>
+    </message>
+    <message>
+        <source>ZIP/Postal Code</source>
+        <translation>Code postal</translation>
+    </message>
+    <message>
+        <source>Country/Region</source>
+        <translation>Pays/Région</translation>
+    </message>
+    <message>
+        <source>Notes</source>
+        <translation>Notes</translation>
+    </message>
+    <message>
+        <source>Attendance Date</source>
+        <translation>Date de présence</translation>
+    </message>
+    <message>
+        <source>Status</source>
+        <translation>Statut</translation>
+    </message>
+    <message>
+        <source>Description</source>
+        <translation>Libellé</translation>
+    </message>
+    <message>
+        <source>Income</source>
+        <translation>Recette</translation>
+    </message>
+    <message>
+        <source>Expenses</source>
+        <translation>Dépense</translation>
+    </message>
+    <message>
+        <source>Title</source>
+        <translation>Intitulé</translation>
+    </message>
+</context>
+<context>
     <name>corvane::Form1</name>
     <message>
         <source>All Student</source>

@@ -3,6 +3,7 @@
 // that bypassed it and none that its control cuts off; the shipped languages
 // load and turn the main window's texts.
 #include "clickablelabel.h"
+#include "datagrid.h"
 #include "form1.h"
 #include "frmattendancestatus.h"
 #include "frmfinancial.h"
@@ -104,7 +105,7 @@ bool insideCalendar(const QWidget* w)
 }
 
 // Every text a person reads in a record window: its title, buttons and
-// their hints, labels, tabs, group titles and the headers of its own tables.
+// their hints, labels, tabs, group titles and the headers of its lists.
 // A label may add data after its translated text ("Total Income: 12").
 // The calendar's month and day names come from the locale, not from us.
 QStringList bypassingTexts(QWidget* window)
@@ -121,6 +122,8 @@ QStringList bypassingTexts(QWidget* window)
             texts << t->tabText(i);
     for (auto* g : window->findChildren<QGroupBox*>())
         texts << g->title();
+    for (auto* g : window->findChildren<DataGrid*>())
+        texts << g->visibleColumns();
     for (auto* t : window->findChildren<QTableWidget*>())
         for (int c = 0; c < t->columnCount(); ++c)
             if (QTableWidgetItem* h = t->horizontalHeaderItem(c))
