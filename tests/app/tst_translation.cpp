@@ -212,6 +212,24 @@ QStringList clippedLabels(QWidget* window)
     return clipped;
 }
 
+// The buttons a grown neighbour pushed out of the panel or window that holds
+// them, where they would be cut off.
+QStringList buttonsPushedOut(QWidget* window)
+{
+    QStringList out;
+    for (auto* b : window->findChildren<QAbstractButton*>()) {
+        if (!b->isVisible() || insideCalendar(b))
+            continue;
+        for (QWidget* holder = b->parentWidget(); holder; holder = holder->parentWidget()) {
+            if (!holder->rect().contains(QRect(b->mapTo(holder, QPoint()), b->size())))
+                out << b->text() + QStringLiteral(" in ") + holder->objectName();
+            if (holder == window)
+                break;
+        }
+    }
+    return out;
+}
+
 // A record window over a test register, made under the pseudo-translation.
 using WindowMaker = std::function<std::unique_ptr<QWidget>(TestDb&)>;
 
@@ -352,11 +370,8 @@ void TestTranslation::recordWindowsAreTranslatedAndFit()
     QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join(QStringLiteral(" | "))));
     const QStringList cut = clippedLabels(window.get());
     QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral(" | "))));
-    // No control pushed out of the window by a grown neighbour.
-    for (auto* b : window->findChildren<QAbstractButton*>())
-        if (b->isVisible() && !insideCalendar(b))
-            QVERIFY2(window->rect().contains(QRect(b->mapTo(window.get(), QPoint()), b->size())),
-                     qPrintable(b->text()));
+    const QStringList pushedOut = buttonsPushedOut(window.get());
+    QVERIFY2(pushedOut.isEmpty(), qPrintable(pushedOut.join(QStringLiteral(" | "))));
     window->close();
 }
 
@@ -535,7 +550,8 @@ void TestTranslation::shippedLanguagesFitTheRecordWindows()
         for (auto& w : windows) {
             w->show();
             QVERIFY(QTest::qWaitForWindowExposed(w.get()));
-            const QStringList clipped = clippedButtons(w.get()) + clippedLabels(w.get());
+            const QStringList clipped =
+                clippedButtons(w.get()) + clippedLabels(w.get()) + buttonsPushedOut(w.get());
             QVERIFY2(clipped.isEmpty(), qPrintable(w->objectName() + QStringLiteral(": ") +
                                                    clipped.join(QStringLiteral(" | "))));
             w->close();
