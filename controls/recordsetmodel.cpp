@@ -113,7 +113,18 @@ QVariant RecordsetModel::data(const QModelIndex& index, int role) const
         return QVariant();
     if (index.column() == extraColumn())
         return role == Qt::DisplayRole ? m_extraText(index.row()) : QVariant();
-    return displayText(m_rs->valueAt(index.row(), index.column()));
+    const QString text = displayText(m_rs->valueAt(index.row(), index.column()));
+    if (role == Qt::DisplayRole && !m_shownText.isEmpty()) {
+        const auto shown = m_shownText.constFind(m_rs->fieldName(index.column()));
+        if (shown != m_shownText.cend())
+            return (*shown)(text);
+    }
+    return text;
+}
+
+void RecordsetModel::setShownText(const QString& name, std::function<QString(const QString&)> shown)
+{
+    m_shownText.insert(name, std::move(shown));
 }
 
 void RecordsetModel::setColumnCaptions(std::function<QString(const QString&)> caption)

@@ -54,6 +54,14 @@ frmAttendanceStatus::frmAttendanceStatus(QWidget* parent) : QDialog(parent)
     Form_Initialize();
 }
 
+QString frmAttendanceStatus::shownStatus(const QString& stored)
+{
+    for (const char* status : statuses)
+        if (stored == QLatin1String(status))
+            return tr(status);
+    return stored;
+}
+
 void frmAttendanceStatus::Form_Initialize()
 {
     ErrorTrap trap(objectName(), QStringLiteral("Form_Initialize"));

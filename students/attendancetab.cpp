@@ -26,6 +26,7 @@ StudentAttendanceTab::StudentAttendanceTab(StudentContext& student, QWidget* par
     DataGrid1->setOwnerName(QStringLiteral("frmStudentInformation"));
     DataGrid1->setCaption(tr("Attendance List"));
     DataGrid1->model()->setColumnCaptions(columnCaption);
+    DataGrid1->model()->setShownText(QStringLiteral("Status"), &frmAttendanceStatus::shownStatus);
     twips::place(DataGrid1, 0, 0, 11475, 6255);
     connect(DataGrid1, &DataGrid::buttonClicked, this,
             &StudentAttendanceTab::DataGrid1_ButtonClick);

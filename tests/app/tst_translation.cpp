@@ -2,6 +2,7 @@
 // (every text marked, about 40 % longer, with accents) a window shows no text
 // that bypassed it and none that its control cuts off; the shipped languages
 // load and turn the main window's texts.
+#include "attendancetab.h"
 #include "clickablelabel.h"
 #include "datagrid.h"
 #include "form1.h"
@@ -14,6 +15,7 @@
 #include "frmstudentinformation.h"
 #include "frmstudentlevels.h"
 #include "language.h"
+#include "recordsetmodel.h"
 #include "renamablelabels.h"
 #include "scriptedinteraction.h"
 #include "settingsstore.h"
@@ -249,6 +251,7 @@ private slots:
     void renamedLabelsKeepTheirCaption();
     void historyNamesChangesInTheLanguage_data();
     void historyNamesChangesInTheLanguage();
+    void attendanceListShowsStatusesInTheLanguage();
     void attendanceStatusIsStoredInEnglish_data();
     void attendanceStatusIsStoredInEnglish();
     void shippedLanguagesFitTheRecordWindows_data();
@@ -463,6 +466,35 @@ void TestTranslation::historyNamesChangesInTheLanguage()
     e.action = action;
     e.field = field;
     QCOMPARE(describeChange(e), described);
+}
+
+// The student's attendance list shows each status in the program's
+// language; the value underneath, which is edited and counted, stays the
+// register's. A status the program does not know is shown as stored.
+void TestTranslation::attendanceListShowsStatusesInTheLanguage()
+{
+    TestDb db;
+    const qint64 id = db.addStudent({{"First Name", "Ada"}});
+    db.insert("Student Attendance",
+              {{"Student", id}, {"Attendance Date", "2026-09-01"}, {"Status", "Absent - Excused"}});
+    db.insert("Student Attendance",
+              {{"Student", id}, {"Attendance Date", "2026-09-02"}, {"Status", "Holiday"}});
+    frmStudentInformation window;
+    window.SelectedID = QString::number(id);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QAbstractItemModel* model = window.AttendanceTab->DataGrid1->model();
+    const int status = window.AttendanceTab->AttendanceRows->fieldIndex(QStringLiteral("Status"));
+    QVERIFY(status >= 0);
+    QMap<QString, QString> shown;
+    for (int r = 0; r < window.AttendanceTab->AttendanceRows->recordCount(); ++r) {
+        const QModelIndex cell = model->index(r, status);
+        shown.insert(cell.data(Qt::EditRole).toString(), cell.data(Qt::DisplayRole).toString());
+    }
+    QCOMPARE(shown.value(QStringLiteral("Absent - Excused")),
+             QStringLiteral("⟦Åbšéñt - Éxçüšéd~~~~~~⟧"));
+    QCOMPARE(shown.value(QStringLiteral("Holiday")), QStringLiteral("Holiday"));
+    window.close();
 }
 
 void TestTranslation::attendanceStatusIsStoredInEnglish_data()
