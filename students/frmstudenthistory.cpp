@@ -71,7 +71,36 @@ QString columnCaption(const QString& column)
     return column;
 }
 
+// The places a change comes from that the program names itself.
+const char* const knownOrigins[] = {
+    QT_TRANSLATE_NOOP("corvane::frmStudentHistory", "Corvane"),
+    QT_TRANSLATE_NOOP("corvane::frmStudentHistory", "main list"),
+    QT_TRANSLATE_NOOP("corvane::frmStudentHistory", "student window"),
+    QT_TRANSLATE_NOOP("corvane::frmStudentHistory", "guardian window"),
+    QT_TRANSLATE_NOOP("corvane::frmStudentHistory", "history window"),
+    QT_TRANSLATE_NOOP("corvane::frmStudentHistory", "levels window"),
+    QT_TRANSLATE_NOOP("corvane::frmStudentHistory", "roll call"),
+    QT_TRANSLATE_NOOP("corvane::frmStudentHistory", "accounts window"),
+    QT_TRANSLATE_NOOP("corvane::frmStudentHistory", "fees window"),
+    QT_TRANSLATE_NOOP("corvane::frmStudentHistory", "invoices window"),
+    QT_TRANSLATE_NOOP("corvane::frmStudentHistory", "reminders window"),
+    QT_TRANSLATE_NOOP("corvane::frmStudentHistory", "student account window"),
+    QT_TRANSLATE_NOOP("corvane::frmStudentHistory", "recently deleted window"),
+    QT_TRANSLATE_NOOP("corvane::frmStudentHistory", "import"),
+    QT_TRANSLATE_NOOP("corvane::frmStudentHistory", "new school year"),
+    QT_TRANSLATE_NOOP("corvane::frmStudentHistory", "new school year undone"),
+};
+
 } // namespace
+
+QString describeOrigin(const history::Entry& e)
+{
+    QString origin = e.origin;
+    for (const char* known : knownOrigins)
+        if (e.origin == QLatin1String(known))
+            origin = QCoreApplication::translate("corvane::frmStudentHistory", known);
+    return e.user.isEmpty() ? origin : QStringLiteral("%1, %2").arg(origin, e.user);
+}
 
 QString describeChange(const history::Entry& e)
 {
@@ -165,9 +194,7 @@ void frmStudentHistory::fill()
         const bool update = e.action == QLatin1String("update");
         const QStringList cells{locale.toString(e.when, QLocale::ShortFormat), describeChange(e),
                                 update ? shownValue(e.oldValue) : QString(),
-                                update ? shownValue(e.newValue) : QString(),
-                                e.user.isEmpty() ? e.origin
-                                                 : QStringLiteral("%1, %2").arg(e.origin, e.user)};
+                                update ? shownValue(e.newValue) : QString(), describeOrigin(e)};
         for (int c = 0; c < cells.size(); ++c)
             List->setItem(r, c, new QTableWidgetItem(cells[c]));
         auto* revert = new QPushButton(tr("Revert"), List);

@@ -2371,6 +2371,70 @@ A new login is made on the server by its administrator. A change takes effect wh
         <source>Status</source>
         <translation>الحالة</translation>
     </message>
+    <message>
+        <source>Corvane</source>
+        <translation>Corvane</translation>
+    </message>
+    <message>
+        <source>main list</source>
+        <translation>القائمة الرئيسية</translation>
+    </message>
+    <message>
+        <source>student window</source>
+        <translation>نافذة الطالب</translation>
+    </message>
+    <message>
+        <source>guardian window</source>
+        <translation>نافذة ولي الأمر</translation>
+    </message>
+    <message>
+        <source>history window</source>
+        <translation>نافذة السجل</translation>
+    </message>
+    <message>
+        <source>levels window</source>
+        <translation>نافذة المستويات</translation>
+    </message>
+    <message>
+        <source>roll call</source>
+        <translation>تسجيل الحضور</translation>
+    </message>
+    <message>
+        <source>accounts window</source>
+        <translation>نافذة الحسابات</translation>
+    </message>
+    <message>
+        <source>fees window</source>
+        <translation>نافذة الرسوم</translation>
+    </message>
+    <message>
+        <source>invoices window</source>
+        <translation>نافذة الفواتير</translation>
+    </message>
+    <message>
+        <source>reminders window</source>
+        <translation>نافذة التذكيرات</translation>
+    </message>
+    <message>
+        <source>student account window</source>
+        <translation>نافذة حساب الطالب</translation>
+    </message>
+    <message>
+        <source>recently deleted window</source>
+        <translation>نافذة المحذوفات الأخيرة</translation>
+    </message>
+    <message>
+        <source>import</source>
+        <translation>استيراد</translation>
+    </message>
+    <message>
+        <source>new school year</source>
+        <translation>عام دراسي جديد</translation>
+    </message>
+    <message>
+        <source>new school year undone</source>
+        <translation>إلغاء العام الدراسي الجديد</translation>
+    </message>
 </context>
 <context>
     <name>corvane::frmStudentInformation</name>

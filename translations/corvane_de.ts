@@ -2371,6 +2371,70 @@ A new login is made on the server by its administrator. A change takes effect wh
         <source>Status</source>
         <translation>Status</translation>
     </message>
+    <message>
+        <source>Corvane</source>
+        <translation>Corvane</translation>
+    </message>
+    <message>
+        <source>main list</source>
+        <translation>Hauptliste</translation>
+    </message>
+    <message>
+        <source>student window</source>
+        <translation>Schülerfenster</translation>
+    </message>
+    <message>
+        <source>guardian window</source>
+        <translation>Fenster Erziehungsberechtigte</translation>
+    </message>
+    <message>
+        <source>history window</source>
+        <translation>Verlauf</translation>
+    </message>
+    <message>
+        <source>levels window</source>
+        <translation>Stufen</translation>
+    </message>
+    <message>
+        <source>roll call</source>
+        <translation>Anwesenheitskontrolle</translation>
+    </message>
+    <message>
+        <source>accounts window</source>
+        <translation>Konten</translation>
+    </message>
+    <message>
+        <source>fees window</source>
+        <translation>Gebühren</translation>
+    </message>
+    <message>
+        <source>invoices window</source>
+        <translation>Rechnungen</translation>
+    </message>
+    <message>
+        <source>reminders window</source>
+        <translation>Mahnungen</translation>
+    </message>
+    <message>
+        <source>student account window</source>
+        <translation>Schülerkonto</translation>
+    </message>
+    <message>
+        <source>recently deleted window</source>
+        <translation>Zuletzt gelöscht</translation>
+    </message>
+    <message>
+        <source>import</source>
+        <translation>Import</translation>
+    </message>
+    <message>
+        <source>new school year</source>
+        <translation>neues Schuljahr</translation>
+    </message>
+    <message>
+        <source>new school year undone</source>
+        <translation>neues Schuljahr rückgängig gemacht</translation>
+    </message>
 </context>
 <context>
     <name>corvane::frmStudentInformation</name>

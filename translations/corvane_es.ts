@@ -2371,6 +2371,70 @@ A new login is made on the server by its administrator. A change takes effect wh
         <source>Status</source>
         <translation>Estado</translation>
     </message>
+    <message>
+        <source>Corvane</source>
+        <translation>Corvane</translation>
+    </message>
+    <message>
+        <source>main list</source>
+        <translation>lista principal</translation>
+    </message>
+    <message>
+        <source>student window</source>
+        <translation>ficha del alumno</translation>
+    </message>
+    <message>
+        <source>guardian window</source>
+        <translation>ficha del tutor</translation>
+    </message>
+    <message>
+        <source>history window</source>
+        <translation>historial</translation>
+    </message>
+    <message>
+        <source>levels window</source>
+        <translation>niveles</translation>
+    </message>
+    <message>
+        <source>roll call</source>
+        <translation>pase de lista</translation>
+    </message>
+    <message>
+        <source>accounts window</source>
+        <translation>cuentas</translation>
+    </message>
+    <message>
+        <source>fees window</source>
+        <translation>tarifas</translation>
+    </message>
+    <message>
+        <source>invoices window</source>
+        <translation>facturas</translation>
+    </message>
+    <message>
+        <source>reminders window</source>
+        <translation>recordatorios</translation>
+    </message>
+    <message>
+        <source>student account window</source>
+        <translation>cuenta del alumno</translation>
+    </message>
+    <message>
+        <source>recently deleted window</source>
+        <translation>eliminados recientemente</translation>
+    </message>
+    <message>
+        <source>import</source>
+        <translation>importación</translation>
+    </message>
+    <message>
+        <source>new school year</source>
+        <translation>nuevo curso escolar</translation>
+    </message>
+    <message>
+        <source>new school year undone</source>
+        <translation>nuevo curso escolar deshecho</translation>
+    </message>
 </context>
 <context>
     <name>corvane::frmStudentInformation</name>

@@ -2371,6 +2371,70 @@ A new login is made on the server by its administrator. A change takes effect wh
         <source>Status</source>
         <translation>Statut</translation>
     </message>
+    <message>
+        <source>Corvane</source>
+        <translation>Corvane</translation>
+    </message>
+    <message>
+        <source>main list</source>
+        <translation>liste principale</translation>
+    </message>
+    <message>
+        <source>student window</source>
+        <translation>fiche élève</translation>
+    </message>
+    <message>
+        <source>guardian window</source>
+        <translation>fiche responsable</translation>
+    </message>
+    <message>
+        <source>history window</source>
+        <translation>historique</translation>
+    </message>
+    <message>
+        <source>levels window</source>
+        <translation>niveaux</translation>
+    </message>
+    <message>
+        <source>roll call</source>
+        <translation>appel</translation>
+    </message>
+    <message>
+        <source>accounts window</source>
+        <translation>comptes</translation>
+    </message>
+    <message>
+        <source>fees window</source>
+        <translation>tarifs</translation>
+    </message>
+    <message>
+        <source>invoices window</source>
+        <translation>factures</translation>
+    </message>
+    <message>
+        <source>reminders window</source>
+        <translation>relances</translation>
+    </message>
+    <message>
+        <source>student account window</source>
+        <translation>compte de l'élève</translation>
+    </message>
+    <message>
+        <source>recently deleted window</source>
+        <translation>éléments supprimés</translation>
+    </message>
+    <message>
+        <source>import</source>
+        <translation>import</translation>
+    </message>
+    <message>
+        <source>new school year</source>
+        <translation>nouvelle année scolaire</translation>
+    </message>
+    <message>
+        <source>new school year undone</source>
+        <translation>nouvelle année scolaire annulée</translation>
+    </message>
 </context>
 <context>
     <name>corvane::frmStudentInformation</name>

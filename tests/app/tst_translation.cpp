@@ -251,6 +251,8 @@ private slots:
     void renamedLabelsKeepTheirCaption();
     void historyNamesChangesInTheLanguage_data();
     void historyNamesChangesInTheLanguage();
+    void historyNamesOriginsInTheLanguage_data();
+    void historyNamesOriginsInTheLanguage();
     void attendanceListShowsStatusesInTheLanguage();
     void attendanceStatusIsStoredInEnglish_data();
     void attendanceStatusIsStoredInEnglish();
@@ -466,6 +468,32 @@ void TestTranslation::historyNamesChangesInTheLanguage()
     e.action = action;
     e.field = field;
     QCOMPARE(describeChange(e), described);
+}
+
+void TestTranslation::historyNamesOriginsInTheLanguage_data()
+{
+    QTest::addColumn<QString>("origin");
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<QString>("described");
+    QTest::newRow("a window") << "student window" << QString() << "⟦štüdéñt wîñdöw~~~~~⟧";
+    QTest::newRow("on a server") << "roll call"
+                                 << "anna"
+                                 << "⟦röll çåll~~~⟧, anna";
+    // A place the program does not name itself is shown as recorded.
+    QTest::newRow("unknown") << "nightly script" << QString() << "nightly script";
+}
+
+// Where a change came from reads in the program's language; the login
+// that made it is the server's and stays as it is.
+void TestTranslation::historyNamesOriginsInTheLanguage()
+{
+    QFETCH(QString, origin);
+    QFETCH(QString, user);
+    QFETCH(QString, described);
+    history::Entry e;
+    e.origin = origin;
+    e.user = user;
+    QCOMPARE(describeOrigin(e), described);
 }
 
 // The student's attendance list shows each status in the program's
