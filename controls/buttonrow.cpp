@@ -29,4 +29,15 @@ int fitButtonRow(const QList<QPushButton*>& row, const QList<QStringList>& alter
     return right;
 }
 
+int fitButton(QAbstractButton* button)
+{
+    QRect place = button->geometry();
+    const int needed = button->sizeHint().width();
+    if (needed > place.width()) {
+        place.setWidth(needed);
+        button->setGeometry(place);
+    }
+    return place.right() + 1;
+}
+
 } // namespace corvane

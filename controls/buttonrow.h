@@ -3,6 +3,7 @@
 #include <QList>
 #include <QStringList>
 
+class QAbstractButton;
 class QPushButton;
 
 namespace corvane {
@@ -15,5 +16,10 @@ namespace corvane {
 // the row). Returns the right edge of the row, in pixels of their parent.
 int fitButtonRow(const QList<QPushButton*>& row,
                  const QList<QStringList>& alternatives = QList<QStringList>());
+
+// One button, check box or option button standing alone: widened to its
+// caption when its twips are too narrow for it, its left edge kept. Returns
+// its right edge, in pixels of its parent.
+int fitButton(QAbstractButton* button);
 
 } // namespace corvane

@@ -113,15 +113,37 @@ QVariant RecordsetModel::data(const QModelIndex& index, int role) const
         return QVariant();
     if (index.column() == extraColumn())
         return role == Qt::DisplayRole ? m_extraText(index.row()) : QVariant();
-    return displayText(m_rs->valueAt(index.row(), index.column()));
+    const QString text = displayText(m_rs->valueAt(index.row(), index.column()));
+    if (role == Qt::DisplayRole && !m_shownText.isEmpty()) {
+        const auto shown = m_shownText.constFind(m_rs->fieldName(index.column()));
+        if (shown != m_shownText.cend())
+            return (*shown)(text);
+    }
+    return text;
+}
+
+void RecordsetModel::setShownText(const QString& name, std::function<QString(const QString&)> shown)
+{
+    m_shownText.insert(name, std::move(shown));
+}
+
+void RecordsetModel::setColumnCaptions(std::function<QString(const QString&)> caption)
+{
+    m_columnCaption = std::move(caption);
+    if (m_rs && columnCount() > 0)
+        emit headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
 }
 
 QVariant RecordsetModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
     if (role != Qt::DisplayRole || !m_rs)
         return QVariant();
-    if (orientation == Qt::Horizontal)
-        return section == extraColumn() ? m_extraCaption : m_rs->fieldName(section);
+    if (orientation == Qt::Horizontal) {
+        if (section == extraColumn())
+            return m_extraCaption;
+        const QString name = m_rs->fieldName(section);
+        return m_columnCaption ? m_columnCaption(name) : name;
+    }
     return isNewRowLine(section) ? QStringLiteral("*") : QVariant();
 }
 

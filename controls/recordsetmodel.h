@@ -3,6 +3,7 @@
 #include "recordset.h"
 
 #include <QAbstractTableModel>
+#include <QHash>
 #include <QSet>
 #include <functional>
 
@@ -28,6 +29,13 @@ public:
 
     // A column of the list's own after the record set's columns (at index
     // fieldCount()): read-only text made for each row position when shown.
+    // The header shows each column under `caption(name)` rather than its
+    // name: the words of the program's language for a register's column.
+    void setColumnCaptions(std::function<QString(const QString& name)> caption);
+    // The cells of column `name` show `shown(stored text)`: a value the
+    // register keeps in English, shown in the program's language. Editing
+    // and reading the value itself still see what is stored.
+    void setShownText(const QString& name, std::function<QString(const QString& stored)> shown);
     // An empty caption takes it away.
     void setExtraColumn(const QString& caption, std::function<QString(int position)> text);
     bool hasExtraColumn() const { return bool(m_extraText); }
@@ -53,6 +61,8 @@ private:
 
     RecordsetPtr m_rs;
     QString m_extraCaption;
+    std::function<QString(const QString&)> m_columnCaption;
+    QHash<QString, std::function<QString(const QString&)>> m_shownText;
     std::function<QString(int)> m_extraText;
     bool m_allowAddNew = false;
     bool m_allowUpdate = false;

@@ -16,6 +16,10 @@ class frmAttendanceStatus : public QDialog {
 public:
     explicit frmAttendanceStatus(QWidget* parent = nullptr);
 
+    // A status as the register stores it, in the program's language; a
+    // text that is no status is shown as it is.
+    static QString shownStatus(const QString& stored);
+
     int Result = 0;
     // The caption of the chosen option: "Present", "Absent - Excused" or "Absent - Unexcused".
     QString SelectedStatus;

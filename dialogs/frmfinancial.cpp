@@ -2,6 +2,7 @@
 
 #include "amounttext.h"
 #include "apperror.h"
+#include "buttonrow.h"
 #include "connection.h"
 #include "escapeguard.h"
 #include "handcursor.h"
@@ -22,14 +23,14 @@ namespace corvane {
 frmFinancial::frmFinancial(QWidget* parent) : QDialog(parent)
 {
     // Also when an entry is edited.
-    setUpFixedWindow(this, QStringLiteral("frmFinancial"), QStringLiteral("Add Financial"), 5115,
-                     2490);
+    setUpFixedWindow(this, QStringLiteral("frmFinancial"), tr("Add Financial"), 5115, 2490);
     ignoreEscape(this);
 
-    PushButton1 = new PushButton(QStringLiteral("Save and New"), this);
+    PushButton1 = new PushButton(tr("Save and New"), this);
     twips::place(PushButton1, 120, 120, 1800, 405);
-    PushButton2 = new PushButton(QStringLiteral("Save and Exit"), this);
+    PushButton2 = new PushButton(tr("Save and Exit"), this);
     twips::place(PushButton2, 2040, 120, 1800, 405);
+    fitButtonRow({PushButton1, PushButton2});
 
     auto field = [this](int top) {
         auto* edit = new QLineEdit(this);
@@ -40,15 +41,22 @@ frmFinancial::frmFinancial(QWidget* parent) : QDialog(parent)
     txtIncome = field(1320);
     txtExpenses = field(1920);
 
-    auto label = [this](const char* caption, int top) {
-        auto* l = new QLabel(QString::fromLatin1(caption), this);
+    auto label = [this](const QString& caption, int top) {
+        auto* l = new QLabel(caption, this);
         l->move(twips::toPixels(120), twips::toPixels(top));
         l->adjustSize();
         return l;
     };
-    Label1 = label("Description:", 795);
-    Label2 = label("Income:", 1395);
-    Label3 = label("Expenses:", 1995);
+    Label1 = label(tr("Description:"), 795);
+    Label2 = label(tr("Income:"), 1395);
+    Label3 = label(tr("Expenses:"), 1995);
+    // A label longer than the room before its field moves the fields along.
+    int labelsRight = 0;
+    for (QLabel* l : {Label1, Label2, Label3})
+        labelsRight = std::max(labelsRight, l->geometry().right() + 1);
+    const int shift = std::max(0, labelsRight + twips::toPixels(60) - txtDescription->x());
+    for (QLineEdit* e : {txtDescription, txtIncome, txtExpenses})
+        e->move(e->x() + shift, e->y());
 
     fixSizeToHoldControls(this);
 
@@ -76,7 +84,7 @@ bool frmFinancial::hasDescription()
     // Only the empty text is missing; a description of blanks is taken.
     if (!txtDescription->text().isEmpty())
         return true;
-    showNotice(QStringLiteral("You forgot to input description of financial."));
+    showNotice(tr("You forgot to input description of financial."));
     txtDescription->setFocus();
     return false;
 }
@@ -86,7 +94,7 @@ bool frmFinancial::hasDescription()
 void frmFinancial::SaveEntry()
 {
     if (!DbConnection)
-        throw AppError(QStringLiteral("The database connection is not open."));
+        throw AppError(tr("The database connection is not open."));
     QVector<QVariant> values = {checkedId(m_StudentID).toLongLong(), txtDescription->text(),
                                 amountFromText(txtIncome->text()),
                                 amountFromText(txtExpenses->text())};
@@ -106,7 +114,7 @@ void frmFinancial::SaveEntry()
                                            values);
     // An entry deleted meanwhile would otherwise take the changes with it unseen.
     if (changed == 0)
-        throw AppError(QStringLiteral("The entry could not be saved: it no longer exists."));
+        throw AppError(tr("The entry could not be saved: it no longer exists."));
 }
 
 // "Save and New"

@@ -1,6 +1,7 @@
 #include "frmselectdate.h"
 
 #include "apperror.h"
+#include "buttonrow.h"
 #include "environment.h"
 #include "handcursor.h"
 #include "pushbutton.h"
@@ -17,17 +18,18 @@ namespace corvane {
 
 frmSelectDate::frmSelectDate(QWidget* parent) : QDialog(parent)
 {
-    setUpFixedWindow(this, QStringLiteral("frmSelectDate"), QStringLiteral("Select Date"), 8025,
-                     4560);
+    setUpFixedWindow(this, QStringLiteral("frmSelectDate"), tr("Select Date"), 8025, 4560);
 
     MonthCalendar1 = new QCalendarWidget(this);
     MonthCalendar1->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
     twips::place(MonthCalendar1, 120, 120, 5880, 4425);
 
-    PushButton1 = new PushButton(QStringLiteral("Select"), this);
+    PushButton1 = new PushButton(tr("Select"), this);
     twips::place(PushButton1, 6120, 120, 1800, 405);
-    PushButton2 = new PushButton(QStringLiteral("Cancel"), this);
+    PushButton2 = new PushButton(tr("Cancel"), this);
     twips::place(PushButton2, 6120, 630, 1800, 405);
+    fitButton(PushButton1);
+    fitButton(PushButton2);
 
     fixSizeToHoldControls(this);
 

@@ -1,11 +1,14 @@
 #include "frmstudentlevels.h"
 
 #include "apperror.h"
+#include "buttonrow.h"
+#include "columncaptions.h"
 #include "datagrid.h"
 #include "handcursor.h"
 #include "historyorigin.h"
 #include "moddatabase.h"
 #include "pushbutton.h"
+#include "recordsetmodel.h"
 #include "twips.h"
 
 #include <QPushButton>
@@ -17,19 +20,24 @@ frmStudentLevels::frmStudentLevels(QWidget* parent) : QDialog(parent)
 {
     nameInHistoryWhileShown(this, QStringLiteral("levels window"));
     setObjectName(QStringLiteral("frmStudentLevels"));
-    setWindowTitle(QStringLiteral("Student Levels"));
+    setWindowTitle(tr("Student Levels"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
     twips::sizeWindow(this, 8640, 5655);
     setFixedSize(size());
 
     DataGrid1 = new DataGrid(this);
-    DataGrid1->setCaption(QStringLiteral("Levels"));
+    DataGrid1->setCaption(tr("Levels"));
+    DataGrid1->model()->setColumnCaptions(columnCaption);
     DataGrid1->setOwnerName(objectName());
     twips::place(DataGrid1, 120, 120, 6480, 5415);
 
-    PushButton1 = new PushButton(QStringLiteral("Close"), this);
+    PushButton1 = new PushButton(tr("Close"), this);
     twips::place(PushButton1, 6720, 120, 1800, 405);
+    // A longer caption widens the button, and the window with it.
+    const int right = fitButton(PushButton1) + twips::toPixels(120);
+    if (right > width())
+        setFixedWidth(right);
     connect(PushButton1, &QPushButton::clicked, this, &frmStudentLevels::PushButton1_Click);
 }
 

@@ -4,6 +4,7 @@
 #include "clickablelabel.h"
 #include "interaction.h"
 
+#include <QCoreApplication>
 #include <QSettings>
 
 namespace corvane {
@@ -11,11 +12,13 @@ namespace corvane {
 const QString RenamableLabels::indexSeparator = QStringLiteral("***---***");
 const QString RenamableLabels::entrySeparator = QStringLiteral("\\\\\\\\\\------/////");
 
-RenamableLabels::RenamableLabels(QString windowName, QMap<int, QString> defaults, QWidget* parent)
-    : QObject(parent), m_windowName(std::move(windowName)), m_defaults(std::move(defaults))
+RenamableLabels::RenamableLabels(QString windowName, QMap<int, QString> defaults, QWidget* parent,
+                                 const char* context)
+    : QObject(parent), m_windowName(std::move(windowName)), m_context(context),
+      m_defaults(std::move(defaults))
 {
     for (auto it = m_defaults.cbegin(); it != m_defaults.cend(); ++it) {
-        auto* label = new ClickableLabel(it.key(), it.value(), parent);
+        auto* label = new ClickableLabel(it.key(), shownDefault(it.key()), parent);
         label->setObjectName(QStringLiteral("Label1_%1").arg(it.key()));
         connect(label, &ClickableLabel::clicked, this, &RenamableLabels::Label1_Click);
         m_labels.insert(it.key(), label);
@@ -25,6 +28,14 @@ RenamableLabels::RenamableLabels(QString windowName, QMap<int, QString> defaults
 ClickableLabel* RenamableLabels::label(int index) const
 {
     return m_labels.value(index);
+}
+
+QString RenamableLabels::shownDefault(int index) const
+{
+    const QString source = m_defaults.value(index);
+    if (!m_context || source.isEmpty())
+        return source;
+    return QCoreApplication::translate(m_context, source.toUtf8().constData());
 }
 
 QStringList RenamableLabels::LabelsIndex() const
@@ -45,8 +56,12 @@ void RenamableLabels::SaveLabelCaptions()
         for (const QString& index : LabelsIndex()) {
             if (index.isEmpty())
                 continue;
-            value +=
-                m_labels.value(index.toInt())->text() + indexSeparator + index + entrySeparator;
+            const int at = index.toInt();
+            QString caption = m_labels.value(at)->text();
+            // A caption not renamed is stored as designed, in English.
+            if (caption == shownDefault(at))
+                caption = m_defaults.value(at, caption);
+            value += caption + indexSeparator + index + entrySeparator;
         }
     });
     trap.step([&] {
@@ -54,7 +69,7 @@ void RenamableLabels::SaveLabelCaptions()
         store->setValue(key(), value);
         store->sync();
         if (store->status() != QSettings::NoError)
-            throw AppError(QStringLiteral("The label captions could not be stored."));
+            throw AppError(tr("The label captions could not be stored."));
     });
 }
 
@@ -66,8 +81,9 @@ void RenamableLabels::LoadLabelCaptions()
     if (value.isEmpty()) {
         trap.stepAt(102, [&] {
             for (auto it = m_labels.cbegin(); it != m_labels.cend(); ++it)
-                it.value()->setText(m_defaults.value(it.key()));
+                it.value()->setText(shownDefault(it.key()));
         });
+        emit captionsChanged();
         return;
     }
     const QStringList pieces = value.split(entrySeparator);
@@ -85,9 +101,12 @@ void RenamableLabels::LoadLabelCaptions()
             if (!label)
                 throw AppError(
                     QStringLiteral("Control array element '%1' doesn't exist").arg(index));
-            label->setText(parts[0]);
+            label->setText(m_defaults.contains(index) && parts[0] == m_defaults.value(index)
+                               ? shownDefault(index)
+                               : parts[0]);
         });
     }
+    emit captionsChanged();
 }
 
 void RenamableLabels::Label1_Click(int index)
@@ -98,12 +117,15 @@ void RenamableLabels::Label1_Click(int index)
         return;
     QString answer;
     trap.step([&] {
-        answer = interaction().inputBox(QStringLiteral("Would you like to rename this field?"),
-                                        QString(), label->text());
+        answer = interaction().inputBox(tr("Would you like to rename this field?"), QString(),
+                                        label->text());
     });
     if (answer.isEmpty())
         return;
-    trap.step([&] { label->setText(answer); });
+    trap.step([&] {
+        label->setText(answer);
+        emit captionsChanged();
+    });
     trap.step([&] { SaveLabelCaptions(); });
 }
 

@@ -24,8 +24,12 @@ public:
     static const QString indexSeparator; // "***---***"
     static const QString entrySeparator; // five backslashes, six hyphens, five slashes
 
-    // `defaults` maps each label index to its designed caption.
-    RenamableLabels(QString windowName, QMap<int, QString> defaults, QWidget* parent);
+    // `defaults` maps each label index to its designed caption, in English.
+    // With a translation `context` a label not renamed shows its caption in
+    // the program's language, and is stored in English, so that it follows a
+    // change of language; a caption the user typed is kept as typed.
+    RenamableLabels(QString windowName, QMap<int, QString> defaults, QWidget* parent,
+                    const char* context = nullptr);
 
     ClickableLabel* label(int index) const;
     int count() const { return int(m_labels.size()); }
@@ -36,8 +40,16 @@ public:
     void LoadLabelCaptions();
     void Label1_Click(int index);
 
+    // The caption label `index` shows while the user has not renamed it.
+    QString shownDefault(int index) const;
+
+signals:
+    // The labels show other captions: loaded, or one renamed.
+    void captionsChanged();
+
 private:
     QString m_windowName;
+    const char* m_context = nullptr;
     QMap<int, QString> m_defaults;
     QMap<int, ClickableLabel*> m_labels;
 };

@@ -1,6 +1,7 @@
 #include "frmguardianinformation.h"
 
 #include "apperror.h"
+#include "buttonrow.h"
 #include "clickablelabel.h"
 #include "connection.h"
 #include "escapeguard.h"
@@ -9,6 +10,7 @@
 #include "handcursor.h"
 #include "historyorigin.h"
 #include "interaction.h"
+#include "labelcolumn.h"
 #include "moddatabase.h"
 #include "personrequest.h"
 #include "photo.h"
@@ -29,15 +31,24 @@ namespace corvane {
 namespace {
 
 const QMap<int, QString> guardianLabelDefaults = {
-    {0, QStringLiteral("First Name")},      {1, QStringLiteral("Last Name")},
-    {2, QStringLiteral("Company")},         {3, QStringLiteral("Job Title")},
-    {4, QStringLiteral("Phone Numbers")},   {5, QStringLiteral("Business Phone")},
-    {6, QStringLiteral("Home Phone")},      {7, QStringLiteral("Address")},
-    {8, QStringLiteral("Street")},          {9, QStringLiteral("City")},
-    {10, QStringLiteral("State/Province")}, {11, QStringLiteral("Zip/Postal Code")},
-    {12, QStringLiteral("Country/Region")}, {13, QStringLiteral("Email")},
-    {14, QStringLiteral("Web Page")},       {17, QStringLiteral("Notes")},
-    {18, QStringLiteral("Mobile Phone")},   {19, QStringLiteral("Fax Number")},
+    {0, QStringLiteral(QT_TRANSLATE_NOOP("corvane::frmGuardianInformation", "First Name"))},
+    {1, QStringLiteral(QT_TRANSLATE_NOOP("corvane::frmGuardianInformation", "Last Name"))},
+    {2, QStringLiteral(QT_TRANSLATE_NOOP("corvane::frmGuardianInformation", "Company"))},
+    {3, QStringLiteral(QT_TRANSLATE_NOOP("corvane::frmGuardianInformation", "Job Title"))},
+    {4, QStringLiteral(QT_TRANSLATE_NOOP("corvane::frmGuardianInformation", "Phone Numbers"))},
+    {5, QStringLiteral(QT_TRANSLATE_NOOP("corvane::frmGuardianInformation", "Business Phone"))},
+    {6, QStringLiteral(QT_TRANSLATE_NOOP("corvane::frmGuardianInformation", "Home Phone"))},
+    {7, QStringLiteral(QT_TRANSLATE_NOOP("corvane::frmGuardianInformation", "Address"))},
+    {8, QStringLiteral(QT_TRANSLATE_NOOP("corvane::frmGuardianInformation", "Street"))},
+    {9, QStringLiteral(QT_TRANSLATE_NOOP("corvane::frmGuardianInformation", "City"))},
+    {10, QStringLiteral(QT_TRANSLATE_NOOP("corvane::frmGuardianInformation", "State/Province"))},
+    {11, QStringLiteral(QT_TRANSLATE_NOOP("corvane::frmGuardianInformation", "Zip/Postal Code"))},
+    {12, QStringLiteral(QT_TRANSLATE_NOOP("corvane::frmGuardianInformation", "Country/Region"))},
+    {13, QStringLiteral(QT_TRANSLATE_NOOP("corvane::frmGuardianInformation", "Email"))},
+    {14, QStringLiteral(QT_TRANSLATE_NOOP("corvane::frmGuardianInformation", "Web Page"))},
+    {17, QStringLiteral(QT_TRANSLATE_NOOP("corvane::frmGuardianInformation", "Notes"))},
+    {18, QStringLiteral(QT_TRANSLATE_NOOP("corvane::frmGuardianInformation", "Mobile Phone"))},
+    {19, QStringLiteral(QT_TRANSLATE_NOOP("corvane::frmGuardianInformation", "Fax Number"))},
 };
 
 // The edit boxes in array order: the column each is bound to, where it sits
@@ -88,18 +99,20 @@ QString idClause(const QString& id)
 frmGuardianInformation::frmGuardianInformation(QWidget* parent) : QDialog(parent)
 {
     nameInHistoryWhileShown(this, QStringLiteral("guardian window"));
-    setUpFixedWindow(this, QStringLiteral("frmGuardianInformation"),
-                     QStringLiteral("Guardian Information"), 11880, 7590);
+    setUpFixedWindow(this, QStringLiteral("frmGuardianInformation"), tr("Guardian Information"),
+                     11880, 7590);
     ignoreEscape(this);
 
-    PushButton1 = new PushButton(QStringLiteral("Save and New"), this);
+    PushButton1 = new PushButton(tr("Save and New"), this);
     twips::place(PushButton1, 120, 120, 1800, 405);
-    PushButton2 = new PushButton(QStringLiteral("Save and Exit"), this);
+    PushButton2 = new PushButton(tr("Save and Exit"), this);
     twips::place(PushButton2, 2040, 120, 1800, 405);
+    fitButtonRow({PushButton1, PushButton2});
 
     Frame1 = new QWidget(this);
     twips::place(Frame1, 120, 600, 11775, 6915);
-    Label1 = new RenamableLabels(objectName(), guardianLabelDefaults, this);
+    Label1 = new RenamableLabels(objectName(), guardianLabelDefaults, this,
+                                 "corvane::frmGuardianInformation");
     buildPanel();
     fixSizeToHoldControls(this);
 
@@ -127,6 +140,24 @@ void frmGuardianInformation::buildPanel()
         label->setParent(Frame1);
         twips::place(label, b.labelLeft, b.labelTop, b.labelWidth, 300);
     }
+    // A longer caption widens its label column, now and whenever the
+    // captions change, at the cost of its fields' left side. The notes'
+    // label heads its box and has the box's width.
+    QList<std::pair<QWidget*, QWidget*>> left;
+    QList<std::pair<QWidget*, QWidget*>> right;
+    for (int i = 0; i < 16; ++i) {
+        const EditBinding& b = editBindings[i];
+        if (b.labelLeft == 120)
+            left << std::pair<QWidget*, QWidget*>(Label1->label(b.label), FlatEdit1[size_t(i)]);
+        else if (b.labelLeft == 8160)
+            right << std::pair<QWidget*, QWidget*>(Label1->label(b.label), FlatEdit1[size_t(i)]);
+    }
+    auto fitLabels = [left, right] {
+        fitLabelColumn(left);
+        fitLabelColumn(right);
+    };
+    fitLabels();
+    connect(Label1, &RenamableLabels::captionsChanged, this, fitLabels);
     auto heading = [&](int labelIndex, int top) {
         ClickableLabel* l = Label1->label(labelIndex);
         l->setParent(Frame1);
@@ -139,12 +170,13 @@ void frmGuardianInformation::buildPanel()
     Image1 = new PhotoFrame(Frame1);
     Image1->setProperty("tag", QStringLiteral("Attachments"));
     twips::place(Image1, 6060, 60, 1995, 1935);
-    PushButton3 = new PushButton(QStringLiteral("Add Photo"), Frame1);
-    PushButton3->setToolTip(QStringLiteral("Select photo"));
+    PushButton3 = new PushButton(tr("Add Photo"), Frame1);
+    PushButton3->setToolTip(tr("Select photo"));
     twips::place(PushButton3, 6060, 2070, 1515, 405);
     PushButton4 = new PushButton(QStringLiteral("-"), Frame1);
-    PushButton4->setToolTip(QStringLiteral("Remove photo"));
+    PushButton4->setToolTip(tr("Remove photo"));
     twips::place(PushButton4, 7620, 2070, 435, 405);
+    fitButtonRow({PushButton3, PushButton4});
     // Under the addresses they are about, where the panel has room.
     MayEmailBox = new QCheckBox(tr("May e-mail"), Frame1);
     MayEmailBox->setChecked(true);
@@ -153,6 +185,9 @@ void frmGuardianInformation::buildPanel()
     twips::place(MessagesButton, 9120, 1380, 1515, 405);
     PersonalDataButton = new PushButton(tr("Personal Data…"), Frame1);
     twips::place(PersonalDataButton, 9120, 1860, 1515, 405);
+    for (QAbstractButton* b :
+         std::initializer_list<QAbstractButton*>{MayEmailBox, MessagesButton, PersonalDataButton})
+        fitButton(b);
     setTabOrder(FlatEdit1[15], MayEmailBox);
     setTabOrder(MayEmailBox, MessagesButton);
     setTabOrder(MessagesButton, PersonalDataButton);
@@ -331,7 +366,7 @@ bool frmGuardianInformation::linkToStudent(const QString& lGuardianID, const QSt
                       QStringLiteral("*"), adUseClient, adOpenStatic, adLockOptimistic);
     bool added = false;
     if (links->hasCurrent()) {
-        showNotice(QStringLiteral("Guardian is already on the list"));
+        showNotice(tr("Guardian is already on the list"));
     } else {
         links->addNew();
         links->setValue(QStringLiteral("StudentID"), checkedId(lStudentID));

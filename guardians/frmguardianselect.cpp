@@ -1,6 +1,8 @@
 #include "frmguardianselect.h"
 
 #include "apperror.h"
+#include "buttonrow.h"
+#include "columncaptions.h"
 #include "datagrid.h"
 #include "frmguardianinformation.h"
 #include "handcursor.h"
@@ -8,6 +10,7 @@
 #include "listsheets.h"
 #include "moddatabase.h"
 #include "pushbutton.h"
+#include "recordsetmodel.h"
 #include "sheetexportprompt.h"
 #include "twips.h"
 #include "windowfit.h"
@@ -21,23 +24,25 @@ namespace corvane {
 
 frmGuardianSelect::frmGuardianSelect(QWidget* parent) : QDialog(parent)
 {
-    setUpFixedWindow(this, QStringLiteral("frmGuardianSelect"), QStringLiteral("Select Guardian"),
-                     11880, 7590);
+    setUpFixedWindow(this, QStringLiteral("frmGuardianSelect"), tr("Select Guardian"), 11880, 7590);
 
-    auto button = [this](const char* caption, int left) {
-        auto* b = new PushButton(QString::fromUtf8(caption), this);
+    auto button = [this](const QString& caption, int left) {
+        auto* b = new PushButton(caption, this);
         twips::place(b, left, 120, 1800, 405);
         return b;
     };
-    PushButton1 = button("New", 120);
-    PushButton2 = button("Edit", 2040);
-    PushButton3 = button("Delete", 3960);
-    PushButton4 = button("Select", 8040);
-    PushButton5 = button("Close", 9960);
-    cmdExport = button("Export…", 5880);
+    PushButton1 = button(tr("New"), 120);
+    PushButton2 = button(tr("Edit"), 2040);
+    PushButton3 = button(tr("Delete"), 3960);
+    PushButton4 = button(tr("Select"), 8040);
+    PushButton5 = button(tr("Close"), 9960);
+    cmdExport = button(tr("Export…"), 5880);
 
+    // In the order they stand, left to right.
+    fitButtonRow({PushButton1, PushButton2, PushButton3, cmdExport, PushButton4, PushButton5});
     DataGrid1 = new DataGrid(this);
-    DataGrid1->setCaption(QStringLiteral("Guardian List"));
+    DataGrid1->setCaption(tr("Guardian List"));
+    DataGrid1->model()->setColumnCaptions(columnCaption);
     DataGrid1->setOwnerName(objectName());
     twips::place(DataGrid1, 120, 660, 11655, 6795);
     fixSizeToHoldControls(this);
@@ -116,8 +121,7 @@ void frmGuardianSelect::PushButton3_Click()
         return;
     bool confirmed = false;
     trap.step([&] {
-        confirmed = askYesNo(QStringLiteral("Are you sure you want to delete this guardian "
-                                            "information?"));
+        confirmed = askYesNo(tr("Are you sure you want to delete this guardian information?"));
     });
     if (!confirmed)
         return;
@@ -154,7 +158,7 @@ void frmGuardianSelect::cmdExport_Click()
     trap.step([&] {
         exportSheetAs(
             sheetFromRecordset(require(GuardianRows), exportColumns(ImportKind::Guardians)),
-            QStringLiteral("Export Guardians"), QStringLiteral("Guardians"), this);
+            tr("Export Guardians"), QStringLiteral("Guardians"), this);
     });
 }
 

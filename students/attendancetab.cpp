@@ -1,11 +1,13 @@
 #include "attendancetab.h"
 
 #include "apperror.h"
+#include "columncaptions.h"
 #include "datagrid.h"
 #include "frmattendancestatus.h"
 #include "frmselectdate.h"
 #include "interaction.h"
 #include "moddatabase.h"
+#include "recordsetmodel.h"
 #include "studentcontext.h"
 #include "twips.h"
 
@@ -22,7 +24,9 @@ StudentAttendanceTab::StudentAttendanceTab(StudentContext& student, QWidget* par
     DataGrid1 = new DataGrid(this);
     DataGrid1->setIndex(0);
     DataGrid1->setOwnerName(QStringLiteral("frmStudentInformation"));
-    DataGrid1->setCaption(QStringLiteral("Attendance List"));
+    DataGrid1->setCaption(tr("Attendance List"));
+    DataGrid1->model()->setColumnCaptions(columnCaption);
+    DataGrid1->model()->setShownText(QStringLiteral("Status"), &frmAttendanceStatus::shownStatus);
     twips::place(DataGrid1, 0, 0, 11475, 6255);
     connect(DataGrid1, &DataGrid::buttonClicked, this,
             &StudentAttendanceTab::DataGrid1_ButtonClick);

@@ -2,11 +2,14 @@
 
 #include "amounttext.h"
 #include "apperror.h"
+#include "buttonrow.h"
+#include "columncaptions.h"
 #include "datagrid.h"
 #include "frmfinancial.h"
 #include "interaction.h"
 #include "moddatabase.h"
 #include "pushbutton.h"
+#include "recordsetmodel.h"
 #include "studentcontext.h"
 #include "tabplacement.h"
 
@@ -20,22 +23,24 @@ StudentFinancialTab::StudentFinancialTab(StudentContext& student, QWidget* paren
     : QWidget(parent), m_student(student)
 {
     // These controls are laid out on the tab control itself.
-    PushButton10 = new PushButton(QStringLiteral("New"), this);
+    PushButton10 = new PushButton(tr("New"), this);
     placeOnTabControl(PushButton10, 120, 480, 1875, 405);
-    PushButton11 = new PushButton(QStringLiteral("Edit"), this);
+    PushButton11 = new PushButton(tr("Edit"), this);
     placeOnTabControl(PushButton11, 2100, 480, 1875, 405);
-    PushButton12 = new PushButton(QStringLiteral("Delete"), this);
+    PushButton12 = new PushButton(tr("Delete"), this);
     placeOnTabControl(PushButton12, 4080, 480, 1875, 405);
+    fitButtonRow({PushButton10, PushButton11, PushButton12});
     DataGrid1 = new DataGrid(this);
     DataGrid1->setIndex(2);
     DataGrid1->setOwnerName(QStringLiteral("frmStudentInformation"));
-    DataGrid1->setCaption(QStringLiteral("Financial List"));
+    DataGrid1->setCaption(tr("Financial List"));
+    DataGrid1->model()->setColumnCaptions(columnCaption);
     placeOnTabControl(DataGrid1, 120, 960, 11475, 5175);
     QFont totals(QStringLiteral("Arial"));
     totals.setPointSizeF(11.25);
     totals.setBold(true);
-    lblTotalIncome = new QLabel(QStringLiteral("Total Income:"), this);
-    lblTotalExpenses = new QLabel(QStringLiteral("Total Expenses:"), this);
+    lblTotalIncome = new QLabel(tr("Total Income:"), this);
+    lblTotalExpenses = new QLabel(tr("Total Expenses:"), this);
     for (QLabel* l : {lblTotalIncome, lblTotalExpenses})
         l->setFont(totals);
     placeOnTabControl(lblTotalIncome, 120, 6360, 3240, 315);
@@ -83,8 +88,9 @@ void StudentFinancialTab::UpdateTotals()
                 expenses += out.toDouble();
         }
     }
-    lblTotalExpenses->setText(QStringLiteral("Total Expenses: ") + generalNumberText(expenses));
-    lblTotalIncome->setText(QStringLiteral("Total Income: ") + generalNumberText(income));
+    lblTotalExpenses->setText(tr("Total Expenses:") + QLatin1Char(' ') +
+                              generalNumberText(expenses));
+    lblTotalIncome->setText(tr("Total Income:") + QLatin1Char(' ') + generalNumberText(income));
     // Sized to their text, like the design's auto-sizing labels.
     lblTotalExpenses->adjustSize();
     lblTotalIncome->adjustSize();
@@ -159,9 +165,7 @@ void StudentFinancialTab::PushButton12_Click()
     if (!saved)
         return;
     bool confirmed = false;
-    trap.step([&] {
-        confirmed = askYesNo(QStringLiteral("Are you sure you want to delete this financial?"));
-    });
+    trap.step([&] { confirmed = askYesNo(tr("Are you sure you want to delete this financial?")); });
     if (!confirmed)
         return;
     trap.step([&] {

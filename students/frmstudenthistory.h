@@ -43,5 +43,8 @@ private:
 
 // How a change is shown: "Last Name", "Guardian link: Relationship", ...
 QString describeChange(const history::Entry& entry);
+// Who made it: where it came from, in the program's language when the
+// program knows the place, and the login on a server ("student window, anna").
+QString describeOrigin(const history::Entry& entry);
 
 } // namespace corvane

@@ -3,6 +3,7 @@
 #include "apperror.h"
 #include "appinfo.h"
 #include "attendancetab.h"
+#include "buttonrow.h"
 #include "clickablelabel.h"
 #include "connection.h"
 #include "datepicker.h"
@@ -16,6 +17,7 @@
 #include "handcursor.h"
 #include "historyorigin.h"
 #include "interaction.h"
+#include "labelcolumn.h"
 #include "leavers.h"
 #include "moddatabase.h"
 #include "personrequest.h"
@@ -38,31 +40,33 @@ namespace corvane {
 namespace {
 
 const QMap<int, QString> studentLabelDefaults = {
-    {0, QStringLiteral("First Name")},
-    {1, QStringLiteral("Last Name")},
-    {2, QStringLiteral("Web page")},
-    {3, QStringLiteral("Email address")},
-    {4, QStringLiteral("Phone Numbers")},
-    {5, QStringLiteral("Home phone")},
-    {6, QStringLiteral("Mobile Phone")},
-    {7, QStringLiteral("Address")},
-    {8, QStringLiteral("Street")},
-    {9, QStringLiteral("City")},
-    {10, QStringLiteral("State/Province")},
-    {11, QStringLiteral("Zip/Postal Code")},
-    {12, QStringLiteral("Country/Region")},
-    {13, QStringLiteral("Student ID")},
-    {14, QStringLiteral("Level")},
-    {15, QStringLiteral("Room")},
-    {16, QStringLiteral("Date of Birth")},
-    {17, QStringLiteral("Notes")},
-    {18, QStringLiteral("Medical Information")},
-    {19, QStringLiteral("Physician Name")},
-    {20, QStringLiteral("Physician Phone Number")},
-    {21, QStringLiteral("Insurance Carrier")},
-    {22, QStringLiteral("Insurance Number")},
-    {23, QStringLiteral("Allergies")},
-    {24, QStringLiteral("Medications")},
+    {0, QStringLiteral(QT_TRANSLATE_NOOP("corvane::frmStudentInformation", "First Name"))},
+    {1, QStringLiteral(QT_TRANSLATE_NOOP("corvane::frmStudentInformation", "Last Name"))},
+    {2, QStringLiteral(QT_TRANSLATE_NOOP("corvane::frmStudentInformation", "Web page"))},
+    {3, QStringLiteral(QT_TRANSLATE_NOOP("corvane::frmStudentInformation", "Email address"))},
+    {4, QStringLiteral(QT_TRANSLATE_NOOP("corvane::frmStudentInformation", "Phone Numbers"))},
+    {5, QStringLiteral(QT_TRANSLATE_NOOP("corvane::frmStudentInformation", "Home phone"))},
+    {6, QStringLiteral(QT_TRANSLATE_NOOP("corvane::frmStudentInformation", "Mobile Phone"))},
+    {7, QStringLiteral(QT_TRANSLATE_NOOP("corvane::frmStudentInformation", "Address"))},
+    {8, QStringLiteral(QT_TRANSLATE_NOOP("corvane::frmStudentInformation", "Street"))},
+    {9, QStringLiteral(QT_TRANSLATE_NOOP("corvane::frmStudentInformation", "City"))},
+    {10, QStringLiteral(QT_TRANSLATE_NOOP("corvane::frmStudentInformation", "State/Province"))},
+    {11, QStringLiteral(QT_TRANSLATE_NOOP("corvane::frmStudentInformation", "Zip/Postal Code"))},
+    {12, QStringLiteral(QT_TRANSLATE_NOOP("corvane::frmStudentInformation", "Country/Region"))},
+    {13, QStringLiteral(QT_TRANSLATE_NOOP("corvane::frmStudentInformation", "Student ID"))},
+    {14, QStringLiteral(QT_TRANSLATE_NOOP("corvane::frmStudentInformation", "Level"))},
+    {15, QStringLiteral(QT_TRANSLATE_NOOP("corvane::frmStudentInformation", "Room"))},
+    {16, QStringLiteral(QT_TRANSLATE_NOOP("corvane::frmStudentInformation", "Date of Birth"))},
+    {17, QStringLiteral(QT_TRANSLATE_NOOP("corvane::frmStudentInformation", "Notes"))},
+    {18,
+     QStringLiteral(QT_TRANSLATE_NOOP("corvane::frmStudentInformation", "Medical Information"))},
+    {19, QStringLiteral(QT_TRANSLATE_NOOP("corvane::frmStudentInformation", "Physician Name"))},
+    {20,
+     QStringLiteral(QT_TRANSLATE_NOOP("corvane::frmStudentInformation", "Physician Phone Number"))},
+    {21, QStringLiteral(QT_TRANSLATE_NOOP("corvane::frmStudentInformation", "Insurance Carrier"))},
+    {22, QStringLiteral(QT_TRANSLATE_NOOP("corvane::frmStudentInformation", "Insurance Number"))},
+    {23, QStringLiteral(QT_TRANSLATE_NOOP("corvane::frmStudentInformation", "Allergies"))},
+    {24, QStringLiteral(QT_TRANSLATE_NOOP("corvane::frmStudentInformation", "Medications"))},
 };
 
 // The edit boxes in array order: the column each is bound to, and whether it
@@ -108,23 +112,23 @@ frmStudentInformation::frmStudentInformation(QWidget* parent) : QDialog(parent)
 {
     // Wider than its tabs by one button: "Account…" takes the size of the
     // row's other buttons, and the tabs keep theirs.
-    setUpFixedWindow(this, QStringLiteral("frmStudentInformation"),
-                     QStringLiteral("Student Information"), 11880 + 1740, 7590);
+    setUpFixedWindow(this, QStringLiteral("frmStudentInformation"), tr("Student Information"),
+                     11880 + 1740, 7590);
     setFixedSize(size());
     ignoreEscape(this);
 
-    auto button = [this](const char* caption, int left) {
-        auto* b = new PushButton(QString::fromUtf8(caption), this);
+    auto button = [this](const QString& caption, int left) {
+        auto* b = new PushButton(caption, this);
         twips::place(b, left, 120, 1800, 405);
         return b;
     };
-    PushButton3 = button("Save", 120);
-    PushButton1 = button("Save and New", 2040);
-    PushButton2 = button("Save and Exit", 3960);
-    PushButton4 = button("Cancel Change", 5880);
-    PushButton9 = button("Close", 7800);
-    HistoryButton = button("History", 9720);
-    AccountButton = button("Account…", 11640);
+    PushButton3 = button(tr("Save"), 120);
+    PushButton1 = button(tr("Save and New"), 2040);
+    PushButton2 = button(tr("Save and Exit"), 3960);
+    PushButton4 = button(tr("Cancel Change"), 5880);
+    PushButton9 = button(tr("Close"), 7800);
+    HistoryButton = button(tr("History"), 9720);
+    AccountButton = button(tr("Account…"), 11640);
     // Beside the tabs, under "Account…": the column the row's last button
     // made free has room for it without widening the window again.
     MessagesButton = new PushButton(tr("Messages…"), this);
@@ -132,6 +136,14 @@ frmStudentInformation::frmStudentInformation(QWidget* parent) : QDialog(parent)
     PersonalDataButton = new PushButton(tr("Personal Data…"), this);
     twips::place(PersonalDataButton, 11880, 1200, 1560, 405);
     nameInHistoryWhileShown(this, QStringLiteral("student window"));
+    // A longer language widens the captions' buttons, and the window with
+    // them; in English all keep their twips.
+    const int rowRight = fitButtonRow({PushButton3, PushButton1, PushButton2, PushButton4,
+                                       PushButton9, HistoryButton, AccountButton});
+    const int sideRight = std::max(fitButton(MessagesButton), fitButton(PersonalDataButton));
+    const int needed = std::max(rowRight, sideRight) + twips::toPixels(120);
+    if (needed > width())
+        setFixedWidth(needed);
 
     TabControl1 = new QTabWidget(this);
     twips::place(TabControl1, 120, 630, 11640, 6855);
@@ -145,7 +157,8 @@ frmStudentInformation::frmStudentInformation(QWidget* parent) : QDialog(parent)
     };
     QWidget* general = page();
     QWidget* medical = page();
-    Label1 = new RenamableLabels(objectName(), studentLabelDefaults, this);
+    Label1 = new RenamableLabels(objectName(), studentLabelDefaults, this,
+                                 "corvane::frmStudentInformation");
     GuardianTab = new StudentGuardiansTab(*this);
     AttendanceTab = new StudentAttendanceTab(*this);
     FinancialTab = new StudentFinancialTab(*this);
@@ -153,11 +166,34 @@ frmStudentInformation::frmStudentInformation(QWidget* parent) : QDialog(parent)
         p->setFont(pageFont);
     buildGeneralTab(general);
     buildMedicalTab(medical);
-    TabControl1->addTab(general, QStringLiteral("General"));
-    TabControl1->addTab(GuardianTab, QStringLiteral("Guardian Information"));
-    TabControl1->addTab(medical, QStringLiteral("Medical Information"));
-    TabControl1->addTab(FinancialTab, QStringLiteral("Financial"));
-    TabControl1->addTab(AttendanceTab, QStringLiteral("Attendance"));
+    // A longer caption widens its label column, now and whenever the
+    // captions change, at the cost of its fields' left side.
+    auto pair = [this](int label, QWidget* field) {
+        return std::pair<QWidget*, QWidget*>(Label1->label(label), field);
+    };
+    const QList<QList<std::pair<QWidget*, QWidget*>>> columns = {
+        {pair(0, FlatEdit1[0]), pair(1, FlatEdit1[1]), pair(2, FlatEdit1[2]), pair(3, FlatEdit1[3]),
+         pair(5, FlatEdit1[4]), pair(6, FlatEdit1[5]), pair(8, FlatEdit1[6]), pair(9, FlatEdit1[7]),
+         pair(10, FlatEdit1[8]), pair(11, FlatEdit1[9]), pair(12, FlatEdit1[10])},
+        {pair(13, FlatEdit1[11]),
+         pair(14, DataCombo1),
+         pair(15, FlatEdit1[12]),
+         pair(16, DateTimePicker1),
+         {general->findChild<QLabel*>(QStringLiteral("LeftOnLabel")), LeftOnPicker}},
+        {pair(19, FlatEdit1[14]), pair(20, FlatEdit1[15]), pair(21, FlatEdit1[16]),
+         pair(22, FlatEdit1[17]), pair(23, FlatEdit1[18]), pair(24, FlatEdit1[19])},
+    };
+    auto fitLabels = [columns] {
+        for (const auto& column : columns)
+            fitLabelColumn(column);
+    };
+    fitLabels();
+    connect(Label1, &RenamableLabels::captionsChanged, this, fitLabels);
+    TabControl1->addTab(general, tr("General"));
+    TabControl1->addTab(GuardianTab, tr("Guardian Information"));
+    TabControl1->addTab(medical, tr("Medical Information"));
+    TabControl1->addTab(FinancialTab, tr("Financial"));
+    TabControl1->addTab(AttendanceTab, tr("Attendance"));
 
     connect(PushButton1, &QPushButton::clicked, this, &frmStudentInformation::PushButton1_Click);
     connect(PushButton2, &QPushButton::clicked, this, &frmStudentInformation::PushButton2_Click);
@@ -212,12 +248,13 @@ void frmStudentInformation::buildGeneralTab(QWidget* page)
 
     Image1 = new PhotoFrame(page);
     twips::place(Image1, 6060, 60, 1995, 1935);
-    PushButton21 = new PushButton(QStringLiteral("Add Photo"), page);
-    PushButton21->setToolTip(QStringLiteral("Select photo"));
+    PushButton21 = new PushButton(tr("Add Photo"), page);
+    PushButton21->setToolTip(tr("Select photo"));
     twips::place(PushButton21, 6060, 2070, 1515, 405);
     PushButton22 = new PushButton(QStringLiteral("-"), page);
-    PushButton22->setToolTip(QStringLiteral("Remove photo"));
+    PushButton22->setToolTip(tr("Remove photo"));
     twips::place(PushButton22, 7620, 2070, 435, 405);
+    fitButtonRow({PushButton21, PushButton22});
 
     auto right = [&](int labelIndex, QWidget* control, int top, int height = 375) {
         Label1->label(labelIndex)->setParent(page);
@@ -235,6 +272,7 @@ void frmStudentInformation::buildGeneralTab(QWidget* page)
     right(16, DateTimePicker1, 1320);
     // Kept in a table of its own, beside the student's row.
     auto* leftOn = new QLabel(tr("Left on"), page);
+    leftOn->setObjectName(QStringLiteral("LeftOnLabel"));
     twips::place(leftOn, 8160, 1785, 1100, 300);
     LeftOnPicker = new DatePicker(page);
     twips::place(LeftOnPicker, 9300, 1740, 2115, 375);
@@ -429,13 +467,13 @@ bool frmStudentInformation::SaveRecord()
 
 void frmStudentInformation::showDuplicateStudentIdMessage()
 {
-    showNotice(QStringLiteral("Error #1505: The changes you made were not successful because "
-                              "they would create duplicate values in the 'Student ID' field.") +
+    showNotice(tr("Error #1505: The changes you made were not successful because they would "
+                  "create duplicate values in the 'Student ID' field.") +
                QStringLiteral("\r\n\r\n") +
-               QStringLiteral("Please change the data in the 'Student ID' field and try again.") +
-               QStringLiteral("\r\n\r\n") + QStringLiteral("Please email ") +
-               appinfo::supportEmail() +
-               QStringLiteral(" with a screenshot of this message if you have any questions."));
+               tr("Please change the data in the 'Student ID' field and try again.") +
+               QStringLiteral("\r\n\r\n") +
+               tr("Please email %1 with a screenshot of this message if you have any questions.")
+                   .arg(appinfo::supportEmail()));
 }
 
 void frmStudentInformation::PushButton3_Click()
@@ -497,7 +535,7 @@ void frmStudentInformation::HistoryButton_Click()
 {
     ErrorTrap trap(objectName(), QStringLiteral("HistoryButton_Click"));
     if (!IsEdit) {
-        showNotice(QStringLiteral("The history of a student starts when it is first saved."));
+        showNotice(tr("The history of a student starts when it is first saved."));
         return;
     }
     trap.step([&] {

@@ -1,12 +1,15 @@
 #include "guardianstab.h"
 
 #include "apperror.h"
+#include "buttonrow.h"
+#include "columncaptions.h"
 #include "datagrid.h"
 #include "frmguardianinformation.h"
 #include "frmguardianselect.h"
 #include "interaction.h"
 #include "moddatabase.h"
 #include "pushbutton.h"
+#include "recordsetmodel.h"
 #include "studentcontext.h"
 #include "twips.h"
 
@@ -17,18 +20,24 @@ namespace corvane {
 StudentGuardiansTab::StudentGuardiansTab(StudentContext& student, QWidget* parent)
     : QWidget(parent), m_student(student)
 {
-    PushButton5 = new PushButton(QStringLiteral("New"), this);
+    PushButton5 = new PushButton(tr("New"), this);
     twips::place(PushButton5, 0, 0, 1875, 405);
-    PushButton6 = new PushButton(QStringLiteral("Edit"), this);
+    PushButton6 = new PushButton(tr("Edit"), this);
     twips::place(PushButton6, 1980, 0, 1875, 405);
-    PushButton7 = new PushButton(QStringLiteral("Delete"), this);
+    PushButton7 = new PushButton(tr("Delete"), this);
     twips::place(PushButton7, 3960, 0, 1875, 405);
-    PushButton8 = new PushButton(QStringLiteral("&View/Select Guardian"), this);
+    PushButton8 = new PushButton(tr("&View/Select Guardian"), this);
     twips::place(PushButton8, 8580, 0, 2895, 405);
+    fitButtonRow({PushButton5, PushButton6, PushButton7});
+    // Its right edge stays on the list's: a longer caption grows it leftwards.
+    const int right = PushButton8->geometry().right();
+    fitButton(PushButton8);
+    PushButton8->move(right - PushButton8->width() + 1, PushButton8->y());
     DataGrid1 = new DataGrid(this);
     DataGrid1->setIndex(1);
     DataGrid1->setOwnerName(QStringLiteral("frmStudentInformation"));
-    DataGrid1->setCaption(QStringLiteral("Guardian List"));
+    DataGrid1->setCaption(tr("Guardian List"));
+    DataGrid1->model()->setColumnCaptions(columnCaption);
     twips::place(DataGrid1, 0, 480, 11475, 5835);
 
     connect(PushButton5, &QPushButton::clicked, this, &StudentGuardiansTab::PushButton5_Click);
@@ -143,9 +152,7 @@ void StudentGuardiansTab::PushButton7_Click()
     if (!studentIsSaved(m_student))
         return;
     bool confirmed = false;
-    trap.step([&] {
-        confirmed = askYesNo(QStringLiteral("Are you sure you want to delete this guardian?"));
-    });
+    trap.step([&] { confirmed = askYesNo(tr("Are you sure you want to delete this guardian?")); });
     if (!confirmed)
         return;
     // Every link of the guardian goes, also those to other students; the
@@ -179,7 +186,7 @@ void StudentGuardiansTab::PushButton8_Click()
         linked = links->recordCount() > 0;
     });
     if (linked) {
-        showNotice(QStringLiteral("Guardian is already on the list"));
+        showNotice(tr("Guardian is already on the list"));
         return;
     }
     qint64 added = 0;

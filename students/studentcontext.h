@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QString>
 
 class QWidget;
@@ -23,7 +24,8 @@ public:
 // The message every tab shows while the student is not saved yet.
 inline QString saveStudentFirstMessage()
 {
-    return QStringLiteral("Please save the student information first");
+    return QCoreApplication::translate("corvane::frmStudentInformation",
+                                       "Please save the student information first");
 }
 
 } // namespace corvane

@@ -43,6 +43,109 @@
     </message>
 </context>
 <context>
+    <name>corvane::ColumnCaptions</name>
+    <message>
+        <source>First Name</source>
+        <translation>الاسم الأول</translation>
+    </message>
+    <message>
+        <source>Last Name</source>
+        <translation>اسم العائلة</translation>
+    </message>
+    <message>
+        <source>Student Name</source>
+        <translation>اسم الطالب</translation>
+    </message>
+    <message>
+        <source>Guardian Name</source>
+        <translation>اسم ولي الأمر</translation>
+    </message>
+    <message>
+        <source>Relationship</source>
+        <translation>صلة القرابة</translation>
+    </message>
+    <message>
+        <source>Company</source>
+        <translation>الشركة</translation>
+    </message>
+    <message>
+        <source>Job Title</source>
+        <translation>المسمى الوظيفي</translation>
+    </message>
+    <message>
+        <source>Business Phone</source>
+        <translation>هاتف العمل</translation>
+    </message>
+    <message>
+        <source>Home Phone</source>
+        <translation>هاتف المنزل</translation>
+    </message>
+    <message>
+        <source>Mobile Phone</source>
+        <translation>الهاتف المحمول</translation>
+    </message>
+    <message>
+        <source>Fax Number</source>
+        <translation>رقم الفاكس</translation>
+    </message>
+    <message>
+        <source>E-mail Address</source>
+        <translation>البريد الإلكتروني</translation>
+    </message>
+    <message>
+        <source>Web Page</source>
+        <translation>صفحة الويب</translation>
+    </message>
+    <message>
+        <source>Address</source>
+        <translation>العنوان</translation>
+    </message>
+    <message>
+        <source>City</source>
+        <translation>المدينة</translation>
+    </message>
+    <message>
+        <source>State/Province</source>
+        <translation>الولاية/المحافظة</translation>
+    </message>
+    <message>
+        <source>ZIP/Postal Code</source>
+        <translation>الرمز البريدي</translation>
+    </message>
+    <message>
+        <source>Country/Region</source>
+        <translation>البلد/المنطقة</translation>
+    </message>
+    <message>
+        <source>Notes</source>
+        <translation>ملاحظات</translation>
+    </message>
+    <message>
+        <source>Attendance Date</source>
+        <translation>تاريخ الحضور</translation>
+    </message>
+    <message>
+        <source>Status</source>
+        <translation>الحالة</translation>
+    </message>
+    <message>
+        <source>Description</source>
+        <translation>الوصف</translation>
+    </message>
+    <message>
+        <source>Income</source>
+        <translation>الإيراد</translation>
+    </message>
+    <message>
+        <source>Expenses</source>
+        <translation>المصروف</translation>
+    </message>
+    <message>
+        <source>Title</source>
+        <translation>الاسم</translation>
+    </message>
+</context>
+<context>
     <name>corvane::Form1</name>
     <message>
         <source>All Student</source>
@@ -333,6 +436,86 @@ Backups: %2%3</source>
     <message>
         <source>Status</source>
         <translation>الحالة</translation>
+    </message>
+</context>
+<context>
+    <name>corvane::RenamableLabels</name>
+    <message>
+        <source>Would you like to rename this field?</source>
+        <translation>هل تريد إعادة تسمية هذا الحقل؟</translation>
+    </message>
+    <message>
+        <source>The label captions could not be stored.</source>
+        <translation>تعذّر حفظ أسماء الحقول.</translation>
+    </message>
+</context>
+<context>
+    <name>corvane::StudentAttendanceTab</name>
+    <message>
+        <source>Attendance List</source>
+        <translation>قائمة الحضور</translation>
+    </message>
+</context>
+<context>
+    <name>corvane::StudentFinancialTab</name>
+    <message>
+        <source>New</source>
+        <translation>جديد</translation>
+    </message>
+    <message>
+        <source>Edit</source>
+        <translation>تعديل</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>حذف</translation>
+    </message>
+    <message>
+        <source>Financial List</source>
+        <translation>القائمة المالية</translation>
+    </message>
+    <message>
+        <source>Total Income:</source>
+        <translation>إجمالي الإيرادات:</translation>
+    </message>
+    <message>
+        <source>Total Expenses:</source>
+        <translation>إجمالي المصروفات:</translation>
+    </message>
+    <message>
+        <source>Are you sure you want to delete this financial?</source>
+        <translation>هل أنت متأكد من حذف هذا القيد المالي؟</translation>
+    </message>
+</context>
+<context>
+    <name>corvane::StudentGuardiansTab</name>
+    <message>
+        <source>New</source>
+        <translation>جديد</translation>
+    </message>
+    <message>
+        <source>Edit</source>
+        <translation>تعديل</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>حذف</translation>
+    </message>
+    <message>
+        <source>&amp;View/Select Guardian</source>
+        <translation>&amp;عرض/اختيار ولي أمر</translation>
+    </message>
+    <message>
+        <source>Guardian List</source>
+        <translation>قائمة أولياء الأمور</translation>
+    </message>
+    <message>
+        <source>Are you sure you want to delete this guardian?</source>
+        <translation>هل أنت متأكد من حذف ولي الأمر هذا؟</translation>
+    </message>
+    <message>
+        <source>Guardian is already on the list</source>
+        <translation>ولي الأمر موجود في القائمة بالفعل</translation>
     </message>
 </context>
 <context>
@@ -1448,6 +1631,33 @@ The reason, printed on the credit note:</source>
     </message>
 </context>
 <context>
+    <name>corvane::frmAttendanceStatus</name>
+    <message>
+        <source>Present</source>
+        <translation>حاضر</translation>
+    </message>
+    <message>
+        <source>Absent - Excused</source>
+        <translation>غائب - بعذر</translation>
+    </message>
+    <message>
+        <source>Absent - Unexcused</source>
+        <translation>غائب - بدون عذر</translation>
+    </message>
+    <message>
+        <source>Status</source>
+        <translation>الحالة</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>موافق</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>إغلاق</translation>
+    </message>
+</context>
+<context>
     <name>corvane::frmErasePersonalData</name>
     <message>
         <source>Erase Personal Data</source>
@@ -1541,26 +1751,208 @@ These backups from before hold it too; remove them when the retention period end
     </message>
 </context>
 <context>
+    <name>corvane::frmFinancial</name>
+    <message>
+        <source>Add Financial</source>
+        <translation>إضافة قيد مالي</translation>
+    </message>
+    <message>
+        <source>Save and New</source>
+        <translation>حفظ وجديد</translation>
+    </message>
+    <message>
+        <source>Save and Exit</source>
+        <translation>حفظ وخروج</translation>
+    </message>
+    <message>
+        <source>Description:</source>
+        <translation>الوصف:</translation>
+    </message>
+    <message>
+        <source>Income:</source>
+        <translation>الإيراد:</translation>
+    </message>
+    <message>
+        <source>Expenses:</source>
+        <translation>المصروف:</translation>
+    </message>
+    <message>
+        <source>You forgot to input description of financial.</source>
+        <translation>نسيت إدخال وصف القيد المالي.</translation>
+    </message>
+    <message>
+        <source>The entry could not be saved: it no longer exists.</source>
+        <translation>تعذّر حفظ القيد: لم يعد موجودًا.</translation>
+    </message>
+    <message>
+        <source>The database connection is not open.</source>
+        <translation>الاتصال بقاعدة البيانات غير مفتوح.</translation>
+    </message>
+</context>
+<context>
     <name>corvane::frmGuardianInformation</name>
     <message>
         <source>May e-mail</source>
-        <translation type="unfinished" />
+        <translation>يقبل البريد</translation>
     </message>
     <message>
         <source>Messages…</source>
-        <translation type="unfinished" />
+        <translation>الرسائل…</translation>
     </message>
     <message>
         <source>Personal Data…</source>
-        <translation type="unfinished" />
+        <translation>البيانات الشخصية…</translation>
     </message>
     <message>
         <source>A guardian's messages are listed once the guardian is saved.</source>
-        <translation type="unfinished" />
+        <translation>تظهر رسائل ولي الأمر بعد حفظه.</translation>
     </message>
     <message>
         <source>The data held about a guardian can be saved once the guardian is saved.</source>
-        <translation type="unfinished" />
+        <translation>يمكن حفظ البيانات المحفوظة عن ولي الأمر بعد حفظه.</translation>
+    </message>
+    <message>
+        <source>First Name</source>
+        <translation>الاسم الأول</translation>
+    </message>
+    <message>
+        <source>Last Name</source>
+        <translation>اسم العائلة</translation>
+    </message>
+    <message>
+        <source>Company</source>
+        <translation>الشركة</translation>
+    </message>
+    <message>
+        <source>Job Title</source>
+        <translation>المسمى الوظيفي</translation>
+    </message>
+    <message>
+        <source>Phone Numbers</source>
+        <translation>أرقام الهاتف</translation>
+    </message>
+    <message>
+        <source>Business Phone</source>
+        <translation>هاتف العمل</translation>
+    </message>
+    <message>
+        <source>Home Phone</source>
+        <translation>هاتف المنزل</translation>
+    </message>
+    <message>
+        <source>Address</source>
+        <translation>العنوان</translation>
+    </message>
+    <message>
+        <source>Street</source>
+        <translation>الشارع</translation>
+    </message>
+    <message>
+        <source>City</source>
+        <translation>المدينة</translation>
+    </message>
+    <message>
+        <source>State/Province</source>
+        <translation>الولاية/المحافظة</translation>
+    </message>
+    <message>
+        <source>Zip/Postal Code</source>
+        <translation>الرمز البريدي</translation>
+    </message>
+    <message>
+        <source>Country/Region</source>
+        <translation>البلد/المنطقة</translation>
+    </message>
+    <message>
+        <source>Email</source>
+        <translation>البريد الإلكتروني</translation>
+    </message>
+    <message>
+        <source>Web Page</source>
+        <translation>صفحة الويب</translation>
+    </message>
+    <message>
+        <source>Notes</source>
+        <translation>ملاحظات</translation>
+    </message>
+    <message>
+        <source>Mobile Phone</source>
+        <translation>الهاتف المحمول</translation>
+    </message>
+    <message>
+        <source>Fax Number</source>
+        <translation>رقم الفاكس</translation>
+    </message>
+    <message>
+        <source>Guardian Information</source>
+        <translation>بيانات ولي الأمر</translation>
+    </message>
+    <message>
+        <source>Save and New</source>
+        <translation>حفظ وجديد</translation>
+    </message>
+    <message>
+        <source>Save and Exit</source>
+        <translation>حفظ وخروج</translation>
+    </message>
+    <message>
+        <source>Add Photo</source>
+        <translation>إضافة صورة</translation>
+    </message>
+    <message>
+        <source>Select photo</source>
+        <translation>اختيار صورة</translation>
+    </message>
+    <message>
+        <source>Remove photo</source>
+        <translation>إزالة الصورة</translation>
+    </message>
+    <message>
+        <source>Guardian is already on the list</source>
+        <translation>ولي الأمر موجود في القائمة بالفعل</translation>
+    </message>
+</context>
+<context>
+    <name>corvane::frmGuardianSelect</name>
+    <message>
+        <source>Select Guardian</source>
+        <translation>اختيار ولي أمر</translation>
+    </message>
+    <message>
+        <source>New</source>
+        <translation>جديد</translation>
+    </message>
+    <message>
+        <source>Edit</source>
+        <translation>تعديل</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>حذف</translation>
+    </message>
+    <message>
+        <source>Select</source>
+        <translation>اختيار</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>إغلاق</translation>
+    </message>
+    <message>
+        <source>Export…</source>
+        <translation>تصدير…</translation>
+    </message>
+    <message>
+        <source>Guardian List</source>
+        <translation>قائمة أولياء الأمور</translation>
+    </message>
+    <message>
+        <source>Are you sure you want to delete this guardian information?</source>
+        <translation>هل أنت متأكد من حذف بيانات ولي الأمر هذا؟</translation>
+    </message>
+    <message>
+        <source>Export Guardians</source>
+        <translation>تصدير أولياء الأمور</translation>
     </message>
 </context>
 <context>
@@ -1713,6 +2105,21 @@ A backup made first: %5</source>
     </message>
 </context>
 <context>
+    <name>corvane::frmSelectDate</name>
+    <message>
+        <source>Select Date</source>
+        <translation>اختيار التاريخ</translation>
+    </message>
+    <message>
+        <source>Select</source>
+        <translation>اختيار</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>إلغاء</translation>
+    </message>
+</context>
+<context>
     <name>corvane::frmStaffAccess</name>
     <message>
         <source>No access</source>
@@ -1780,30 +2187,492 @@ A new login is made on the server by its administrator. A change takes effect wh
     </message>
 </context>
 <context>
+    <name>corvane::frmStudentHistory</name>
+    <message>
+        <source>(empty)</source>
+        <translation>(فارغ)</translation>
+    </message>
+    <message>
+        <source>(picture, %1 bytes)</source>
+        <translation>(صورة، %1 بايت)</translation>
+    </message>
+    <message>
+        <source>Guardian link</source>
+        <translation>ربط ولي الأمر</translation>
+    </message>
+    <message>
+        <source>Attendance</source>
+        <translation>الحضور</translation>
+    </message>
+    <message>
+        <source>Financial entry</source>
+        <translation>قيد مالي</translation>
+    </message>
+    <message>
+        <source>added</source>
+        <translation>أضيف</translation>
+    </message>
+    <message>
+        <source>deleted</source>
+        <translation>حُذف</translation>
+    </message>
+    <message>
+        <source>Photo</source>
+        <translation>الصورة</translation>
+    </message>
+    <message>
+        <source>Student</source>
+        <translation>الطالب</translation>
+    </message>
+    <message>
+        <source>History</source>
+        <translation>السجل</translation>
+    </message>
+    <message>
+        <source>When</source>
+        <translation>التاريخ</translation>
+    </message>
+    <message>
+        <source>Change</source>
+        <translation>التغيير</translation>
+    </message>
+    <message>
+        <source>Old value</source>
+        <translation>القيمة السابقة</translation>
+    </message>
+    <message>
+        <source>New value</source>
+        <translation>القيمة الجديدة</translation>
+    </message>
+    <message>
+        <source>Made by</source>
+        <translation>بواسطة</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>إغلاق</translation>
+    </message>
+    <message>
+        <source>School Year</source>
+        <translation>العام الدراسي</translation>
+    </message>
+    <message>
+        <source>Level</source>
+        <translation>المستوى</translation>
+    </message>
+    <message>
+        <source>Room</source>
+        <translation>الفصل</translation>
+    </message>
+    <message>
+        <source>Changes</source>
+        <translation>التغييرات</translation>
+    </message>
+    <message>
+        <source>Level and Room by Year</source>
+        <translation>المستوى والفصل لكل عام</translation>
+    </message>
+    <message>
+        <source>Revert</source>
+        <translation>استرجاع</translation>
+    </message>
+    <message>
+        <source>%1 has been changed again since. Put back "%2" all the same?</source>
+        <translation>تم تغيير %1 مرة أخرى منذ ذلك الحين. هل تريد إرجاع "%2" على أي حال؟</translation>
+    </message>
+    <message>
+        <source>This row is already back.</source>
+        <translation>هذا الصف مُستعاد بالفعل.</translation>
+    </message>
+    <message>
+        <source>The row this change was made to is no longer there.</source>
+        <translation>الصف الذي أُجري عليه هذا التغيير لم يعد موجودًا.</translation>
+    </message>
+    <message>
+        <source>First Name</source>
+        <translation>الاسم الأول</translation>
+    </message>
+    <message>
+        <source>Last Name</source>
+        <translation>اسم العائلة</translation>
+    </message>
+    <message>
+        <source>Web Page</source>
+        <translation>صفحة الويب</translation>
+    </message>
+    <message>
+        <source>E-mail Address</source>
+        <translation>البريد الإلكتروني</translation>
+    </message>
+    <message>
+        <source>Home Phone</source>
+        <translation>هاتف المنزل</translation>
+    </message>
+    <message>
+        <source>Mobile Phone</source>
+        <translation>الهاتف المحمول</translation>
+    </message>
+    <message>
+        <source>Address</source>
+        <translation>العنوان</translation>
+    </message>
+    <message>
+        <source>City</source>
+        <translation>المدينة</translation>
+    </message>
+    <message>
+        <source>State/Province</source>
+        <translation>الولاية/المحافظة</translation>
+    </message>
+    <message>
+        <source>ZIP/Postal Code</source>
+        <translation>الرمز البريدي</translation>
+    </message>
+    <message>
+        <source>Country/Region</source>
+        <translation>البلد/المنطقة</translation>
+    </message>
+    <message>
+        <source>Student ID</source>
+        <translation>رقم الطالب</translation>
+    </message>
+    <message>
+        <source>Date of Birth</source>
+        <translation>تاريخ الميلاد</translation>
+    </message>
+    <message>
+        <source>Notes</source>
+        <translation>ملاحظات</translation>
+    </message>
+    <message>
+        <source>Physician Name</source>
+        <translation>اسم الطبيب</translation>
+    </message>
+    <message>
+        <source>Physician Phone Number</source>
+        <translation>هاتف الطبيب</translation>
+    </message>
+    <message>
+        <source>Insurance Carrier</source>
+        <translation>شركة التأمين</translation>
+    </message>
+    <message>
+        <source>Insurance Number</source>
+        <translation>رقم التأمين</translation>
+    </message>
+    <message>
+        <source>Allergies</source>
+        <translation>الحساسية</translation>
+    </message>
+    <message>
+        <source>Medications</source>
+        <translation>الأدوية</translation>
+    </message>
+    <message>
+        <source>Description</source>
+        <translation>الوصف</translation>
+    </message>
+    <message>
+        <source>Income</source>
+        <translation>الإيراد</translation>
+    </message>
+    <message>
+        <source>Expenses</source>
+        <translation>المصروف</translation>
+    </message>
+    <message>
+        <source>Attendance Date</source>
+        <translation>تاريخ الحضور</translation>
+    </message>
+    <message>
+        <source>Status</source>
+        <translation>الحالة</translation>
+    </message>
+    <message>
+        <source>Corvane</source>
+        <translation>Corvane</translation>
+    </message>
+    <message>
+        <source>main list</source>
+        <translation>القائمة الرئيسية</translation>
+    </message>
+    <message>
+        <source>student window</source>
+        <translation>نافذة الطالب</translation>
+    </message>
+    <message>
+        <source>guardian window</source>
+        <translation>نافذة ولي الأمر</translation>
+    </message>
+    <message>
+        <source>history window</source>
+        <translation>نافذة السجل</translation>
+    </message>
+    <message>
+        <source>levels window</source>
+        <translation>نافذة المستويات</translation>
+    </message>
+    <message>
+        <source>roll call</source>
+        <translation>تسجيل الحضور</translation>
+    </message>
+    <message>
+        <source>accounts window</source>
+        <translation>نافذة الحسابات</translation>
+    </message>
+    <message>
+        <source>fees window</source>
+        <translation>نافذة الرسوم</translation>
+    </message>
+    <message>
+        <source>invoices window</source>
+        <translation>نافذة الفواتير</translation>
+    </message>
+    <message>
+        <source>reminders window</source>
+        <translation>نافذة التذكيرات</translation>
+    </message>
+    <message>
+        <source>student account window</source>
+        <translation>نافذة حساب الطالب</translation>
+    </message>
+    <message>
+        <source>recently deleted window</source>
+        <translation>نافذة المحذوفات الأخيرة</translation>
+    </message>
+    <message>
+        <source>import</source>
+        <translation>استيراد</translation>
+    </message>
+    <message>
+        <source>new school year</source>
+        <translation>عام دراسي جديد</translation>
+    </message>
+    <message>
+        <source>new school year undone</source>
+        <translation>إلغاء العام الدراسي الجديد</translation>
+    </message>
+</context>
+<context>
     <name>corvane::frmStudentInformation</name>
     <message>
         <source>Messages…</source>
-        <translation type="unfinished" />
+        <translation>الرسائل…</translation>
     </message>
     <message>
         <source>Personal Data…</source>
-        <translation type="unfinished" />
+        <translation>البيانات الشخصية…</translation>
     </message>
     <message>
         <source>Left on</source>
-        <translation type="unfinished" />
+        <translation>غادر في</translation>
     </message>
     <message>
         <source>A student is billed once it is saved.</source>
-        <translation type="unfinished" />
+        <translation>تصدر فواتير الطالب بعد حفظه.</translation>
     </message>
     <message>
         <source>A student's messages are listed once the student is saved.</source>
-        <translation type="unfinished" />
+        <translation>تظهر رسائل الطالب بعد حفظه.</translation>
     </message>
     <message>
         <source>The data held about a student can be saved once the student is saved.</source>
-        <translation type="unfinished" />
+        <translation>يمكن حفظ البيانات المحفوظة عن الطالب بعد حفظه.</translation>
+    </message>
+    <message>
+        <source>First Name</source>
+        <translation>الاسم الأول</translation>
+    </message>
+    <message>
+        <source>Last Name</source>
+        <translation>اسم العائلة</translation>
+    </message>
+    <message>
+        <source>Web page</source>
+        <translation>صفحة الويب</translation>
+    </message>
+    <message>
+        <source>Email address</source>
+        <translation>البريد الإلكتروني</translation>
+    </message>
+    <message>
+        <source>Phone Numbers</source>
+        <translation>أرقام الهاتف</translation>
+    </message>
+    <message>
+        <source>Home phone</source>
+        <translation>هاتف المنزل</translation>
+    </message>
+    <message>
+        <source>Mobile Phone</source>
+        <translation>الهاتف المحمول</translation>
+    </message>
+    <message>
+        <source>Address</source>
+        <translation>العنوان</translation>
+    </message>
+    <message>
+        <source>Street</source>
+        <translation>الشارع</translation>
+    </message>
+    <message>
+        <source>City</source>
+        <translation>المدينة</translation>
+    </message>
+    <message>
+        <source>State/Province</source>
+        <translation>الولاية/المحافظة</translation>
+    </message>
+    <message>
+        <source>Zip/Postal Code</source>
+        <translation>الرمز البريدي</translation>
+    </message>
+    <message>
+        <source>Country/Region</source>
+        <translation>البلد/المنطقة</translation>
+    </message>
+    <message>
+        <source>Student ID</source>
+        <translation>رقم الطالب</translation>
+    </message>
+    <message>
+        <source>Level</source>
+        <translation>المستوى</translation>
+    </message>
+    <message>
+        <source>Room</source>
+        <translation>الفصل</translation>
+    </message>
+    <message>
+        <source>Date of Birth</source>
+        <translation>تاريخ الميلاد</translation>
+    </message>
+    <message>
+        <source>Notes</source>
+        <translation>ملاحظات</translation>
+    </message>
+    <message>
+        <source>Medical Information</source>
+        <translation>المعلومات الطبية</translation>
+    </message>
+    <message>
+        <source>Physician Name</source>
+        <translation>اسم الطبيب</translation>
+    </message>
+    <message>
+        <source>Physician Phone Number</source>
+        <translation>هاتف الطبيب</translation>
+    </message>
+    <message>
+        <source>Insurance Carrier</source>
+        <translation>شركة التأمين</translation>
+    </message>
+    <message>
+        <source>Insurance Number</source>
+        <translation>رقم التأمين</translation>
+    </message>
+    <message>
+        <source>Allergies</source>
+        <translation>الحساسية</translation>
+    </message>
+    <message>
+        <source>Medications</source>
+        <translation>الأدوية</translation>
+    </message>
+    <message>
+        <source>Student Information</source>
+        <translation>بيانات الطالب</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>حفظ</translation>
+    </message>
+    <message>
+        <source>Save and New</source>
+        <translation>حفظ وجديد</translation>
+    </message>
+    <message>
+        <source>Save and Exit</source>
+        <translation>حفظ وخروج</translation>
+    </message>
+    <message>
+        <source>Cancel Change</source>
+        <translation>إلغاء التغيير</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>إغلاق</translation>
+    </message>
+    <message>
+        <source>History</source>
+        <translation>السجل</translation>
+    </message>
+    <message>
+        <source>Account…</source>
+        <translation>الحساب…</translation>
+    </message>
+    <message>
+        <source>General</source>
+        <translation>عام</translation>
+    </message>
+    <message>
+        <source>Guardian Information</source>
+        <translation>أولياء الأمور</translation>
+    </message>
+    <message>
+        <source>Financial</source>
+        <translation>المالية</translation>
+    </message>
+    <message>
+        <source>Attendance</source>
+        <translation>الحضور</translation>
+    </message>
+    <message>
+        <source>Add Photo</source>
+        <translation>إضافة صورة</translation>
+    </message>
+    <message>
+        <source>Select photo</source>
+        <translation>اختيار صورة</translation>
+    </message>
+    <message>
+        <source>Remove photo</source>
+        <translation>إزالة الصورة</translation>
+    </message>
+    <message>
+        <source>Error #1505: The changes you made were not successful because they would create duplicate values in the 'Student ID' field.</source>
+        <translation>الخطأ رقم 1505: لم تُحفظ التغييرات لأنها ستُنشئ قيمًا مكررة في حقل "رقم الطالب".</translation>
+    </message>
+    <message>
+        <source>Please change the data in the 'Student ID' field and try again.</source>
+        <translation>يرجى تغيير قيمة حقل "رقم الطالب" والمحاولة مرة أخرى.</translation>
+    </message>
+    <message>
+        <source>Please email %1 with a screenshot of this message if you have any questions.</source>
+        <translation>إذا كانت لديك أي أسئلة، راسل %1 مع لقطة شاشة لهذه الرسالة.</translation>
+    </message>
+    <message>
+        <source>The history of a student starts when it is first saved.</source>
+        <translation>يبدأ سجل الطالب عند حفظه أول مرة.</translation>
+    </message>
+    <message>
+        <source>Please save the student information first</source>
+        <translation>يرجى حفظ بيانات الطالب أولاً</translation>
+    </message>
+</context>
+<context>
+    <name>corvane::frmStudentLevels</name>
+    <message>
+        <source>Student Levels</source>
+        <translation>المستويات الدراسية</translation>
+    </message>
+    <message>
+        <source>Levels</source>
+        <translation>المستويات</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>إغلاق</translation>
     </message>
 </context>
 <context>

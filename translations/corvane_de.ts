@@ -43,6 +43,109 @@
     </message>
 </context>
 <context>
+    <name>corvane::ColumnCaptions</name>
+    <message>
+        <source>First Name</source>
+        <translation>Vorname</translation>
+    </message>
+    <message>
+        <source>Last Name</source>
+        <translation>Nachname</translation>
+    </message>
+    <message>
+        <source>Student Name</source>
+        <translation>Schüler/in</translation>
+    </message>
+    <message>
+        <source>Guardian Name</source>
+        <translation>Erziehungsberechtigte/r</translation>
+    </message>
+    <message>
+        <source>Relationship</source>
+        <translation>Beziehung</translation>
+    </message>
+    <message>
+        <source>Company</source>
+        <translation>Firma</translation>
+    </message>
+    <message>
+        <source>Job Title</source>
+        <translation>Position</translation>
+    </message>
+    <message>
+        <source>Business Phone</source>
+        <translation>Telefon geschäftlich</translation>
+    </message>
+    <message>
+        <source>Home Phone</source>
+        <translation>Telefon privat</translation>
+    </message>
+    <message>
+        <source>Mobile Phone</source>
+        <translation>Mobiltelefon</translation>
+    </message>
+    <message>
+        <source>Fax Number</source>
+        <translation>Faxnummer</translation>
+    </message>
+    <message>
+        <source>E-mail Address</source>
+        <translation>E-Mail-Adresse</translation>
+    </message>
+    <message>
+        <source>Web Page</source>
+        <translation>Webseite</translation>
+    </message>
+    <message>
+        <source>Address</source>
+        <translation>Adresse</translation>
+    </message>
+    <message>
+        <source>City</source>
+        <translation>Ort</translation>
+    </message>
+    <message>
+        <source>State/Province</source>
+        <translation>Bundesland/Kanton</translation>
+    </message>
+    <message>
+        <source>ZIP/Postal Code</source>
+        <translation>Postleitzahl</translation>
+    </message>
+    <message>
+        <source>Country/Region</source>
+        <translation>Land/Region</translation>
+    </message>
+    <message>
+        <source>Notes</source>
+        <translation>Notizen</translation>
+    </message>
+    <message>
+        <source>Attendance Date</source>
+        <translation>Datum</translation>
+    </message>
+    <message>
+        <source>Status</source>
+        <translation>Status</translation>
+    </message>
+    <message>
+        <source>Description</source>
+        <translation>Beschreibung</translation>
+    </message>
+    <message>
+        <source>Income</source>
+        <translation>Einnahme</translation>
+    </message>
+    <message>
+        <source>Expenses</source>
+        <translation>Ausgabe</translation>
+    </message>
+    <message>
+        <source>Title</source>
+        <translation>Bezeichnung</translation>
+    </message>
+</context>
+<context>
     <name>corvane::Form1</name>
     <message>
         <source>All Student</source>
@@ -333,6 +436,86 @@ Sicherungen: %2%3</translation>
     <message>
         <source>Status</source>
         <translation>Status</translation>
+    </message>
+</context>
+<context>
+    <name>corvane::RenamableLabels</name>
+    <message>
+        <source>Would you like to rename this field?</source>
+        <translation>Möchten Sie dieses Feld umbenennen?</translation>
+    </message>
+    <message>
+        <source>The label captions could not be stored.</source>
+        <translation>Die Feldbezeichnungen konnten nicht gespeichert werden.</translation>
+    </message>
+</context>
+<context>
+    <name>corvane::StudentAttendanceTab</name>
+    <message>
+        <source>Attendance List</source>
+        <translation>Anwesenheitsliste</translation>
+    </message>
+</context>
+<context>
+    <name>corvane::StudentFinancialTab</name>
+    <message>
+        <source>New</source>
+        <translation>Neu</translation>
+    </message>
+    <message>
+        <source>Edit</source>
+        <translation>Bearbeiten</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Löschen</translation>
+    </message>
+    <message>
+        <source>Financial List</source>
+        <translation>Finanzliste</translation>
+    </message>
+    <message>
+        <source>Total Income:</source>
+        <translation>Einnahmen gesamt:</translation>
+    </message>
+    <message>
+        <source>Total Expenses:</source>
+        <translation>Ausgaben gesamt:</translation>
+    </message>
+    <message>
+        <source>Are you sure you want to delete this financial?</source>
+        <translation>Möchten Sie diesen Eintrag wirklich löschen?</translation>
+    </message>
+</context>
+<context>
+    <name>corvane::StudentGuardiansTab</name>
+    <message>
+        <source>New</source>
+        <translation>Neu</translation>
+    </message>
+    <message>
+        <source>Edit</source>
+        <translation>Bearbeiten</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Löschen</translation>
+    </message>
+    <message>
+        <source>&amp;View/Select Guardian</source>
+        <translation>&amp;Erziehungsberechtigte anzeigen/wählen</translation>
+    </message>
+    <message>
+        <source>Guardian List</source>
+        <translation>Liste der Erziehungsberechtigten</translation>
+    </message>
+    <message>
+        <source>Are you sure you want to delete this guardian?</source>
+        <translation>Möchten Sie diese erziehungsberechtigte Person wirklich entfernen?</translation>
+    </message>
+    <message>
+        <source>Guardian is already on the list</source>
+        <translation>Diese Person ist bereits in der Liste</translation>
     </message>
 </context>
 <context>
@@ -1448,6 +1631,33 @@ The reason, printed on the credit note:</source>
     </message>
 </context>
 <context>
+    <name>corvane::frmAttendanceStatus</name>
+    <message>
+        <source>Present</source>
+        <translation>Anwesend</translation>
+    </message>
+    <message>
+        <source>Absent - Excused</source>
+        <translation>Abwesend - entschuldigt</translation>
+    </message>
+    <message>
+        <source>Absent - Unexcused</source>
+        <translation>Abwesend - unentschuldigt</translation>
+    </message>
+    <message>
+        <source>Status</source>
+        <translation>Status</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Schließen</translation>
+    </message>
+</context>
+<context>
     <name>corvane::frmErasePersonalData</name>
     <message>
         <source>Erase Personal Data</source>
@@ -1541,26 +1751,208 @@ Diese früheren Sicherungen enthalten sie ebenfalls; entfernen Sie sie, wenn die
     </message>
 </context>
 <context>
+    <name>corvane::frmFinancial</name>
+    <message>
+        <source>Add Financial</source>
+        <translation>Finanzeintrag hinzufügen</translation>
+    </message>
+    <message>
+        <source>Save and New</source>
+        <translation>Speichern und neu</translation>
+    </message>
+    <message>
+        <source>Save and Exit</source>
+        <translation>Speichern und schließen</translation>
+    </message>
+    <message>
+        <source>Description:</source>
+        <translation>Beschreibung:</translation>
+    </message>
+    <message>
+        <source>Income:</source>
+        <translation>Einnahme:</translation>
+    </message>
+    <message>
+        <source>Expenses:</source>
+        <translation>Ausgabe:</translation>
+    </message>
+    <message>
+        <source>You forgot to input description of financial.</source>
+        <translation>Sie haben die Beschreibung des Eintrags vergessen.</translation>
+    </message>
+    <message>
+        <source>The entry could not be saved: it no longer exists.</source>
+        <translation>Der Eintrag konnte nicht gespeichert werden: Er existiert nicht mehr.</translation>
+    </message>
+    <message>
+        <source>The database connection is not open.</source>
+        <translation>Die Verbindung zur Datenbank ist nicht geöffnet.</translation>
+    </message>
+</context>
+<context>
     <name>corvane::frmGuardianInformation</name>
     <message>
         <source>May e-mail</source>
-        <translation type="unfinished" />
+        <translation>E-Mails erlaubt</translation>
     </message>
     <message>
         <source>Messages…</source>
-        <translation type="unfinished" />
+        <translation>Nachrichten…</translation>
     </message>
     <message>
         <source>Personal Data…</source>
-        <translation type="unfinished" />
+        <translation>Persönliche Daten…</translation>
     </message>
     <message>
         <source>A guardian's messages are listed once the guardian is saved.</source>
-        <translation type="unfinished" />
+        <translation>Die Nachrichten einer erziehungsberechtigten Person werden angezeigt, sobald sie gespeichert ist.</translation>
     </message>
     <message>
         <source>The data held about a guardian can be saved once the guardian is saved.</source>
-        <translation type="unfinished" />
+        <translation>Die gespeicherten Daten einer erziehungsberechtigten Person können gesichert werden, sobald sie gespeichert ist.</translation>
+    </message>
+    <message>
+        <source>First Name</source>
+        <translation>Vorname</translation>
+    </message>
+    <message>
+        <source>Last Name</source>
+        <translation>Nachname</translation>
+    </message>
+    <message>
+        <source>Company</source>
+        <translation>Firma</translation>
+    </message>
+    <message>
+        <source>Job Title</source>
+        <translation>Position</translation>
+    </message>
+    <message>
+        <source>Phone Numbers</source>
+        <translation>Telefonnummern</translation>
+    </message>
+    <message>
+        <source>Business Phone</source>
+        <translation>Telefon geschäftlich</translation>
+    </message>
+    <message>
+        <source>Home Phone</source>
+        <translation>Telefon privat</translation>
+    </message>
+    <message>
+        <source>Address</source>
+        <translation>Adresse</translation>
+    </message>
+    <message>
+        <source>Street</source>
+        <translation>Straße</translation>
+    </message>
+    <message>
+        <source>City</source>
+        <translation>Ort</translation>
+    </message>
+    <message>
+        <source>State/Province</source>
+        <translation>Bundesland/Kanton</translation>
+    </message>
+    <message>
+        <source>Zip/Postal Code</source>
+        <translation>Postleitzahl</translation>
+    </message>
+    <message>
+        <source>Country/Region</source>
+        <translation>Land/Region</translation>
+    </message>
+    <message>
+        <source>Email</source>
+        <translation>E-Mail</translation>
+    </message>
+    <message>
+        <source>Web Page</source>
+        <translation>Webseite</translation>
+    </message>
+    <message>
+        <source>Notes</source>
+        <translation>Notizen</translation>
+    </message>
+    <message>
+        <source>Mobile Phone</source>
+        <translation>Mobiltelefon</translation>
+    </message>
+    <message>
+        <source>Fax Number</source>
+        <translation>Faxnummer</translation>
+    </message>
+    <message>
+        <source>Guardian Information</source>
+        <translation>Erziehungsberechtigte Person</translation>
+    </message>
+    <message>
+        <source>Save and New</source>
+        <translation>Speichern und neu</translation>
+    </message>
+    <message>
+        <source>Save and Exit</source>
+        <translation>Speichern und schließen</translation>
+    </message>
+    <message>
+        <source>Add Photo</source>
+        <translation>Foto hinzufügen</translation>
+    </message>
+    <message>
+        <source>Select photo</source>
+        <translation>Foto auswählen</translation>
+    </message>
+    <message>
+        <source>Remove photo</source>
+        <translation>Foto entfernen</translation>
+    </message>
+    <message>
+        <source>Guardian is already on the list</source>
+        <translation>Diese Person ist bereits in der Liste</translation>
+    </message>
+</context>
+<context>
+    <name>corvane::frmGuardianSelect</name>
+    <message>
+        <source>Select Guardian</source>
+        <translation>Erziehungsberechtigte wählen</translation>
+    </message>
+    <message>
+        <source>New</source>
+        <translation>Neu</translation>
+    </message>
+    <message>
+        <source>Edit</source>
+        <translation>Bearbeiten</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Löschen</translation>
+    </message>
+    <message>
+        <source>Select</source>
+        <translation>Auswählen</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Schließen</translation>
+    </message>
+    <message>
+        <source>Export…</source>
+        <translation>Exportieren…</translation>
+    </message>
+    <message>
+        <source>Guardian List</source>
+        <translation>Liste der Erziehungsberechtigten</translation>
+    </message>
+    <message>
+        <source>Are you sure you want to delete this guardian information?</source>
+        <translation>Möchten Sie die Angaben zu dieser Person wirklich löschen?</translation>
+    </message>
+    <message>
+        <source>Export Guardians</source>
+        <translation>Erziehungsberechtigte exportieren</translation>
     </message>
 </context>
 <context>
@@ -1713,6 +2105,21 @@ A backup made first: %5</source>
     </message>
 </context>
 <context>
+    <name>corvane::frmSelectDate</name>
+    <message>
+        <source>Select Date</source>
+        <translation>Datum wählen</translation>
+    </message>
+    <message>
+        <source>Select</source>
+        <translation>Auswählen</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+</context>
+<context>
     <name>corvane::frmStaffAccess</name>
     <message>
         <source>No access</source>
@@ -1780,30 +2187,492 @@ Eine neue Anmeldung legt der Administrator des Servers an. Eine Änderung gilt a
     </message>
 </context>
 <context>
+    <name>corvane::frmStudentHistory</name>
+    <message>
+        <source>(empty)</source>
+        <translation>(leer)</translation>
+    </message>
+    <message>
+        <source>(picture, %1 bytes)</source>
+        <translation>(Bild, %1 Byte)</translation>
+    </message>
+    <message>
+        <source>Guardian link</source>
+        <translation>Verknüpfung mit Erziehungsberechtigten</translation>
+    </message>
+    <message>
+        <source>Attendance</source>
+        <translation>Anwesenheit</translation>
+    </message>
+    <message>
+        <source>Financial entry</source>
+        <translation>Finanzeintrag</translation>
+    </message>
+    <message>
+        <source>added</source>
+        <translation>hinzugefügt</translation>
+    </message>
+    <message>
+        <source>deleted</source>
+        <translation>gelöscht</translation>
+    </message>
+    <message>
+        <source>Photo</source>
+        <translation>Foto</translation>
+    </message>
+    <message>
+        <source>Student</source>
+        <translation>Schüler/in</translation>
+    </message>
+    <message>
+        <source>History</source>
+        <translation>Verlauf</translation>
+    </message>
+    <message>
+        <source>When</source>
+        <translation>Wann</translation>
+    </message>
+    <message>
+        <source>Change</source>
+        <translation>Änderung</translation>
+    </message>
+    <message>
+        <source>Old value</source>
+        <translation>Alter Wert</translation>
+    </message>
+    <message>
+        <source>New value</source>
+        <translation>Neuer Wert</translation>
+    </message>
+    <message>
+        <source>Made by</source>
+        <translation>Von</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Schließen</translation>
+    </message>
+    <message>
+        <source>School Year</source>
+        <translation>Schuljahr</translation>
+    </message>
+    <message>
+        <source>Level</source>
+        <translation>Stufe</translation>
+    </message>
+    <message>
+        <source>Room</source>
+        <translation>Raum</translation>
+    </message>
+    <message>
+        <source>Changes</source>
+        <translation>Änderungen</translation>
+    </message>
+    <message>
+        <source>Level and Room by Year</source>
+        <translation>Stufe und Raum je Schuljahr</translation>
+    </message>
+    <message>
+        <source>Revert</source>
+        <translation>Zurücksetzen</translation>
+    </message>
+    <message>
+        <source>%1 has been changed again since. Put back "%2" all the same?</source>
+        <translation>%1 wurde seitdem erneut geändert. „%2“ trotzdem wiederherstellen?</translation>
+    </message>
+    <message>
+        <source>This row is already back.</source>
+        <translation>Diese Zeile ist bereits wiederhergestellt.</translation>
+    </message>
+    <message>
+        <source>The row this change was made to is no longer there.</source>
+        <translation>Die Zeile, die geändert wurde, gibt es nicht mehr.</translation>
+    </message>
+    <message>
+        <source>First Name</source>
+        <translation>Vorname</translation>
+    </message>
+    <message>
+        <source>Last Name</source>
+        <translation>Nachname</translation>
+    </message>
+    <message>
+        <source>Web Page</source>
+        <translation>Webseite</translation>
+    </message>
+    <message>
+        <source>E-mail Address</source>
+        <translation>E-Mail-Adresse</translation>
+    </message>
+    <message>
+        <source>Home Phone</source>
+        <translation>Telefon privat</translation>
+    </message>
+    <message>
+        <source>Mobile Phone</source>
+        <translation>Mobiltelefon</translation>
+    </message>
+    <message>
+        <source>Address</source>
+        <translation>Adresse</translation>
+    </message>
+    <message>
+        <source>City</source>
+        <translation>Ort</translation>
+    </message>
+    <message>
+        <source>State/Province</source>
+        <translation>Bundesland/Kanton</translation>
+    </message>
+    <message>
+        <source>ZIP/Postal Code</source>
+        <translation>Postleitzahl</translation>
+    </message>
+    <message>
+        <source>Country/Region</source>
+        <translation>Land/Region</translation>
+    </message>
+    <message>
+        <source>Student ID</source>
+        <translation>Schülernummer</translation>
+    </message>
+    <message>
+        <source>Date of Birth</source>
+        <translation>Geburtsdatum</translation>
+    </message>
+    <message>
+        <source>Notes</source>
+        <translation>Notizen</translation>
+    </message>
+    <message>
+        <source>Physician Name</source>
+        <translation>Arzt/Ärztin</translation>
+    </message>
+    <message>
+        <source>Physician Phone Number</source>
+        <translation>Telefon Arztpraxis</translation>
+    </message>
+    <message>
+        <source>Insurance Carrier</source>
+        <translation>Krankenkasse</translation>
+    </message>
+    <message>
+        <source>Insurance Number</source>
+        <translation>Versichertennummer</translation>
+    </message>
+    <message>
+        <source>Allergies</source>
+        <translation>Allergien</translation>
+    </message>
+    <message>
+        <source>Medications</source>
+        <translation>Medikamente</translation>
+    </message>
+    <message>
+        <source>Description</source>
+        <translation>Beschreibung</translation>
+    </message>
+    <message>
+        <source>Income</source>
+        <translation>Einnahme</translation>
+    </message>
+    <message>
+        <source>Expenses</source>
+        <translation>Ausgabe</translation>
+    </message>
+    <message>
+        <source>Attendance Date</source>
+        <translation>Datum</translation>
+    </message>
+    <message>
+        <source>Status</source>
+        <translation>Status</translation>
+    </message>
+    <message>
+        <source>Corvane</source>
+        <translation>Corvane</translation>
+    </message>
+    <message>
+        <source>main list</source>
+        <translation>Hauptliste</translation>
+    </message>
+    <message>
+        <source>student window</source>
+        <translation>Schülerfenster</translation>
+    </message>
+    <message>
+        <source>guardian window</source>
+        <translation>Fenster Erziehungsberechtigte</translation>
+    </message>
+    <message>
+        <source>history window</source>
+        <translation>Verlauf</translation>
+    </message>
+    <message>
+        <source>levels window</source>
+        <translation>Stufen</translation>
+    </message>
+    <message>
+        <source>roll call</source>
+        <translation>Anwesenheitskontrolle</translation>
+    </message>
+    <message>
+        <source>accounts window</source>
+        <translation>Konten</translation>
+    </message>
+    <message>
+        <source>fees window</source>
+        <translation>Gebühren</translation>
+    </message>
+    <message>
+        <source>invoices window</source>
+        <translation>Rechnungen</translation>
+    </message>
+    <message>
+        <source>reminders window</source>
+        <translation>Mahnungen</translation>
+    </message>
+    <message>
+        <source>student account window</source>
+        <translation>Schülerkonto</translation>
+    </message>
+    <message>
+        <source>recently deleted window</source>
+        <translation>Zuletzt gelöscht</translation>
+    </message>
+    <message>
+        <source>import</source>
+        <translation>Import</translation>
+    </message>
+    <message>
+        <source>new school year</source>
+        <translation>neues Schuljahr</translation>
+    </message>
+    <message>
+        <source>new school year undone</source>
+        <translation>neues Schuljahr rückgängig gemacht</translation>
+    </message>
+</context>
+<context>
     <name>corvane::frmStudentInformation</name>
     <message>
         <source>Messages…</source>
-        <translation type="unfinished" />
+        <translation>Nachrichten…</translation>
     </message>
     <message>
         <source>Personal Data…</source>
-        <translation type="unfinished" />
+        <translation>Persönliche Daten…</translation>
     </message>
     <message>
         <source>Left on</source>
-        <translation type="unfinished" />
+        <translation>Abgang am</translation>
     </message>
     <message>
         <source>A student is billed once it is saved.</source>
-        <translation type="unfinished" />
+        <translation>Ein Schüler wird abgerechnet, sobald er gespeichert ist.</translation>
     </message>
     <message>
         <source>A student's messages are listed once the student is saved.</source>
-        <translation type="unfinished" />
+        <translation>Die Nachrichten eines Schülers werden angezeigt, sobald er gespeichert ist.</translation>
     </message>
     <message>
         <source>The data held about a student can be saved once the student is saved.</source>
-        <translation type="unfinished" />
+        <translation>Die gespeicherten Daten eines Schülers können gesichert werden, sobald er gespeichert ist.</translation>
+    </message>
+    <message>
+        <source>First Name</source>
+        <translation>Vorname</translation>
+    </message>
+    <message>
+        <source>Last Name</source>
+        <translation>Nachname</translation>
+    </message>
+    <message>
+        <source>Web page</source>
+        <translation>Webseite</translation>
+    </message>
+    <message>
+        <source>Email address</source>
+        <translation>E-Mail-Adresse</translation>
+    </message>
+    <message>
+        <source>Phone Numbers</source>
+        <translation>Telefonnummern</translation>
+    </message>
+    <message>
+        <source>Home phone</source>
+        <translation>Telefon privat</translation>
+    </message>
+    <message>
+        <source>Mobile Phone</source>
+        <translation>Mobiltelefon</translation>
+    </message>
+    <message>
+        <source>Address</source>
+        <translation>Adresse</translation>
+    </message>
+    <message>
+        <source>Street</source>
+        <translation>Straße</translation>
+    </message>
+    <message>
+        <source>City</source>
+        <translation>Ort</translation>
+    </message>
+    <message>
+        <source>State/Province</source>
+        <translation>Bundesland/Kanton</translation>
+    </message>
+    <message>
+        <source>Zip/Postal Code</source>
+        <translation>Postleitzahl</translation>
+    </message>
+    <message>
+        <source>Country/Region</source>
+        <translation>Land/Region</translation>
+    </message>
+    <message>
+        <source>Student ID</source>
+        <translation>Schülernummer</translation>
+    </message>
+    <message>
+        <source>Level</source>
+        <translation>Stufe</translation>
+    </message>
+    <message>
+        <source>Room</source>
+        <translation>Raum</translation>
+    </message>
+    <message>
+        <source>Date of Birth</source>
+        <translation>Geburtsdatum</translation>
+    </message>
+    <message>
+        <source>Notes</source>
+        <translation>Notizen</translation>
+    </message>
+    <message>
+        <source>Medical Information</source>
+        <translation>Medizinische Angaben</translation>
+    </message>
+    <message>
+        <source>Physician Name</source>
+        <translation>Arzt/Ärztin</translation>
+    </message>
+    <message>
+        <source>Physician Phone Number</source>
+        <translation>Telefon Arztpraxis</translation>
+    </message>
+    <message>
+        <source>Insurance Carrier</source>
+        <translation>Krankenkasse</translation>
+    </message>
+    <message>
+        <source>Insurance Number</source>
+        <translation>Versichertennummer</translation>
+    </message>
+    <message>
+        <source>Allergies</source>
+        <translation>Allergien</translation>
+    </message>
+    <message>
+        <source>Medications</source>
+        <translation>Medikamente</translation>
+    </message>
+    <message>
+        <source>Student Information</source>
+        <translation>Schülerdaten</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Speichern</translation>
+    </message>
+    <message>
+        <source>Save and New</source>
+        <translation>Speichern und neu</translation>
+    </message>
+    <message>
+        <source>Save and Exit</source>
+        <translation>Speichern und schließen</translation>
+    </message>
+    <message>
+        <source>Cancel Change</source>
+        <translation>Änderung verwerfen</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Schließen</translation>
+    </message>
+    <message>
+        <source>History</source>
+        <translation>Verlauf</translation>
+    </message>
+    <message>
+        <source>Account…</source>
+        <translation>Konto…</translation>
+    </message>
+    <message>
+        <source>General</source>
+        <translation>Allgemein</translation>
+    </message>
+    <message>
+        <source>Guardian Information</source>
+        <translation>Erziehungsberechtigte</translation>
+    </message>
+    <message>
+        <source>Financial</source>
+        <translation>Finanzen</translation>
+    </message>
+    <message>
+        <source>Attendance</source>
+        <translation>Anwesenheit</translation>
+    </message>
+    <message>
+        <source>Add Photo</source>
+        <translation>Foto hinzufügen</translation>
+    </message>
+    <message>
+        <source>Select photo</source>
+        <translation>Foto auswählen</translation>
+    </message>
+    <message>
+        <source>Remove photo</source>
+        <translation>Foto entfernen</translation>
+    </message>
+    <message>
+        <source>Error #1505: The changes you made were not successful because they would create duplicate values in the 'Student ID' field.</source>
+        <translation>Fehler Nr. 1505: Ihre Änderungen wurden nicht gespeichert, weil sie doppelte Werte im Feld „Schülernummer“ erzeugen würden.</translation>
+    </message>
+    <message>
+        <source>Please change the data in the 'Student ID' field and try again.</source>
+        <translation>Bitte ändern Sie das Feld „Schülernummer“ und versuchen Sie es erneut.</translation>
+    </message>
+    <message>
+        <source>Please email %1 with a screenshot of this message if you have any questions.</source>
+        <translation>Bei Fragen schreiben Sie bitte an %1 und legen ein Bildschirmfoto dieser Meldung bei.</translation>
+    </message>
+    <message>
+        <source>The history of a student starts when it is first saved.</source>
+        <translation>Der Verlauf eines Schülers beginnt mit dem ersten Speichern.</translation>
+    </message>
+    <message>
+        <source>Please save the student information first</source>
+        <translation>Bitte speichern Sie zuerst die Schülerdaten</translation>
+    </message>
+</context>
+<context>
+    <name>corvane::frmStudentLevels</name>
+    <message>
+        <source>Student Levels</source>
+        <translation>Klassenstufen</translation>
+    </message>
+    <message>
+        <source>Levels</source>
+        <translation>Stufen</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Schließen</translation>
     </message>
 </context>
 <context>

@@ -43,6 +43,109 @@
     </message>
 </context>
 <context>
+    <name>corvane::ColumnCaptions</name>
+    <message>
+        <source>First Name</source>
+        <translation>Nombre</translation>
+    </message>
+    <message>
+        <source>Last Name</source>
+        <translation>Apellidos</translation>
+    </message>
+    <message>
+        <source>Student Name</source>
+        <translation>Alumno</translation>
+    </message>
+    <message>
+        <source>Guardian Name</source>
+        <translation>Tutor</translation>
+    </message>
+    <message>
+        <source>Relationship</source>
+        <translation>Parentesco</translation>
+    </message>
+    <message>
+        <source>Company</source>
+        <translation>Empresa</translation>
+    </message>
+    <message>
+        <source>Job Title</source>
+        <translation>Cargo</translation>
+    </message>
+    <message>
+        <source>Business Phone</source>
+        <translation>Teléfono del trabajo</translation>
+    </message>
+    <message>
+        <source>Home Phone</source>
+        <translation>Teléfono de casa</translation>
+    </message>
+    <message>
+        <source>Mobile Phone</source>
+        <translation>Móvil</translation>
+    </message>
+    <message>
+        <source>Fax Number</source>
+        <translation>Fax</translation>
+    </message>
+    <message>
+        <source>E-mail Address</source>
+        <translation>Correo electrónico</translation>
+    </message>
+    <message>
+        <source>Web Page</source>
+        <translation>Página web</translation>
+    </message>
+    <message>
+        <source>Address</source>
+        <translation>Dirección</translation>
+    </message>
+    <message>
+        <source>City</source>
+        <translation>Ciudad</translation>
+    </message>
+    <message>
+        <source>State/Province</source>
+        <translation>Provincia</translation>
+    </message>
+    <message>
+        <source>ZIP/Postal Code</source>
+        <translation>Código postal</translation>
+    </message>
+    <message>
+        <source>Country/Region</source>
+        <translation>País/Región</translation>
+    </message>
+    <message>
+        <source>Notes</source>
+        <translation>Notas</translation>
+    </message>
+    <message>
+        <source>Attendance Date</source>
+        <translation>Fecha</translation>
+    </message>
+    <message>
+        <source>Status</source>
+        <translation>Estado</translation>
+    </message>
+    <message>
+        <source>Description</source>
+        <translation>Descripción</translation>
+    </message>
+    <message>
+        <source>Income</source>
+        <translation>Ingreso</translation>
+    </message>
+    <message>
+        <source>Expenses</source>
+        <translation>Gasto</translation>
+    </message>
+    <message>
+        <source>Title</source>
+        <translation>Nombre</translation>
+    </message>
+</context>
+<context>
     <name>corvane::Form1</name>
     <message>
         <source>All Student</source>
@@ -333,6 +436,86 @@ Copias de seguridad: %2%3</translation>
     <message>
         <source>Status</source>
         <translation>Estado</translation>
+    </message>
+</context>
+<context>
+    <name>corvane::RenamableLabels</name>
+    <message>
+        <source>Would you like to rename this field?</source>
+        <translation>¿Desea cambiar el nombre de este campo?</translation>
+    </message>
+    <message>
+        <source>The label captions could not be stored.</source>
+        <translation>No se pudieron guardar los nombres de los campos.</translation>
+    </message>
+</context>
+<context>
+    <name>corvane::StudentAttendanceTab</name>
+    <message>
+        <source>Attendance List</source>
+        <translation>Lista de asistencia</translation>
+    </message>
+</context>
+<context>
+    <name>corvane::StudentFinancialTab</name>
+    <message>
+        <source>New</source>
+        <translation>Nuevo</translation>
+    </message>
+    <message>
+        <source>Edit</source>
+        <translation>Editar</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Eliminar</translation>
+    </message>
+    <message>
+        <source>Financial List</source>
+        <translation>Lista financiera</translation>
+    </message>
+    <message>
+        <source>Total Income:</source>
+        <translation>Total de ingresos:</translation>
+    </message>
+    <message>
+        <source>Total Expenses:</source>
+        <translation>Total de gastos:</translation>
+    </message>
+    <message>
+        <source>Are you sure you want to delete this financial?</source>
+        <translation>¿Seguro que desea eliminar este movimiento?</translation>
+    </message>
+</context>
+<context>
+    <name>corvane::StudentGuardiansTab</name>
+    <message>
+        <source>New</source>
+        <translation>Nuevo</translation>
+    </message>
+    <message>
+        <source>Edit</source>
+        <translation>Editar</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Eliminar</translation>
+    </message>
+    <message>
+        <source>&amp;View/Select Guardian</source>
+        <translation>&amp;Ver/seleccionar tutor</translation>
+    </message>
+    <message>
+        <source>Guardian List</source>
+        <translation>Lista de tutores</translation>
+    </message>
+    <message>
+        <source>Are you sure you want to delete this guardian?</source>
+        <translation>¿Seguro que desea quitar este tutor?</translation>
+    </message>
+    <message>
+        <source>Guardian is already on the list</source>
+        <translation>El tutor ya está en la lista</translation>
     </message>
 </context>
 <context>
@@ -1448,6 +1631,33 @@ The reason, printed on the credit note:</source>
     </message>
 </context>
 <context>
+    <name>corvane::frmAttendanceStatus</name>
+    <message>
+        <source>Present</source>
+        <translation>Presente</translation>
+    </message>
+    <message>
+        <source>Absent - Excused</source>
+        <translation>Ausente - justificado</translation>
+    </message>
+    <message>
+        <source>Absent - Unexcused</source>
+        <translation>Ausente - injustificado</translation>
+    </message>
+    <message>
+        <source>Status</source>
+        <translation>Estado</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>Aceptar</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Cerrar</translation>
+    </message>
+</context>
+<context>
     <name>corvane::frmErasePersonalData</name>
     <message>
         <source>Erase Personal Data</source>
@@ -1541,26 +1751,208 @@ Estas copias de seguridad anteriores también los contienen; elimínelas cuando 
     </message>
 </context>
 <context>
+    <name>corvane::frmFinancial</name>
+    <message>
+        <source>Add Financial</source>
+        <translation>Añadir movimiento</translation>
+    </message>
+    <message>
+        <source>Save and New</source>
+        <translation>Guardar y nuevo</translation>
+    </message>
+    <message>
+        <source>Save and Exit</source>
+        <translation>Guardar y salir</translation>
+    </message>
+    <message>
+        <source>Description:</source>
+        <translation>Descripción:</translation>
+    </message>
+    <message>
+        <source>Income:</source>
+        <translation>Ingreso:</translation>
+    </message>
+    <message>
+        <source>Expenses:</source>
+        <translation>Gasto:</translation>
+    </message>
+    <message>
+        <source>You forgot to input description of financial.</source>
+        <translation>Olvidó escribir la descripción del movimiento.</translation>
+    </message>
+    <message>
+        <source>The entry could not be saved: it no longer exists.</source>
+        <translation>No se pudo guardar el movimiento: ya no existe.</translation>
+    </message>
+    <message>
+        <source>The database connection is not open.</source>
+        <translation>La conexión con la base de datos no está abierta.</translation>
+    </message>
+</context>
+<context>
     <name>corvane::frmGuardianInformation</name>
     <message>
         <source>May e-mail</source>
-        <translation type="unfinished" />
+        <translation>Acepta correos</translation>
     </message>
     <message>
         <source>Messages…</source>
-        <translation type="unfinished" />
+        <translation>Mensajes…</translation>
     </message>
     <message>
         <source>Personal Data…</source>
-        <translation type="unfinished" />
+        <translation>Datos personales…</translation>
     </message>
     <message>
         <source>A guardian's messages are listed once the guardian is saved.</source>
-        <translation type="unfinished" />
+        <translation>Los mensajes de un tutor se muestran una vez guardado el tutor.</translation>
     </message>
     <message>
         <source>The data held about a guardian can be saved once the guardian is saved.</source>
-        <translation type="unfinished" />
+        <translation>Los datos de un tutor se pueden guardar una vez guardado el tutor.</translation>
+    </message>
+    <message>
+        <source>First Name</source>
+        <translation>Nombre</translation>
+    </message>
+    <message>
+        <source>Last Name</source>
+        <translation>Apellidos</translation>
+    </message>
+    <message>
+        <source>Company</source>
+        <translation>Empresa</translation>
+    </message>
+    <message>
+        <source>Job Title</source>
+        <translation>Cargo</translation>
+    </message>
+    <message>
+        <source>Phone Numbers</source>
+        <translation>Teléfonos</translation>
+    </message>
+    <message>
+        <source>Business Phone</source>
+        <translation>Teléfono del trabajo</translation>
+    </message>
+    <message>
+        <source>Home Phone</source>
+        <translation>Teléfono de casa</translation>
+    </message>
+    <message>
+        <source>Address</source>
+        <translation>Dirección</translation>
+    </message>
+    <message>
+        <source>Street</source>
+        <translation>Calle</translation>
+    </message>
+    <message>
+        <source>City</source>
+        <translation>Ciudad</translation>
+    </message>
+    <message>
+        <source>State/Province</source>
+        <translation>Provincia</translation>
+    </message>
+    <message>
+        <source>Zip/Postal Code</source>
+        <translation>Código postal</translation>
+    </message>
+    <message>
+        <source>Country/Region</source>
+        <translation>País/Región</translation>
+    </message>
+    <message>
+        <source>Email</source>
+        <translation>Correo</translation>
+    </message>
+    <message>
+        <source>Web Page</source>
+        <translation>Página web</translation>
+    </message>
+    <message>
+        <source>Notes</source>
+        <translation>Notas</translation>
+    </message>
+    <message>
+        <source>Mobile Phone</source>
+        <translation>Móvil</translation>
+    </message>
+    <message>
+        <source>Fax Number</source>
+        <translation>Fax</translation>
+    </message>
+    <message>
+        <source>Guardian Information</source>
+        <translation>Ficha del tutor</translation>
+    </message>
+    <message>
+        <source>Save and New</source>
+        <translation>Guardar y nuevo</translation>
+    </message>
+    <message>
+        <source>Save and Exit</source>
+        <translation>Guardar y salir</translation>
+    </message>
+    <message>
+        <source>Add Photo</source>
+        <translation>Añadir foto</translation>
+    </message>
+    <message>
+        <source>Select photo</source>
+        <translation>Elegir foto</translation>
+    </message>
+    <message>
+        <source>Remove photo</source>
+        <translation>Quitar foto</translation>
+    </message>
+    <message>
+        <source>Guardian is already on the list</source>
+        <translation>El tutor ya está en la lista</translation>
+    </message>
+</context>
+<context>
+    <name>corvane::frmGuardianSelect</name>
+    <message>
+        <source>Select Guardian</source>
+        <translation>Seleccionar tutor</translation>
+    </message>
+    <message>
+        <source>New</source>
+        <translation>Nuevo</translation>
+    </message>
+    <message>
+        <source>Edit</source>
+        <translation>Editar</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Eliminar</translation>
+    </message>
+    <message>
+        <source>Select</source>
+        <translation>Seleccionar</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Cerrar</translation>
+    </message>
+    <message>
+        <source>Export…</source>
+        <translation>Exportar…</translation>
+    </message>
+    <message>
+        <source>Guardian List</source>
+        <translation>Lista de tutores</translation>
+    </message>
+    <message>
+        <source>Are you sure you want to delete this guardian information?</source>
+        <translation>¿Seguro que desea eliminar los datos de este tutor?</translation>
+    </message>
+    <message>
+        <source>Export Guardians</source>
+        <translation>Exportar tutores</translation>
     </message>
 </context>
 <context>
@@ -1713,6 +2105,21 @@ A backup made first: %5</source>
     </message>
 </context>
 <context>
+    <name>corvane::frmSelectDate</name>
+    <message>
+        <source>Select Date</source>
+        <translation>Seleccionar fecha</translation>
+    </message>
+    <message>
+        <source>Select</source>
+        <translation>Seleccionar</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancelar</translation>
+    </message>
+</context>
+<context>
     <name>corvane::frmStaffAccess</name>
     <message>
         <source>No access</source>
@@ -1780,30 +2187,492 @@ El administrador del servidor crea los usuarios nuevos. Un cambio surte efecto l
     </message>
 </context>
 <context>
+    <name>corvane::frmStudentHistory</name>
+    <message>
+        <source>(empty)</source>
+        <translation>(vacío)</translation>
+    </message>
+    <message>
+        <source>(picture, %1 bytes)</source>
+        <translation>(imagen, %1 bytes)</translation>
+    </message>
+    <message>
+        <source>Guardian link</source>
+        <translation>Vínculo con tutor</translation>
+    </message>
+    <message>
+        <source>Attendance</source>
+        <translation>Asistencia</translation>
+    </message>
+    <message>
+        <source>Financial entry</source>
+        <translation>Movimiento financiero</translation>
+    </message>
+    <message>
+        <source>added</source>
+        <translation>añadido</translation>
+    </message>
+    <message>
+        <source>deleted</source>
+        <translation>eliminado</translation>
+    </message>
+    <message>
+        <source>Photo</source>
+        <translation>Foto</translation>
+    </message>
+    <message>
+        <source>Student</source>
+        <translation>Alumno</translation>
+    </message>
+    <message>
+        <source>History</source>
+        <translation>Historial</translation>
+    </message>
+    <message>
+        <source>When</source>
+        <translation>Cuándo</translation>
+    </message>
+    <message>
+        <source>Change</source>
+        <translation>Cambio</translation>
+    </message>
+    <message>
+        <source>Old value</source>
+        <translation>Valor anterior</translation>
+    </message>
+    <message>
+        <source>New value</source>
+        <translation>Valor nuevo</translation>
+    </message>
+    <message>
+        <source>Made by</source>
+        <translation>Hecho por</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Cerrar</translation>
+    </message>
+    <message>
+        <source>School Year</source>
+        <translation>Curso escolar</translation>
+    </message>
+    <message>
+        <source>Level</source>
+        <translation>Nivel</translation>
+    </message>
+    <message>
+        <source>Room</source>
+        <translation>Aula</translation>
+    </message>
+    <message>
+        <source>Changes</source>
+        <translation>Cambios</translation>
+    </message>
+    <message>
+        <source>Level and Room by Year</source>
+        <translation>Nivel y aula por curso</translation>
+    </message>
+    <message>
+        <source>Revert</source>
+        <translation>Restaurar</translation>
+    </message>
+    <message>
+        <source>%1 has been changed again since. Put back "%2" all the same?</source>
+        <translation>%1 ha cambiado de nuevo desde entonces. ¿Restaurar «%2» de todos modos?</translation>
+    </message>
+    <message>
+        <source>This row is already back.</source>
+        <translation>Esta fila ya está restaurada.</translation>
+    </message>
+    <message>
+        <source>The row this change was made to is no longer there.</source>
+        <translation>La fila de este cambio ya no existe.</translation>
+    </message>
+    <message>
+        <source>First Name</source>
+        <translation>Nombre</translation>
+    </message>
+    <message>
+        <source>Last Name</source>
+        <translation>Apellidos</translation>
+    </message>
+    <message>
+        <source>Web Page</source>
+        <translation>Página web</translation>
+    </message>
+    <message>
+        <source>E-mail Address</source>
+        <translation>Correo electrónico</translation>
+    </message>
+    <message>
+        <source>Home Phone</source>
+        <translation>Teléfono de casa</translation>
+    </message>
+    <message>
+        <source>Mobile Phone</source>
+        <translation>Móvil</translation>
+    </message>
+    <message>
+        <source>Address</source>
+        <translation>Dirección</translation>
+    </message>
+    <message>
+        <source>City</source>
+        <translation>Ciudad</translation>
+    </message>
+    <message>
+        <source>State/Province</source>
+        <translation>Provincia</translation>
+    </message>
+    <message>
+        <source>ZIP/Postal Code</source>
+        <translation>Código postal</translation>
+    </message>
+    <message>
+        <source>Country/Region</source>
+        <translation>País/Región</translation>
+    </message>
+    <message>
+        <source>Student ID</source>
+        <translation>N.º de alumno</translation>
+    </message>
+    <message>
+        <source>Date of Birth</source>
+        <translation>Fecha de nacimiento</translation>
+    </message>
+    <message>
+        <source>Notes</source>
+        <translation>Notas</translation>
+    </message>
+    <message>
+        <source>Physician Name</source>
+        <translation>Médico</translation>
+    </message>
+    <message>
+        <source>Physician Phone Number</source>
+        <translation>Teléfono del médico</translation>
+    </message>
+    <message>
+        <source>Insurance Carrier</source>
+        <translation>Aseguradora</translation>
+    </message>
+    <message>
+        <source>Insurance Number</source>
+        <translation>N.º de póliza</translation>
+    </message>
+    <message>
+        <source>Allergies</source>
+        <translation>Alergias</translation>
+    </message>
+    <message>
+        <source>Medications</source>
+        <translation>Medicamentos</translation>
+    </message>
+    <message>
+        <source>Description</source>
+        <translation>Descripción</translation>
+    </message>
+    <message>
+        <source>Income</source>
+        <translation>Ingreso</translation>
+    </message>
+    <message>
+        <source>Expenses</source>
+        <translation>Gasto</translation>
+    </message>
+    <message>
+        <source>Attendance Date</source>
+        <translation>Fecha</translation>
+    </message>
+    <message>
+        <source>Status</source>
+        <translation>Estado</translation>
+    </message>
+    <message>
+        <source>Corvane</source>
+        <translation>Corvane</translation>
+    </message>
+    <message>
+        <source>main list</source>
+        <translation>lista principal</translation>
+    </message>
+    <message>
+        <source>student window</source>
+        <translation>ficha del alumno</translation>
+    </message>
+    <message>
+        <source>guardian window</source>
+        <translation>ficha del tutor</translation>
+    </message>
+    <message>
+        <source>history window</source>
+        <translation>historial</translation>
+    </message>
+    <message>
+        <source>levels window</source>
+        <translation>niveles</translation>
+    </message>
+    <message>
+        <source>roll call</source>
+        <translation>pase de lista</translation>
+    </message>
+    <message>
+        <source>accounts window</source>
+        <translation>cuentas</translation>
+    </message>
+    <message>
+        <source>fees window</source>
+        <translation>tarifas</translation>
+    </message>
+    <message>
+        <source>invoices window</source>
+        <translation>facturas</translation>
+    </message>
+    <message>
+        <source>reminders window</source>
+        <translation>recordatorios</translation>
+    </message>
+    <message>
+        <source>student account window</source>
+        <translation>cuenta del alumno</translation>
+    </message>
+    <message>
+        <source>recently deleted window</source>
+        <translation>eliminados recientemente</translation>
+    </message>
+    <message>
+        <source>import</source>
+        <translation>importación</translation>
+    </message>
+    <message>
+        <source>new school year</source>
+        <translation>nuevo curso escolar</translation>
+    </message>
+    <message>
+        <source>new school year undone</source>
+        <translation>nuevo curso escolar deshecho</translation>
+    </message>
+</context>
+<context>
     <name>corvane::frmStudentInformation</name>
     <message>
         <source>Messages…</source>
-        <translation type="unfinished" />
+        <translation>Mensajes…</translation>
     </message>
     <message>
         <source>Personal Data…</source>
-        <translation type="unfinished" />
+        <translation>Datos personales…</translation>
     </message>
     <message>
         <source>Left on</source>
-        <translation type="unfinished" />
+        <translation>Baja el</translation>
     </message>
     <message>
         <source>A student is billed once it is saved.</source>
-        <translation type="unfinished" />
+        <translation>Un alumno se factura una vez guardado.</translation>
     </message>
     <message>
         <source>A student's messages are listed once the student is saved.</source>
-        <translation type="unfinished" />
+        <translation>Los mensajes de un alumno se muestran una vez guardado el alumno.</translation>
     </message>
     <message>
         <source>The data held about a student can be saved once the student is saved.</source>
-        <translation type="unfinished" />
+        <translation>Los datos de un alumno se pueden guardar una vez guardado el alumno.</translation>
+    </message>
+    <message>
+        <source>First Name</source>
+        <translation>Nombre</translation>
+    </message>
+    <message>
+        <source>Last Name</source>
+        <translation>Apellidos</translation>
+    </message>
+    <message>
+        <source>Web page</source>
+        <translation>Página web</translation>
+    </message>
+    <message>
+        <source>Email address</source>
+        <translation>Correo electrónico</translation>
+    </message>
+    <message>
+        <source>Phone Numbers</source>
+        <translation>Teléfonos</translation>
+    </message>
+    <message>
+        <source>Home phone</source>
+        <translation>Teléfono de casa</translation>
+    </message>
+    <message>
+        <source>Mobile Phone</source>
+        <translation>Móvil</translation>
+    </message>
+    <message>
+        <source>Address</source>
+        <translation>Dirección</translation>
+    </message>
+    <message>
+        <source>Street</source>
+        <translation>Calle</translation>
+    </message>
+    <message>
+        <source>City</source>
+        <translation>Ciudad</translation>
+    </message>
+    <message>
+        <source>State/Province</source>
+        <translation>Provincia</translation>
+    </message>
+    <message>
+        <source>Zip/Postal Code</source>
+        <translation>Código postal</translation>
+    </message>
+    <message>
+        <source>Country/Region</source>
+        <translation>País/Región</translation>
+    </message>
+    <message>
+        <source>Student ID</source>
+        <translation>N.º de alumno</translation>
+    </message>
+    <message>
+        <source>Level</source>
+        <translation>Nivel</translation>
+    </message>
+    <message>
+        <source>Room</source>
+        <translation>Aula</translation>
+    </message>
+    <message>
+        <source>Date of Birth</source>
+        <translation>Fecha de nacimiento</translation>
+    </message>
+    <message>
+        <source>Notes</source>
+        <translation>Notas</translation>
+    </message>
+    <message>
+        <source>Medical Information</source>
+        <translation>Información médica</translation>
+    </message>
+    <message>
+        <source>Physician Name</source>
+        <translation>Médico</translation>
+    </message>
+    <message>
+        <source>Physician Phone Number</source>
+        <translation>Teléfono del médico</translation>
+    </message>
+    <message>
+        <source>Insurance Carrier</source>
+        <translation>Aseguradora</translation>
+    </message>
+    <message>
+        <source>Insurance Number</source>
+        <translation>N.º de póliza</translation>
+    </message>
+    <message>
+        <source>Allergies</source>
+        <translation>Alergias</translation>
+    </message>
+    <message>
+        <source>Medications</source>
+        <translation>Medicamentos</translation>
+    </message>
+    <message>
+        <source>Student Information</source>
+        <translation>Ficha del alumno</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Guardar</translation>
+    </message>
+    <message>
+        <source>Save and New</source>
+        <translation>Guardar y nuevo</translation>
+    </message>
+    <message>
+        <source>Save and Exit</source>
+        <translation>Guardar y salir</translation>
+    </message>
+    <message>
+        <source>Cancel Change</source>
+        <translation>Descartar cambios</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Cerrar</translation>
+    </message>
+    <message>
+        <source>History</source>
+        <translation>Historial</translation>
+    </message>
+    <message>
+        <source>Account…</source>
+        <translation>Cuenta…</translation>
+    </message>
+    <message>
+        <source>General</source>
+        <translation>General</translation>
+    </message>
+    <message>
+        <source>Guardian Information</source>
+        <translation>Tutores</translation>
+    </message>
+    <message>
+        <source>Financial</source>
+        <translation>Finanzas</translation>
+    </message>
+    <message>
+        <source>Attendance</source>
+        <translation>Asistencia</translation>
+    </message>
+    <message>
+        <source>Add Photo</source>
+        <translation>Añadir foto</translation>
+    </message>
+    <message>
+        <source>Select photo</source>
+        <translation>Elegir foto</translation>
+    </message>
+    <message>
+        <source>Remove photo</source>
+        <translation>Quitar foto</translation>
+    </message>
+    <message>
+        <source>Error #1505: The changes you made were not successful because they would create duplicate values in the 'Student ID' field.</source>
+        <translation>Error n.º 1505: los cambios no se guardaron porque crearían valores duplicados en el campo «N.º de alumno».</translation>
+    </message>
+    <message>
+        <source>Please change the data in the 'Student ID' field and try again.</source>
+        <translation>Cambie el campo «N.º de alumno» e inténtelo de nuevo.</translation>
+    </message>
+    <message>
+        <source>Please email %1 with a screenshot of this message if you have any questions.</source>
+        <translation>Si tiene alguna pregunta, escriba a %1 con una captura de este mensaje.</translation>
+    </message>
+    <message>
+        <source>The history of a student starts when it is first saved.</source>
+        <translation>El historial de un alumno empieza cuando se guarda por primera vez.</translation>
+    </message>
+    <message>
+        <source>Please save the student information first</source>
+        <translation>Guarde primero la ficha del alumno</translation>
+    </message>
+</context>
+<context>
+    <name>corvane::frmStudentLevels</name>
+    <message>
+        <source>Student Levels</source>
+        <translation>Niveles</translation>
+    </message>
+    <message>
+        <source>Levels</source>
+        <translation>Niveles</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Cerrar</translation>
     </message>
 </context>
 <context>

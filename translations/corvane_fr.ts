@@ -43,6 +43,109 @@
     </message>
 </context>
 <context>
+    <name>corvane::ColumnCaptions</name>
+    <message>
+        <source>First Name</source>
+        <translation>Prénom</translation>
+    </message>
+    <message>
+        <source>Last Name</source>
+        <translation>Nom</translation>
+    </message>
+    <message>
+        <source>Student Name</source>
+        <translation>Élève</translation>
+    </message>
+    <message>
+        <source>Guardian Name</source>
+        <translation>Responsable</translation>
+    </message>
+    <message>
+        <source>Relationship</source>
+        <translation>Lien de parenté</translation>
+    </message>
+    <message>
+        <source>Company</source>
+        <translation>Société</translation>
+    </message>
+    <message>
+        <source>Job Title</source>
+        <translation>Fonction</translation>
+    </message>
+    <message>
+        <source>Business Phone</source>
+        <translation>Tél. professionnel</translation>
+    </message>
+    <message>
+        <source>Home Phone</source>
+        <translation>Tél. domicile</translation>
+    </message>
+    <message>
+        <source>Mobile Phone</source>
+        <translation>Tél. portable</translation>
+    </message>
+    <message>
+        <source>Fax Number</source>
+        <translation>Fax</translation>
+    </message>
+    <message>
+        <source>E-mail Address</source>
+        <translation>Adresse e-mail</translation>
+    </message>
+    <message>
+        <source>Web Page</source>
+        <translation>Page Web</translation>
+    </message>
+    <message>
+        <source>Address</source>
+        <translation>Adresse</translation>
+    </message>
+    <message>
+        <source>City</source>
+        <translation>Ville</translation>
+    </message>
+    <message>
+        <source>State/Province</source>
+        <translation>Région/Province</translation>
+    </message>
+    <message>
+        <source>ZIP/Postal Code</source>
+        <translation>Code postal</translation>
+    </message>
+    <message>
+        <source>Country/Region</source>
+        <translation>Pays/Région</translation>
+    </message>
+    <message>
+        <source>Notes</source>
+        <translation>Notes</translation>
+    </message>
+    <message>
+        <source>Attendance Date</source>
+        <translation>Date de présence</translation>
+    </message>
+    <message>
+        <source>Status</source>
+        <translation>Statut</translation>
+    </message>
+    <message>
+        <source>Description</source>
+        <translation>Libellé</translation>
+    </message>
+    <message>
+        <source>Income</source>
+        <translation>Recette</translation>
+    </message>
+    <message>
+        <source>Expenses</source>
+        <translation>Dépense</translation>
+    </message>
+    <message>
+        <source>Title</source>
+        <translation>Intitulé</translation>
+    </message>
+</context>
+<context>
     <name>corvane::Form1</name>
     <message>
         <source>All Student</source>
@@ -333,6 +436,86 @@ Sauvegardes : %2%3</translation>
     <message>
         <source>Status</source>
         <translation>État</translation>
+    </message>
+</context>
+<context>
+    <name>corvane::RenamableLabels</name>
+    <message>
+        <source>Would you like to rename this field?</source>
+        <translation>Voulez-vous renommer ce champ ?</translation>
+    </message>
+    <message>
+        <source>The label captions could not be stored.</source>
+        <translation>Les noms des champs n'ont pas pu être enregistrés.</translation>
+    </message>
+</context>
+<context>
+    <name>corvane::StudentAttendanceTab</name>
+    <message>
+        <source>Attendance List</source>
+        <translation>Liste des présences</translation>
+    </message>
+</context>
+<context>
+    <name>corvane::StudentFinancialTab</name>
+    <message>
+        <source>New</source>
+        <translation>Nouveau</translation>
+    </message>
+    <message>
+        <source>Edit</source>
+        <translation>Modifier</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Supprimer</translation>
+    </message>
+    <message>
+        <source>Financial List</source>
+        <translation>Liste financière</translation>
+    </message>
+    <message>
+        <source>Total Income:</source>
+        <translation>Total des recettes :</translation>
+    </message>
+    <message>
+        <source>Total Expenses:</source>
+        <translation>Total des dépenses :</translation>
+    </message>
+    <message>
+        <source>Are you sure you want to delete this financial?</source>
+        <translation>Voulez-vous vraiment supprimer cette écriture ?</translation>
+    </message>
+</context>
+<context>
+    <name>corvane::StudentGuardiansTab</name>
+    <message>
+        <source>New</source>
+        <translation>Nouveau</translation>
+    </message>
+    <message>
+        <source>Edit</source>
+        <translation>Modifier</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Supprimer</translation>
+    </message>
+    <message>
+        <source>&amp;View/Select Guardian</source>
+        <translation>&amp;Voir/choisir un responsable</translation>
+    </message>
+    <message>
+        <source>Guardian List</source>
+        <translation>Liste des responsables</translation>
+    </message>
+    <message>
+        <source>Are you sure you want to delete this guardian?</source>
+        <translation>Voulez-vous vraiment retirer ce responsable ?</translation>
+    </message>
+    <message>
+        <source>Guardian is already on the list</source>
+        <translation>Ce responsable est déjà dans la liste</translation>
     </message>
 </context>
 <context>
@@ -1448,6 +1631,33 @@ The reason, printed on the credit note:</source>
     </message>
 </context>
 <context>
+    <name>corvane::frmAttendanceStatus</name>
+    <message>
+        <source>Present</source>
+        <translation>Présent</translation>
+    </message>
+    <message>
+        <source>Absent - Excused</source>
+        <translation>Absent - excusé</translation>
+    </message>
+    <message>
+        <source>Absent - Unexcused</source>
+        <translation>Absent - non excusé</translation>
+    </message>
+    <message>
+        <source>Status</source>
+        <translation>Statut</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Fermer</translation>
+    </message>
+</context>
+<context>
     <name>corvane::frmErasePersonalData</name>
     <message>
         <source>Erase Personal Data</source>
@@ -1541,26 +1751,208 @@ Ces sauvegardes antérieures les contiennent aussi ; supprimez-les à la fin de 
     </message>
 </context>
 <context>
+    <name>corvane::frmFinancial</name>
+    <message>
+        <source>Add Financial</source>
+        <translation>Ajouter une écriture</translation>
+    </message>
+    <message>
+        <source>Save and New</source>
+        <translation>Enregistrer et nouveau</translation>
+    </message>
+    <message>
+        <source>Save and Exit</source>
+        <translation>Enregistrer et fermer</translation>
+    </message>
+    <message>
+        <source>Description:</source>
+        <translation>Libellé :</translation>
+    </message>
+    <message>
+        <source>Income:</source>
+        <translation>Recette :</translation>
+    </message>
+    <message>
+        <source>Expenses:</source>
+        <translation>Dépense :</translation>
+    </message>
+    <message>
+        <source>You forgot to input description of financial.</source>
+        <translation>Vous avez oublié de saisir le libellé de l'écriture.</translation>
+    </message>
+    <message>
+        <source>The entry could not be saved: it no longer exists.</source>
+        <translation>L'écriture n'a pas pu être enregistrée : elle n'existe plus.</translation>
+    </message>
+    <message>
+        <source>The database connection is not open.</source>
+        <translation>La connexion à la base de données n'est pas ouverte.</translation>
+    </message>
+</context>
+<context>
     <name>corvane::frmGuardianInformation</name>
     <message>
         <source>May e-mail</source>
-        <translation type="unfinished" />
+        <translation>Accepte les e-mails</translation>
     </message>
     <message>
         <source>Messages…</source>
-        <translation type="unfinished" />
+        <translation>Messages…</translation>
     </message>
     <message>
         <source>Personal Data…</source>
-        <translation type="unfinished" />
+        <translation>Données personnelles…</translation>
     </message>
     <message>
         <source>A guardian's messages are listed once the guardian is saved.</source>
-        <translation type="unfinished" />
+        <translation>Les messages d'un responsable s'affichent une fois celui-ci enregistré.</translation>
     </message>
     <message>
         <source>The data held about a guardian can be saved once the guardian is saved.</source>
-        <translation type="unfinished" />
+        <translation>Les données détenues sur un responsable peuvent être exportées une fois celui-ci enregistré.</translation>
+    </message>
+    <message>
+        <source>First Name</source>
+        <translation>Prénom</translation>
+    </message>
+    <message>
+        <source>Last Name</source>
+        <translation>Nom</translation>
+    </message>
+    <message>
+        <source>Company</source>
+        <translation>Société</translation>
+    </message>
+    <message>
+        <source>Job Title</source>
+        <translation>Fonction</translation>
+    </message>
+    <message>
+        <source>Phone Numbers</source>
+        <translation>Téléphones</translation>
+    </message>
+    <message>
+        <source>Business Phone</source>
+        <translation>Tél. professionnel</translation>
+    </message>
+    <message>
+        <source>Home Phone</source>
+        <translation>Tél. domicile</translation>
+    </message>
+    <message>
+        <source>Address</source>
+        <translation>Adresse</translation>
+    </message>
+    <message>
+        <source>Street</source>
+        <translation>Rue</translation>
+    </message>
+    <message>
+        <source>City</source>
+        <translation>Ville</translation>
+    </message>
+    <message>
+        <source>State/Province</source>
+        <translation>Région/Province</translation>
+    </message>
+    <message>
+        <source>Zip/Postal Code</source>
+        <translation>Code postal</translation>
+    </message>
+    <message>
+        <source>Country/Region</source>
+        <translation>Pays/Région</translation>
+    </message>
+    <message>
+        <source>Email</source>
+        <translation>E-mail</translation>
+    </message>
+    <message>
+        <source>Web Page</source>
+        <translation>Page Web</translation>
+    </message>
+    <message>
+        <source>Notes</source>
+        <translation>Notes</translation>
+    </message>
+    <message>
+        <source>Mobile Phone</source>
+        <translation>Tél. portable</translation>
+    </message>
+    <message>
+        <source>Fax Number</source>
+        <translation>Fax</translation>
+    </message>
+    <message>
+        <source>Guardian Information</source>
+        <translation>Fiche responsable</translation>
+    </message>
+    <message>
+        <source>Save and New</source>
+        <translation>Enregistrer et nouveau</translation>
+    </message>
+    <message>
+        <source>Save and Exit</source>
+        <translation>Enregistrer et fermer</translation>
+    </message>
+    <message>
+        <source>Add Photo</source>
+        <translation>Ajouter photo</translation>
+    </message>
+    <message>
+        <source>Select photo</source>
+        <translation>Choisir une photo</translation>
+    </message>
+    <message>
+        <source>Remove photo</source>
+        <translation>Retirer la photo</translation>
+    </message>
+    <message>
+        <source>Guardian is already on the list</source>
+        <translation>Ce responsable est déjà dans la liste</translation>
+    </message>
+</context>
+<context>
+    <name>corvane::frmGuardianSelect</name>
+    <message>
+        <source>Select Guardian</source>
+        <translation>Choisir un responsable</translation>
+    </message>
+    <message>
+        <source>New</source>
+        <translation>Nouveau</translation>
+    </message>
+    <message>
+        <source>Edit</source>
+        <translation>Modifier</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Supprimer</translation>
+    </message>
+    <message>
+        <source>Select</source>
+        <translation>Choisir</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Fermer</translation>
+    </message>
+    <message>
+        <source>Export…</source>
+        <translation>Exporter…</translation>
+    </message>
+    <message>
+        <source>Guardian List</source>
+        <translation>Liste des responsables</translation>
+    </message>
+    <message>
+        <source>Are you sure you want to delete this guardian information?</source>
+        <translation>Voulez-vous vraiment supprimer la fiche de ce responsable ?</translation>
+    </message>
+    <message>
+        <source>Export Guardians</source>
+        <translation>Exporter les responsables</translation>
     </message>
 </context>
 <context>
@@ -1713,6 +2105,21 @@ A backup made first: %5</source>
     </message>
 </context>
 <context>
+    <name>corvane::frmSelectDate</name>
+    <message>
+        <source>Select Date</source>
+        <translation>Choisir une date</translation>
+    </message>
+    <message>
+        <source>Select</source>
+        <translation>Choisir</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Annuler</translation>
+    </message>
+</context>
+<context>
     <name>corvane::frmStaffAccess</name>
     <message>
         <source>No access</source>
@@ -1780,30 +2187,492 @@ Un nouvel identifiant est créé sur le serveur par son administrateur. Un chang
     </message>
 </context>
 <context>
+    <name>corvane::frmStudentHistory</name>
+    <message>
+        <source>(empty)</source>
+        <translation>(vide)</translation>
+    </message>
+    <message>
+        <source>(picture, %1 bytes)</source>
+        <translation>(image, %1 octets)</translation>
+    </message>
+    <message>
+        <source>Guardian link</source>
+        <translation>Lien au responsable</translation>
+    </message>
+    <message>
+        <source>Attendance</source>
+        <translation>Présence</translation>
+    </message>
+    <message>
+        <source>Financial entry</source>
+        <translation>Écriture financière</translation>
+    </message>
+    <message>
+        <source>added</source>
+        <translation>ajouté</translation>
+    </message>
+    <message>
+        <source>deleted</source>
+        <translation>supprimé</translation>
+    </message>
+    <message>
+        <source>Photo</source>
+        <translation>Photo</translation>
+    </message>
+    <message>
+        <source>Student</source>
+        <translation>Élève</translation>
+    </message>
+    <message>
+        <source>History</source>
+        <translation>Historique</translation>
+    </message>
+    <message>
+        <source>When</source>
+        <translation>Date</translation>
+    </message>
+    <message>
+        <source>Change</source>
+        <translation>Modification</translation>
+    </message>
+    <message>
+        <source>Old value</source>
+        <translation>Ancienne valeur</translation>
+    </message>
+    <message>
+        <source>New value</source>
+        <translation>Nouvelle valeur</translation>
+    </message>
+    <message>
+        <source>Made by</source>
+        <translation>Par</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Fermer</translation>
+    </message>
+    <message>
+        <source>School Year</source>
+        <translation>Année scolaire</translation>
+    </message>
+    <message>
+        <source>Level</source>
+        <translation>Niveau</translation>
+    </message>
+    <message>
+        <source>Room</source>
+        <translation>Salle</translation>
+    </message>
+    <message>
+        <source>Changes</source>
+        <translation>Modifications</translation>
+    </message>
+    <message>
+        <source>Level and Room by Year</source>
+        <translation>Niveau et salle par année</translation>
+    </message>
+    <message>
+        <source>Revert</source>
+        <translation>Rétablir</translation>
+    </message>
+    <message>
+        <source>%1 has been changed again since. Put back "%2" all the same?</source>
+        <translation>%1 a été modifié depuis. Rétablir « %2 » malgré tout ?</translation>
+    </message>
+    <message>
+        <source>This row is already back.</source>
+        <translation>Cette ligne est déjà rétablie.</translation>
+    </message>
+    <message>
+        <source>The row this change was made to is no longer there.</source>
+        <translation>La ligne concernée par cette modification n'existe plus.</translation>
+    </message>
+    <message>
+        <source>First Name</source>
+        <translation>Prénom</translation>
+    </message>
+    <message>
+        <source>Last Name</source>
+        <translation>Nom</translation>
+    </message>
+    <message>
+        <source>Web Page</source>
+        <translation>Page Web</translation>
+    </message>
+    <message>
+        <source>E-mail Address</source>
+        <translation>Adresse e-mail</translation>
+    </message>
+    <message>
+        <source>Home Phone</source>
+        <translation>Tél. domicile</translation>
+    </message>
+    <message>
+        <source>Mobile Phone</source>
+        <translation>Tél. portable</translation>
+    </message>
+    <message>
+        <source>Address</source>
+        <translation>Adresse</translation>
+    </message>
+    <message>
+        <source>City</source>
+        <translation>Ville</translation>
+    </message>
+    <message>
+        <source>State/Province</source>
+        <translation>Région/Province</translation>
+    </message>
+    <message>
+        <source>ZIP/Postal Code</source>
+        <translation>Code postal</translation>
+    </message>
+    <message>
+        <source>Country/Region</source>
+        <translation>Pays/Région</translation>
+    </message>
+    <message>
+        <source>Student ID</source>
+        <translation>N° d'élève</translation>
+    </message>
+    <message>
+        <source>Date of Birth</source>
+        <translation>Date de naissance</translation>
+    </message>
+    <message>
+        <source>Notes</source>
+        <translation>Notes</translation>
+    </message>
+    <message>
+        <source>Physician Name</source>
+        <translation>Médecin</translation>
+    </message>
+    <message>
+        <source>Physician Phone Number</source>
+        <translation>Tél. du médecin</translation>
+    </message>
+    <message>
+        <source>Insurance Carrier</source>
+        <translation>Assurance</translation>
+    </message>
+    <message>
+        <source>Insurance Number</source>
+        <translation>N° d'assuré</translation>
+    </message>
+    <message>
+        <source>Allergies</source>
+        <translation>Allergies</translation>
+    </message>
+    <message>
+        <source>Medications</source>
+        <translation>Traitements</translation>
+    </message>
+    <message>
+        <source>Description</source>
+        <translation>Libellé</translation>
+    </message>
+    <message>
+        <source>Income</source>
+        <translation>Recette</translation>
+    </message>
+    <message>
+        <source>Expenses</source>
+        <translation>Dépense</translation>
+    </message>
+    <message>
+        <source>Attendance Date</source>
+        <translation>Date de présence</translation>
+    </message>
+    <message>
+        <source>Status</source>
+        <translation>Statut</translation>
+    </message>
+    <message>
+        <source>Corvane</source>
+        <translation>Corvane</translation>
+    </message>
+    <message>
+        <source>main list</source>
+        <translation>liste principale</translation>
+    </message>
+    <message>
+        <source>student window</source>
+        <translation>fiche élève</translation>
+    </message>
+    <message>
+        <source>guardian window</source>
+        <translation>fiche responsable</translation>
+    </message>
+    <message>
+        <source>history window</source>
+        <translation>historique</translation>
+    </message>
+    <message>
+        <source>levels window</source>
+        <translation>niveaux</translation>
+    </message>
+    <message>
+        <source>roll call</source>
+        <translation>appel</translation>
+    </message>
+    <message>
+        <source>accounts window</source>
+        <translation>comptes</translation>
+    </message>
+    <message>
+        <source>fees window</source>
+        <translation>tarifs</translation>
+    </message>
+    <message>
+        <source>invoices window</source>
+        <translation>factures</translation>
+    </message>
+    <message>
+        <source>reminders window</source>
+        <translation>relances</translation>
+    </message>
+    <message>
+        <source>student account window</source>
+        <translation>compte de l'élève</translation>
+    </message>
+    <message>
+        <source>recently deleted window</source>
+        <translation>éléments supprimés</translation>
+    </message>
+    <message>
+        <source>import</source>
+        <translation>import</translation>
+    </message>
+    <message>
+        <source>new school year</source>
+        <translation>nouvelle année scolaire</translation>
+    </message>
+    <message>
+        <source>new school year undone</source>
+        <translation>nouvelle année scolaire annulée</translation>
+    </message>
+</context>
+<context>
     <name>corvane::frmStudentInformation</name>
     <message>
         <source>Messages…</source>
-        <translation type="unfinished" />
+        <translation>Messages…</translation>
     </message>
     <message>
         <source>Personal Data…</source>
-        <translation type="unfinished" />
+        <translation>Données personnelles…</translation>
     </message>
     <message>
         <source>Left on</source>
-        <translation type="unfinished" />
+        <translation>Parti le</translation>
     </message>
     <message>
         <source>A student is billed once it is saved.</source>
-        <translation type="unfinished" />
+        <translation>Un élève est facturé une fois enregistré.</translation>
     </message>
     <message>
         <source>A student's messages are listed once the student is saved.</source>
-        <translation type="unfinished" />
+        <translation>Les messages d'un élève s'affichent une fois l'élève enregistré.</translation>
     </message>
     <message>
         <source>The data held about a student can be saved once the student is saved.</source>
-        <translation type="unfinished" />
+        <translation>Les données détenues sur un élève peuvent être exportées une fois l'élève enregistré.</translation>
+    </message>
+    <message>
+        <source>First Name</source>
+        <translation>Prénom</translation>
+    </message>
+    <message>
+        <source>Last Name</source>
+        <translation>Nom</translation>
+    </message>
+    <message>
+        <source>Web page</source>
+        <translation>Page Web</translation>
+    </message>
+    <message>
+        <source>Email address</source>
+        <translation>Adresse e-mail</translation>
+    </message>
+    <message>
+        <source>Phone Numbers</source>
+        <translation>Téléphones</translation>
+    </message>
+    <message>
+        <source>Home phone</source>
+        <translation>Tél. domicile</translation>
+    </message>
+    <message>
+        <source>Mobile Phone</source>
+        <translation>Tél. portable</translation>
+    </message>
+    <message>
+        <source>Address</source>
+        <translation>Adresse</translation>
+    </message>
+    <message>
+        <source>Street</source>
+        <translation>Rue</translation>
+    </message>
+    <message>
+        <source>City</source>
+        <translation>Ville</translation>
+    </message>
+    <message>
+        <source>State/Province</source>
+        <translation>Région/Province</translation>
+    </message>
+    <message>
+        <source>Zip/Postal Code</source>
+        <translation>Code postal</translation>
+    </message>
+    <message>
+        <source>Country/Region</source>
+        <translation>Pays/Région</translation>
+    </message>
+    <message>
+        <source>Student ID</source>
+        <translation>N° d'élève</translation>
+    </message>
+    <message>
+        <source>Level</source>
+        <translation>Niveau</translation>
+    </message>
+    <message>
+        <source>Room</source>
+        <translation>Salle</translation>
+    </message>
+    <message>
+        <source>Date of Birth</source>
+        <translation>Date de naissance</translation>
+    </message>
+    <message>
+        <source>Notes</source>
+        <translation>Notes</translation>
+    </message>
+    <message>
+        <source>Medical Information</source>
+        <translation>Informations médicales</translation>
+    </message>
+    <message>
+        <source>Physician Name</source>
+        <translation>Médecin</translation>
+    </message>
+    <message>
+        <source>Physician Phone Number</source>
+        <translation>Tél. du médecin</translation>
+    </message>
+    <message>
+        <source>Insurance Carrier</source>
+        <translation>Assurance</translation>
+    </message>
+    <message>
+        <source>Insurance Number</source>
+        <translation>N° d'assuré</translation>
+    </message>
+    <message>
+        <source>Allergies</source>
+        <translation>Allergies</translation>
+    </message>
+    <message>
+        <source>Medications</source>
+        <translation>Traitements</translation>
+    </message>
+    <message>
+        <source>Student Information</source>
+        <translation>Fiche élève</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Enregistrer</translation>
+    </message>
+    <message>
+        <source>Save and New</source>
+        <translation>Enregistrer et nouveau</translation>
+    </message>
+    <message>
+        <source>Save and Exit</source>
+        <translation>Enregistrer et fermer</translation>
+    </message>
+    <message>
+        <source>Cancel Change</source>
+        <translation>Annuler les modifications</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Fermer</translation>
+    </message>
+    <message>
+        <source>History</source>
+        <translation>Historique</translation>
+    </message>
+    <message>
+        <source>Account…</source>
+        <translation>Compte…</translation>
+    </message>
+    <message>
+        <source>General</source>
+        <translation>Général</translation>
+    </message>
+    <message>
+        <source>Guardian Information</source>
+        <translation>Responsables</translation>
+    </message>
+    <message>
+        <source>Financial</source>
+        <translation>Finances</translation>
+    </message>
+    <message>
+        <source>Attendance</source>
+        <translation>Présences</translation>
+    </message>
+    <message>
+        <source>Add Photo</source>
+        <translation>Ajouter photo</translation>
+    </message>
+    <message>
+        <source>Select photo</source>
+        <translation>Choisir une photo</translation>
+    </message>
+    <message>
+        <source>Remove photo</source>
+        <translation>Retirer la photo</translation>
+    </message>
+    <message>
+        <source>Error #1505: The changes you made were not successful because they would create duplicate values in the 'Student ID' field.</source>
+        <translation>Erreur n° 1505 : vos modifications n'ont pas été enregistrées car elles créeraient des doublons dans le champ « N° d'élève ».</translation>
+    </message>
+    <message>
+        <source>Please change the data in the 'Student ID' field and try again.</source>
+        <translation>Modifiez le champ « N° d'élève » et réessayez.</translation>
+    </message>
+    <message>
+        <source>Please email %1 with a screenshot of this message if you have any questions.</source>
+        <translation>Pour toute question, écrivez à %1 en joignant une capture de ce message.</translation>
+    </message>
+    <message>
+        <source>The history of a student starts when it is first saved.</source>
+        <translation>L'historique d'un élève commence à son premier enregistrement.</translation>
+    </message>
+    <message>
+        <source>Please save the student information first</source>
+        <translation>Enregistrez d'abord la fiche de l'élève</translation>
+    </message>
+</context>
+<context>
+    <name>corvane::frmStudentLevels</name>
+    <message>
+        <source>Student Levels</source>
+        <translation>Niveaux</translation>
+    </message>
+    <message>
+        <source>Levels</source>
+        <translation>Niveaux</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Fermer</translation>
     </message>
 </context>
 <context>
