@@ -309,6 +309,9 @@ void TestTranslation::mainWindowTextsFitTheirControls()
     Form1 form;
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
+    // Run again at 200 % (tst_translation_200): the window is drawn at twice its size.
+    if (const QByteArray scale = qgetenv("QT_SCALE_FACTOR"); !scale.isEmpty())
+        QCOMPARE(form.devicePixelRatio(), scale.toDouble());
     QStringList clipped;
     for (auto* b : form.findChildren<QAbstractButton*>()) {
         if (!b->isVisible() || b->text().isEmpty())
