@@ -1,5 +1,7 @@
 #include "buttonrow.h"
 
+#include "mirroring.h"
+
 #include <QPushButton>
 
 namespace corvane {
@@ -17,13 +19,13 @@ int fitButtonRow(const QList<QPushButton*>& row, const QList<QStringList>& alter
             needed = std::max(needed, b->sizeHint().width());
         }
         b->setText(shown);
-        QRect place = b->geometry();
+        QRect place = twips::logicalGeometry(b);
         place.moveLeft(place.left() + shift);
         if (needed > place.width()) {
             shift += needed - place.width();
             place.setWidth(needed);
         }
-        b->setGeometry(place);
+        twips::setLogicalGeometry(b, place);
         right = std::max(right, place.right() + 1);
     }
     return right;
@@ -31,11 +33,11 @@ int fitButtonRow(const QList<QPushButton*>& row, const QList<QStringList>& alter
 
 int fitButton(QAbstractButton* button)
 {
-    QRect place = button->geometry();
+    QRect place = twips::logicalGeometry(button);
     const int needed = button->sizeHint().width();
     if (needed > place.width()) {
         place.setWidth(needed);
-        button->setGeometry(place);
+        twips::setLogicalGeometry(button, place);
     }
     return place.right() + 1;
 }

@@ -1,5 +1,7 @@
 #include "labelcolumn.h"
 
+#include "mirroring.h"
+
 #include <QLabel>
 #include <QVariant>
 #include <QWidget>
@@ -15,8 +17,9 @@ QRect designed(QWidget* control)
     const QVariant kept = control->property(key);
     if (kept.isValid())
         return kept.toRect();
-    control->setProperty(key, control->geometry());
-    return control->geometry();
+    const QRect placed = twips::logicalGeometry(control);
+    control->setProperty(key, placed);
+    return placed;
 }
 
 } // namespace
@@ -38,8 +41,8 @@ void fitLabelColumn(const QList<std::pair<QWidget*, QWidget*>>& rows)
     }
     grow = std::clamp(grow, 0, std::max(room, 0));
     for (const auto& [label, field] : rows) {
-        label->setGeometry(designed(label).adjusted(0, 0, grow, 0));
-        field->setGeometry(designed(field).adjusted(grow, 0, 0, 0));
+        twips::setLogicalGeometry(label, designed(label).adjusted(0, 0, grow, 0));
+        twips::setLogicalGeometry(field, designed(field).adjusted(grow, 0, 0, 0));
     }
 }
 

@@ -1,5 +1,7 @@
 #include "twips.h"
 
+#include "mirroring.h"
+
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
@@ -14,6 +16,7 @@ QRect rect(int left, int top, int width, int height)
 void place(QWidget* control, int left, int top, int width, int height)
 {
     control->setGeometry(rect(left, top, width, height));
+    mirrorWhenRightToLeft(control);
 }
 
 void sizeWindow(QWidget* window, int outerWidth, int outerHeight)

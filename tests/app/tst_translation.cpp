@@ -23,6 +23,7 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
 #include <QCalendarWidget>
 #include <QCheckBox>
 #include <QGroupBox>
@@ -258,6 +259,9 @@ private slots:
     void attendanceStatusIsStoredInEnglish();
     void shippedLanguagesFitTheRecordWindows_data();
     void shippedLanguagesFitTheRecordWindows();
+    void rightToLeftMainWindowReadsFromTheRight();
+    void rightToLeftRecordWindowsReadFromTheRight_data();
+    void rightToLeftRecordWindowsReadFromTheRight();
     void shippedLanguagesTurnTheMainWindow_data();
     void shippedLanguagesTurnTheMainWindow();
 
@@ -620,6 +624,113 @@ void TestTranslation::shippedLanguagesFitTheRecordWindows()
             w->close();
         }
     }
+}
+
+namespace {
+// Windows made while this lives are laid out right to left, as in Arabic.
+struct RightToLeft {
+    RightToLeft() { QApplication::setLayoutDirection(Qt::RightToLeft); }
+    ~RightToLeft() { QApplication::setLayoutDirection(Qt::LeftToRight); }
+};
+} // namespace
+
+// In Arabic the main window reads from the right: "New" first at the right,
+// "Exit" last at the left, each at the margin the left-to-right window has
+// on the other side; and it still mirrors after the window is resized.
+void TestTranslation::rightToLeftMainWindowReadsFromTheRight()
+{
+    QCoreApplication::removeTranslator(m_translator.get());
+    QRect newLtr, exitLtr, listLtr;
+    int width = 0;
+    {
+        Form1 form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        newLtr = form.PushButton1->geometry();
+        exitLtr = form.PushButton5->geometry();
+        listLtr = form.DataGrid1->geometry();
+        width = form.ClientArea->width();
+    }
+    RightToLeft rtl;
+    Form1 form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QCOMPARE(form.ClientArea->width(), width);
+    const auto mirrored = [&](const QRect& ltr) {
+        return QRect(form.ClientArea->width() - ltr.left() - ltr.width(), ltr.top(), ltr.width(),
+                     ltr.height());
+    };
+    QCOMPARE(form.PushButton1->geometry(), mirrored(newLtr));
+    QCOMPARE(form.PushButton5->geometry(), mirrored(exitLtr));
+    QCOMPARE(form.DataGrid1->geometry(), mirrored(listLtr));
+    QVERIFY(form.PushButton1->x() > form.PushButton2->x());
+    QVERIFY(form.PushButton2->x() > form.PushButton5->x());
+    // A wider window: the list grows and keeps its margin on the right.
+    form.resize(form.width() + 150, form.height());
+    QTRY_VERIFY(form.DataGrid1->width() > listLtr.width());
+    QCOMPARE(form.ClientArea->width() - 1 - form.DataGrid1->geometry().right(), listLtr.left());
+}
+
+void TestTranslation::rightToLeftRecordWindowsReadFromTheRight_data()
+{
+    recordWindowsAreTranslatedAndFit_data();
+}
+
+// Each record window is the mirror of its left-to-right self: every control
+// placed at its twips stands as far from the right edge as it stood from the
+// left, and nothing is pushed out of its window.
+void TestTranslation::rightToLeftRecordWindowsReadFromTheRight()
+{
+    QFETCH(WindowMaker, make);
+    QCoreApplication::removeTranslator(m_translator.get());
+    QHash<QString, QRect> ltr; // by the control's place among its window's children
+    QHash<QString, int> parentWidth;
+    const auto placed = [](QWidget* window) {
+        QList<QWidget*> found;
+        for (QWidget* w : window->findChildren<QWidget*>())
+            if (w->property("corvane_twips_ltr").isValid() && w->isVisibleTo(window))
+                found << w;
+        return found;
+    };
+    const auto key = [](QWidget* window, QWidget* w) {
+        return QString::number(window->findChildren<QWidget*>().indexOf(w));
+    };
+    {
+        TestDb db;
+        std::unique_ptr<QWidget> window = make(db);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        for (QWidget* w : placed(window.get())) {
+            ltr.insert(key(window.get(), w), w->geometry());
+            parentWidth.insert(key(window.get(), w), w->parentWidget()->width());
+        }
+        window->close();
+    }
+    if (ltr.size() < 3)
+        QSKIP("this window is laid out by Qt's layouts, which mirror it themselves");
+    RightToLeft rtl;
+    TestDb db;
+    std::unique_ptr<QWidget> window = make(db);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    QStringList wrong;
+    for (QWidget* w : placed(window.get())) {
+        const QString k = key(window.get(), w);
+        if (!ltr.contains(k) || parentWidth.value(k) != w->parentWidget()->width())
+            continue;
+        const QRect was = ltr.value(k);
+        const QRect expected(w->parentWidget()->width() - was.left() - was.width(), was.top(),
+                             was.width(), was.height());
+        if (w->geometry() != expected)
+            wrong << QStringLiteral("%1 %2 at %3, not %4")
+                         .arg(QString::fromLatin1(w->metaObject()->className()), w->objectName())
+                         .arg(w->x())
+                         .arg(expected.x());
+    }
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QStringLiteral(" | "))));
+    const QStringList pushedOut = buttonsPushedOut(window.get());
+    QVERIFY2(pushedOut.isEmpty(), qPrintable(pushedOut.join(QStringLiteral(" | "))));
+    window->close();
 }
 
 void TestTranslation::shippedLanguagesTurnTheMainWindow_data()
