@@ -706,7 +706,7 @@ void TestTranslation::rightToLeftRecordWindowsReadFromTheRight()
         }
         window->close();
     }
-    if (ltr.size() < 3)
+    if (ltr.isEmpty())
         QSKIP("this window is laid out by Qt's layouts, which mirror it themselves");
     RightToLeft rtl;
     TestDb db;
