@@ -317,7 +317,7 @@ void Form1::showRights()
     mnuFileRestore->setEnabled(!server);
     mnuFileUseLocalFile->setEnabled(server);
     // What the server would refuse this login is not offered.
-    const StaffRights r = DbConnection ? DbConnection->rights() : rightsOf(StaffRole::Owner);
+    const StaffRights r = registerRights();
     PushButton1->setEnabled(r.editStudents);
     PushButton3->setEnabled(r.editStudents);
     PushButton6->setEnabled(r.editStudents);

@@ -729,6 +729,11 @@ void UpgradeDatabase(const QString& databasePath)
     }
 }
 
+StaffRights registerRights()
+{
+    return DbConnection ? DbConnection->rights() : rightsOf(StaffRole::Owner);
+}
+
 QString checkedId(const QString& id)
 {
     static const QRegularExpression whole(QStringLiteral("^\\s*-?[0-9]{1,18}\\s*$"));

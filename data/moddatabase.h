@@ -2,6 +2,7 @@
 
 #include "fileschema.h"
 #include "recordset.h"
+#include "staffrole.h"
 
 #include <QString>
 #include <memory>
@@ -12,6 +13,10 @@ using ConnectionPtr = std::shared_ptr<Connection>;
 
 // The shared connection of the running program (null until start-up opens it).
 extern ConnectionPtr DbConnection;
+
+// What this desk may do with the shared register: its login's role on a
+// server, everything on a file or before one is open.
+StaffRights registerRights();
 
 // Opens the database named in the connection text. Kinds 0, 1 and 6 all open
 // the SQLite file named after "Data Source=" / "Filename="; any other kind shows

@@ -212,7 +212,7 @@ void frmGuardianInformation::Form_Load()
 
 void frmGuardianInformation::showRights()
 {
-    const StaffRights r = DbConnection ? DbConnection->rights() : rightsOf(StaffRole::Owner);
+    const StaffRights r = registerRights();
     for (FlatEdit* box : FlatEdit1)
         box->setReadOnly(!r.editStudents);
     for (QWidget* control : std::initializer_list<QWidget*>{PushButton1, PushButton2, PushButton3,

@@ -325,7 +325,7 @@ void frmStudentInformation::Form_Load()
 
 void frmStudentInformation::showRights()
 {
-    const StaffRights r = DbConnection ? DbConnection->rights() : rightsOf(StaffRole::Owner);
+    const StaffRights r = registerRights();
     for (FlatEdit* box : FlatEdit1)
         box->setReadOnly(!r.editStudents);
     for (QWidget* control : std::initializer_list<QWidget*>{

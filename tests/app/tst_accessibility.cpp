@@ -39,6 +39,20 @@ QList<QWidget*> tabStops(QWidget* window)
     return stops;
 }
 
+// The main window shown on a register of these students.
+struct ShownMainWindow {
+    ProgramFixture fx;
+    std::unique_ptr<Form1> form;
+    explicit ShownMainWindow(const QList<QVariantMap>& students)
+    {
+        fx.prepare(students);
+        form = std::make_unique<Form1>();
+        QVERIFY(form->Form_Load());
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    }
+};
+
 QString nameOf(QWidget* w)
 {
     QAccessibleInterface* face = QAccessible::queryAccessibleInterface(w);
@@ -49,12 +63,8 @@ QString nameOf(QWidget* w)
 
 void TestAccessibility::everyFocusableControlHasAName()
 {
-    ProgramFixture fx;
-    fx.prepare({{{"First Name", "Ann"}, {"Last Name", "Smith"}}});
-    Form1 form;
-    QVERIFY(form.Form_Load());
-    form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    ShownMainWindow shown({{{"First Name", "Ann"}, {"Last Name", "Smith"}}});
+    Form1& form = *shown.form;
     QStringList nameless;
     for (QWidget* w : tabStops(&form))
         if (nameOf(w).trimmed().isEmpty())
@@ -67,13 +77,9 @@ void TestAccessibility::everyFocusableControlHasAName()
 
 void TestAccessibility::theListExposesRowsColumnsAndCells()
 {
-    ProgramFixture fx;
-    fx.prepare({{{"First Name", "Ann"}, {"Last Name", "Smith"}, {"City", "Lyon"}},
-                {{"First Name", "Bob"}, {"Last Name", "Young"}, {"City", "Cork"}}});
-    Form1 form;
-    QVERIFY(form.Form_Load());
-    form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    ShownMainWindow shown({{{"First Name", "Ann"}, {"Last Name", "Smith"}, {"City", "Lyon"}},
+                           {{"First Name", "Bob"}, {"Last Name", "Young"}, {"City", "Cork"}}});
+    Form1& form = *shown.form;
     QAccessibleInterface* list = QAccessible::queryAccessibleInterface(form.DataGrid1->view());
     QVERIFY(list);
     QCOMPARE(list->role(), QAccessible::Table);
@@ -98,12 +104,8 @@ void TestAccessibility::theListExposesRowsColumnsAndCells()
 
 void TestAccessibility::tabWalksTheMainWindowInReadingOrder()
 {
-    ProgramFixture fx;
-    fx.prepare({{{"First Name", "Ann"}, {"Last Name", "Smith"}}});
-    Form1 form;
-    QVERIFY(form.Form_Load());
-    form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    ShownMainWindow shown({{{"First Name", "Ann"}, {"Last Name", "Smith"}}});
+    Form1& form = *shown.form;
     const QList<QWidget*> stops = tabStops(&form);
     // The search box at the top, the row of buttons from left to right, then
     // the list below them.

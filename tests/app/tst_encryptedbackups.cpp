@@ -68,6 +68,28 @@ struct Fixture : ProgramFixture {
         auto conn = Connection::open(path, Connection::Access::ReadOnly);
         return conn->scalar("SELECT count(*) FROM Students").toInt();
     }
+    // Backups sealed with the test's passphrase, each reading of one counted
+    // in `decryptions`; an encrypted backup of the register as it is now,
+    // and another of it with `more` students added, kept outside the folder.
+    // Gives the first's path; the other is out/other.mdb.
+    QString backupAndALaterCopy(int& decryptions, int more)
+    {
+        safekeeping::BackupProtection p;
+        p.writingPassphrase = [] { return kPassphrase.toUtf8(); };
+        p.readingPassphrase = [&decryptions](const QString&) {
+            ++decryptions;
+            return kPassphrase.toUtf8();
+        };
+        safekeeping::setBackupProtection(p);
+        const QString made = safekeeping::makeBackup(db(), safekeeping::BackupKind::Manual).path;
+        {
+            auto conn = Connection::open(db());
+            for (int i = 0; i < more; ++i)
+                conn->exec("INSERT INTO Students ([Last Name]) VALUES ('Later')");
+        }
+        safekeeping::backUpTo(db(), out.filePath("other.mdb"));
+        return made;
+    }
 };
 
 struct ProgramRun {
@@ -346,22 +368,9 @@ private slots:
     {
         Fixture fx(9);
         int decryptions = 0;
-        safekeeping::BackupProtection p;
-        p.writingPassphrase = [] { return kPassphrase.toUtf8(); };
-        p.readingPassphrase = [&](const QString&) {
-            ++decryptions;
-            return kPassphrase.toUtf8();
-        };
-        safekeeping::setBackupProtection(p);
-        const QString made = safekeeping::makeBackup(fx.db(), safekeeping::BackupKind::Manual).path;
         // Another encrypted copy, of four more students, kept outside the folder.
-        {
-            auto conn = Connection::open(fx.db());
-            for (int i = 0; i < 4; ++i)
-                conn->exec("INSERT INTO Students ([Last Name]) VALUES ('Later')");
-        }
+        const QString made = fx.backupAndALaterCopy(decryptions, 4);
         const QString other = fx.out.filePath("other.mdb");
-        safekeeping::backUpTo(fx.db(), other);
         QCOMPARE(fx.students(fx.db()), 13);
 
         fx.ui.messageAnswers = {MsgResult::Yes};
@@ -406,21 +415,8 @@ private slots:
     {
         Fixture fx(6);
         int decryptions = 0;
-        safekeeping::BackupProtection p;
-        p.writingPassphrase = [] { return kPassphrase.toUtf8(); };
-        p.readingPassphrase = [&](const QString&) {
-            ++decryptions;
-            return kPassphrase.toUtf8();
-        };
-        safekeeping::setBackupProtection(p);
-        const QString made = safekeeping::makeBackup(fx.db(), safekeeping::BackupKind::Manual).path;
-        {
-            auto conn = Connection::open(fx.db());
-            for (int i = 0; i < 3; ++i)
-                conn->exec("INSERT INTO Students ([Last Name]) VALUES ('Later')");
-        }
+        const QString made = fx.backupAndALaterCopy(decryptions, 3);
         const QString other = fx.out.filePath("other.mdb");
-        safekeeping::backUpTo(fx.db(), other);
         writeAll(fx.db(), QByteArray(8192, 'x'));
         for (const char* log : {"-wal", "-shm"})
             QFile::remove(fx.db() + log);

@@ -88,6 +88,8 @@ bool hidden(const QString& relation, const QString& column, StaffRole role)
 }
 
 const StaffRole kGroups[] = {StaffRole::Office, StaffRole::Teacher, StaffRole::Accounts};
+// A login given more than one role keeps the widest.
+const StaffRole kWidestFirst[] = {StaffRole::Office, StaffRole::Accounts, StaffRole::Teacher};
 
 // An identifier for SQL text, as it is (no brackets taken off).
 QString sqlName(QString name)
@@ -260,8 +262,7 @@ StaffRole roleOf(Connection& conn)
                        "AND c.oid = to_regclass('\"Corvane Changes\"')"));
     if (owner.toBool())
         return StaffRole::Owner;
-    // Office first: a login given more than one keeps the widest.
-    for (StaffRole role : {StaffRole::Office, StaffRole::Accounts, StaffRole::Teacher}) {
+    for (StaffRole role : kWidestFirst) {
         const QString group = groupName(conn, role);
         if (groupExists(conn, group) &&
             conn.scalar(QStringLiteral("SELECT pg_has_role(session_user, ?, 'MEMBER')"), {group})
@@ -351,7 +352,7 @@ void refreshAfterUpgrade(Connection& conn)
 QVector<Member> members(Connection& conn)
 {
     QStringList groups;
-    for (StaffRole role : kGroups)
+    for (StaffRole role : kWidestFirst)
         groups << groupName(conn, role);
     Statement st(
         conn,
@@ -368,9 +369,9 @@ QVector<Member> members(Connection& conn)
         m.login = st.column(0).toString();
         // The widest of several, as the login's desk takes it.
         const QStringList held = st.column(1).toString().split(QLatin1Char('\n'));
-        for (StaffRole role : {StaffRole::Teacher, StaffRole::Accounts, StaffRole::Office})
-            if (held.contains(groupName(conn, role)))
-                m.role = role;
+        for (int i = 0; i < groups.size() && !m.role; ++i)
+            if (held.contains(groups[i]))
+                m.role = kWidestFirst[i];
         found << m;
     }
     QCollator collator;
